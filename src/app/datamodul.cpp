@@ -1,9 +1,11 @@
 #include "app/datamodul.h"
 
 #include "core/environment.h"
+#include "db/namedlock.h"
 #include "db/sqltext.h"
 
 #include <QFile>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -53,6 +55,8 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     p.database = config.readString("LogOn", "Database", "talirka");
     // A local socket, for a private server started beside the program.
     p.socket = config.readString("LogOn", "Socket");
+    // Seconds a statement may wait for the server before the user is told the network is gone.
+    p.readTimeout = p.writeTimeout = std::max(1, config.readInteger("LogOn", "Timeout", 60));
     if (p.host.compare(MakerServer::host(), Qt::CaseInsensitive) == 0) p.host = MakerServer::address();
     return p;
 }
@@ -62,6 +66,7 @@ void DataModuleStartup::run() { run(readConnectionSettings(core::IniFile(s_.env.
 void DataModuleStartup::run(const db::ConnectionParams& params) {
     computeTableNames();
     connect(params);
+    lockWorkTable();
     concurrencyTest();
     ensureCanteenTable();
     readCanteens();
@@ -71,8 +76,12 @@ void DataModuleStartup::run(const db::ConnectionParams& params) {
     openDatasets();
 }
 
+QString workTableName(const core::Environment& env) {
+    return "prac_" + core::cleanComputerName(env.computerName);
+}
+
 void DataModuleStartup::computeTableNames() {
-    s_.dm.pracTabulka = "prac_" + core::cleanComputerName(s_.env.computerName);
+    s_.dm.pracTabulka = workTableName(s_.env);
     s_.dm.vzorTabulka = "vzor_" + s_.dm.pracTabulka;
 }
 
@@ -81,6 +90,30 @@ void DataModuleStartup::connect(const db::ConnectionParams& params) {
     c.trace().setFile(s_.env.inProgramDir("monitor.sql"));
     c.open(params);
     c.exec("set names cp1250");
+}
+
+QString workTableLockName(const Session& s) {
+    return "prac." + s.dm.pracTabulka;
+}
+
+QString workTableInUseMessage(const QString& pracTabulka) {
+    return "Pracovní tabulka " + pracTabulka +
+           " je používána jiným spuštěným programem (jiný počítač se stejným jménem nebo druhé spuštění). "
+           "Program bude ukončen.";
+}
+
+void DataModuleStartup::lockWorkTable() {
+    auto& c = s_.conn();
+    if (!db::NamedLock::acquire(c, workTableLockName(s_), 0))
+        throw WorkTableInUse(workTableInUseMessage(s_.dm.pracTabulka));
+    // A connection the server dropped lost the lock with it: the next statement takes it again,
+    // before anything touches the workstation's tables.
+    c.onReconnect = [&s = s_] {
+        auto& conn = s.conn();
+        conn.exec("set names cp1250");
+        if (!db::NamedLock::acquire(conn, workTableLockName(s), 0))
+            throw WorkTableInUse(workTableInUseMessage(s.dm.pracTabulka));
+    };
 }
 
 void DataModuleStartup::concurrencyTest() {
@@ -95,7 +128,8 @@ void DataModuleStartup::concurrencyTest() {
 void DataModuleStartup::ensureCanteenTable() {
     auto& c = s_.conn();
     if (!c.query("show tables like \"jidelny\"").isEmpty()) return;
-    c.exec("CREATE TABLE `jidelny` (\n"
+    // Another workstation starting at the same moment may create it first.
+    c.exec("CREATE TABLE IF NOT EXISTS `jidelny` (\n"
            "`id` int(6) NOT NULL AUTO_INCREMENT,\n"
            "`nazev` varchar(50) DEFAULT NULL,\n"
            "`oznac` char(1) NOT NULL DEFAULT \"\",\n"
@@ -174,8 +208,11 @@ void DataModuleStartup::recreateWorkTable() { app::recreateWorkTable(s_); }
 
 void DataModuleStartup::ensureNormGroups() {
     auto& c = s_.conn();
+    // Workstations starting together: one creates and fills the table, the others then find it full.
+    db::NamedLock lock(c, "dnorm", 30);
+    if (!lock.acquired()) throw db::Error(0, "Tabulku dnorm právě zakládá jiná stanice, spusťte program znovu.");
     if (c.query("show tables like \"dnorm\"").isEmpty()) {
-        c.exec("CREATE TABLE `dnorm` (\n"
+        c.exec("CREATE TABLE IF NOT EXISTS `dnorm` (\n"
                "`id` int(6) NOT NULL AUTO_INCREMENT,\n"
                "`poradi` int(1) DEFAULT NULL,\n"
                "`oznaceni` varchar(100) DEFAULT NULL,\n"

@@ -2,6 +2,8 @@
 
 #include "app/session.h"
 
+#include <stdexcept>
+
 namespace app {
 
 // Where the program's database is when talirka.ini says nothing, and the fixed address that
@@ -18,6 +20,17 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config);
 // This computer's own IPv4 address, dotted; 255.255.255.255 when it cannot be found.
 QString ownIPv4Address();
 
+// The workstation's buffer table is held by another running program (a computer of the same
+// name, or a second start): what() is the message for the user. Nothing has been changed.
+class WorkTableInUse : public std::runtime_error {
+public:
+    explicit WorkTableInUse(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
 // The start-up of the data module, in its fixed order: table names, configuration, connect,
 // "set names cp1250", the concurrency warning, jidelny, canteens, column upgrades, the workstation
 // table, dnorm, the shared datasets. Throws db::Error when the server or a base table fails.
@@ -31,6 +44,9 @@ public:
     // The single steps, for tests and for the windows that repeat one of them.
     void computeTableNames();
     void connect(const db::ConnectionParams& params);
+    // The server lock on the workstation's buffer table, held for the program's whole life;
+    // throws WorkTableInUse when another program holds it.
+    void lockWorkTable();
     void concurrencyTest();
     void ensureCanteenTable();
     void readCanteens();
@@ -42,6 +58,9 @@ public:
 private:
     Session& s_;
 };
+
+// The workstation's buffer table: "prac_" and the cleaned computer name.
+QString workTableName(const core::Environment& env);
 
 // "drop table if exists {pracTabulka}", "create table {pracTabulka} like vse", table3 reopened:
 // every receipt or issue window starts with an empty buffer.

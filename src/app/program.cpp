@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/commands.h"
+#include "app/datamodul.h"
 #include "app/osetrenichyb.h"
 #include "ui/dialogprompter.h"
 #include "app/singleinstance.h"
@@ -19,7 +20,8 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     a.setApplicationVersion("1.0.0.1");
 
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());
-    SingleInstance instance(SingleInstance::keyFor(env.settingsPath));
+    // One program per buffer table: a second start on this computer comes to the first one.
+    SingleInstance instance(SingleInstance::keyFor(workTableName(env)));
     if (instance.anotherIsRunning()) return 0;
     instance.listen();
 
@@ -30,6 +32,9 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
         o.prompter = &prompter;
         o.installErrorHandler = true;
         main = std::make_unique<TForm4>(env, commands, o);
+    } catch (const WorkTableInUse&) {
+        // Told to the user; nothing was changed, so this is no crash.
+        return kWorkTableInUseStatus;
     } catch (...) {
         // The main window's handler has reported it and ended the program; this is the last guard.
         handleUnexpected(std::current_exception());

@@ -8,10 +8,10 @@ namespace app {
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), name_(key) {}
 
-QString SingleInstance::keyFor(const QString& settingsPath) {
-    // The per-workstation settings file stands for the workstation (and its user).
+QString SingleInstance::keyFor(const QString& workTable) {
+    // The buffer table stands for the workstation: two programs on it would share one document.
     return "talirka-" + QString::fromLatin1(
-                            QCryptographicHash::hash(settingsPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+                            QCryptographicHash::hash(workTable.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 bool SingleInstance::anotherIsRunning() {

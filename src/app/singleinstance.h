@@ -17,7 +17,7 @@ public:
     bool anotherIsRunning();
     // Starts listening for later starts; false when the name cannot be taken.
     bool listen();
-    static QString keyFor(const QString& settingsPath);
+    static QString keyFor(const QString& workTable);
 
 signals:
     void raiseRequested();

@@ -154,6 +154,10 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         DataModuleStartup startup(*session_);
         if (options_.connection) startup.run(*options_.connection);
         else startup.run();
+    } catch (const WorkTableInUse& e) {
+        if (splash_) splash_->hide();
+        options_.prompter->tell("Talírka", e.message(), ui::Icon::Stop);
+        throw;
     } catch (...) {
         if (handler_) handler_->OsetreniChyb(this, std::current_exception());
         throw;

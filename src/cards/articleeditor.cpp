@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "cards/articlenumbering.h"
+#include "db/namedlock.h"
 #include "db/sqltext.h"
 
 namespace cards {
@@ -64,7 +65,14 @@ bool ArticleEditor::save(Article& a, int id) {
         return true;
     }
     a.druh = ArticleNumbering::normalizedGroup(a.druh);
-    // The row and its values go in together: a failing update must not leave an empty article.
+    // The number is taken under the lock and the row and its values go in together, so that two
+    // workstations never take one number and a failing update leaves no empty article.
+    db::NamedLock lock(c, ArticleNumbering::lockName, 15);
+    if (!lock.acquired()) {
+        p.tell(kCaption, "Zboží nelze založit, jiná stanice právě zakládá zboží. Zkuste to prosím znovu.",
+               ui::Icon::Warning);
+        return false;
+    }
     db::Transaction t(c);
     try {
         a.jkpov = ArticleNumbering::NOVECISLO(c, a.druh);

@@ -15,6 +15,8 @@ namespace cards {
 class ArticleNumbering {
 public:
     static constexpr int maxArticles = 999;
+    // The server lock under which an article number is taken and its row inserted.
+    static inline const QString lockName = QStringLiteral("zbozi");
 
     // The next article number of the group: the group's highest plus one; when the highest ends
     // in 999, the first free number of the group. Throws NumberingExhausted when all 999 are taken.

@@ -27,6 +27,8 @@ private:
 class CardNumbering {
 public:
     static constexpr int maxCards = 99;
+    // The server lock under which a card number is taken and its card row inserted.
+    static inline const QString lockName = QStringLiteral("karta");
 
     // The lowest free card number of the article, looked up in sklkarta.
     // Throws NumberingExhausted when 01-99 are all taken.

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "cards/cardnumbering.h"
 #include "core/numformat.h"
+#include "db/namedlock.h"
 #include "db/sqltext.h"
 
 #include <QRegularExpression>
@@ -43,6 +44,14 @@ std::optional<QString> CardOpening::save(app::Session& s, NewCard card, const QS
         return std::nullopt;
     }
     card.mcena = *price;
+    // Two workstations must not take the same free number: the number is taken and the card row
+    // inserted under the lock, in one transaction that starts after the lock is held.
+    db::NamedLock lock(s.conn(), CardNumbering::lockName, 15);
+    if (!lock.acquired()) {
+        s.prompter().tell("Talírka", "Kartu nelze založit, jiná stanice právě zakládá kartu. Zkuste to prosím znovu.",
+                          ui::Icon::Warning);
+        return std::nullopt;
+    }
     db::Transaction t(s.conn());
     try {
         const QString number = zalozKartu(s.conn(), card, day);

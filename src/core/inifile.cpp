@@ -133,7 +133,12 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
     return ok ? n != 0 : def;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+void IniFile::writeString(const QString& section, const QString& key, const QString& rawValue) {
+    // One value is one line: a pasted line break would otherwise start a new key or section.
+    QString value = rawValue;
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(QChar('\r'), QChar(' '));
+    value.replace(QChar('\n'), QChar(' '));
     Section& s = obtain(section);
     for (auto& e : s.entries)
         if (same(e.key, key)) {

@@ -1,8 +1,7 @@
 #include "core/rounding.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace core {
@@ -10,10 +9,12 @@ namespace core {
 double roundTo(double value, int places) {
     if (!std::isfinite(value)) return value;
     // The binary value of 1.005 lies just below it; printing with nine decimals first recovers
-    // the decimal the user or the database meant, then the digits are rounded as text.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9f", std::fabs(value));
-    std::string s(buf);
+    // the decimal the user or the database meant, then the digits are rounded as text. The
+    // conversions ignore the C library's locale: a Czech desktop has a decimal comma there.
+    char buf[400];
+    const auto printed = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 9);
+    if (printed.ec != std::errc()) return value;
+    std::string s(buf, printed.ptr);
     const auto dot = s.find('.');
     std::string intPart = s.substr(0, dot);
     std::string frac = s.substr(dot + 1);
@@ -36,7 +37,8 @@ double roundTo(double value, int places) {
     }
     std::string out = kept.substr(0, kept.size() - places);
     if (places > 0) out += "." + kept.substr(kept.size() - places);
-    double r = std::strtod(out.c_str(), nullptr);
+    double r = 0;
+    std::from_chars(out.data(), out.data() + out.size(), r);
     return value < 0 ? -r : r;
 }
 

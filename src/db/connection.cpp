@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <mysql.h>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -70,15 +72,36 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
+const char* Connection::sessionSqlMode() {
+    return "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
+}
+
+bool Connection::isConnectionLost(unsigned errorNumber) {
+    // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR,
+    // ER_CONNECTION_KILLED, and "Not connected".
+    return errorNumber == 2006 || errorNumber == 2013 || errorNumber == 2002 || errorNumber == 2003 ||
+           errorNumber == 1927 || errorNumber == 2055;
+}
+
 void Connection::open(const ConnectionParams& params) {
     close();
     params_ = params;
+    lost_ = false;
+    connectHandle();
+}
+
+void Connection::connectHandle() {
     MYSQL* h = mysql_init(nullptr);
     if (!h) throw Error(2008, "MySQL client ran out of memory");
-    const unsigned timeout = unsigned(params.connectTimeout);
+    const unsigned timeout = unsigned(params_.connectTimeout);
+    const unsigned readTimeout = unsigned(std::max(1, params_.readTimeout));
+    const unsigned writeTimeout = unsigned(std::max(1, params_.writeTimeout));
     mysql_options(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(h, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_options(h, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     mysql_options(h, MYSQL_OPT_COMPRESS, nullptr);
     mysql_options(h, MYSQL_SET_CHARSET_NAME, "cp1250");
+    const ConnectionParams& params = params_;
     const QByteArray host = params.host.toUtf8(), user = core::toCp1250(params.user),
                      pass = core::toCp1250(params.password), dbname = core::toCp1250(params.database),
                      sock = params.socket.toUtf8();
@@ -94,22 +117,46 @@ void Connection::open(const ConnectionParams& params) {
         throw Error(no, text, "connect");
     }
     handle_ = h;
+    // Before any text goes to the server: the escaping of quoted texts relies on this mode, whatever
+    // the server's global one is.
+    exec(QString("set session sql_mode = '%1'").arg(sessionSqlMode()));
 }
 
 void Connection::close() {
+    lost_ = false;
     if (handle_) {
         mysql_close(handle_);
         handle_ = nullptr;
     }
 }
 
+void Connection::reconnectIfLost(const QString& statement) {
+    if (handle_ || !lost_) return;
+    try {
+        connectHandle();
+    } catch (const Error& e) {
+        throw Error(e.number(), e.text(), statement);
+    }
+    lost_ = false;
+    if (onReconnect) onReconnect();
+}
+
 void Connection::fail(const QString& statement) {
     if (!handle_) throw Error(2006, "Not connected to the database server", statement);
-    throw Error(mysql_errno(handle_), core::fromCp1250(mysql_error(handle_)), statement);
+    const unsigned no = mysql_errno(handle_);
+    const QString text = core::fromCp1250(mysql_error(handle_));
+    if (isConnectionLost(no)) {
+        // The server has rolled back and released whatever this session held.
+        mysql_close(handle_);
+        handle_ = nullptr;
+        lost_ = true;
+    }
+    throw Error(no, text, statement);
 }
 
 void Connection::run(const QString& statement) {
     trace_.record(statement);
+    reconnectIfLost(statement);
     if (!handle_) fail(statement);
     const QByteArray bytes = core::toCp1250(statement);
     if (mysql_real_query(handle_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) fail(statement);
@@ -189,6 +236,8 @@ unsigned long long Connection::lastInsertId() { return handle_ ? mysql_insert_id
 unsigned long Connection::threadId() const { return handle_ ? mysql_thread_id(handle_) : 0; }
 
 void Connection::rollback() {
+    // A dropped connection was rolled back by the server; reconnecting here would only hide it.
+    if (!handle_) return;
     try {
         exec("rollback");
     } catch (const Error&) {

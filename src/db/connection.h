@@ -5,6 +5,7 @@
 #include "db/statementtrace.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct st_mysql;
@@ -19,6 +20,10 @@ struct ConnectionParams {
     QString database;
     QString socket;           // a local socket, when set it is used instead of host and port
     int connectTimeout = 10;  // seconds; a server that does not answer must not hang the start
+    // Seconds a statement may wait for the server's answer (and for sending) before it fails: a
+    // dead network becomes an error the user is told about, not a frozen window.
+    int readTimeout = 60;
+    int writeTimeout = 60;
 };
 
 // One connection to a MariaDB/MySQL server. It speaks cp1250 to the server and UTF-8 QString to
@@ -32,6 +37,9 @@ public:
 
     void open(const ConnectionParams& params);
     void close();
+    // The sql_mode every session runs under: strict, and without the modes (NO_BACKSLASH_ESCAPES,
+    // ANSI_QUOTES) under which the program's quoted texts would not be safe.
+    static const char* sessionSqlMode();
     bool isOpen() const { return handle_ != nullptr; }
     const ConnectionParams& params() const { return params_; }
 
@@ -52,12 +60,22 @@ public:
 
     StatementTrace& trace() { return trace_; }
 
+    // A connection the server dropped (killed, restarted, network gone) fails its statement; the
+    // next statement opens it again with the same settings and then runs this, so that what the
+    // owner keeps per session (names, locks) is taken again. Failed statements are never repeated.
+    std::function<void()> onReconnect;
+    // Lost connection errors (2006, 2013) and the like.
+    static bool isConnectionLost(unsigned errorNumber);
+
 private:
+    void connectHandle();
+    void reconnectIfLost(const QString& statement);
     [[noreturn]] void fail(const QString& statement);
     void run(const QString& statement);
     void drainResults(const QString& statement);
 
     st_mysql* handle_ = nullptr;
+    bool lost_ = false;       // opened once, then dropped by the server or the network
     ConnectionParams params_;
     StatementTrace trace_;
     unsigned long long affected_ = 0;

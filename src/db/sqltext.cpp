@@ -1,5 +1,9 @@
 #include "db/sqltext.h"
 
+#include "db/error.h"
+
+#include <cmath>
+
 namespace sql {
 
 QString escape(const QString& text) {
@@ -23,6 +27,10 @@ QString escape(const QString& text) {
 QString q(const QString& text) { return '"' + escape(text) + '"'; }
 
 QString num(double value, int maxPlaces) {
+    // A division by zero upstream must never reach a statement as "nan" or "inf".
+    if (!std::isfinite(value))
+        throw db::Error(0, QString("Hodnota %1 není číslo, nelze ji zapsat do databáze.")
+                               .arg(std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF"));
     QString s = QString::number(value, 'f', maxPlaces);
     if (s.contains('.')) {
         while (s.endsWith('0')) s.chop(1);

@@ -245,3 +245,5 @@ CREATE INDEX jkpovs ON sklkarta (jkpov);
 CREATE INDEX cislokarty ON sklkarta (cislokarty);
 CREATE INDEX jkpovc ON cenik (jkpov);
 CREATE INDEX cislpoloz ON vse (cislpoloz);
+-- A new document's number is the highest of its type for the year: read backwards along this one.
+CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);

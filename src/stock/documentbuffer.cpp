@@ -1,45 +1,61 @@
 #include "stock/documentbuffer.h"
 
 #include "app/datamodul.h"
+#include "cards/cardnumbering.h"
 #include "core/rounding.h"
 #include "db/sqltext.h"
 
 #include <QHash>
+#include <optional>
 
 namespace stock {
 
 QString numberingStatement(const DocumentKind& kind, const QDate& date) {
     const QString y4 = QString::number(date.year());
     const QString y2 = date.toString("yy");
-    const QString where = kind.letter == "P" ? QString("where (TYP = \"P\") and ((extract(year from datum)= "
-                                                       "%1) or (substring(cislo, 3, 2) = \"%2\"))")
-                                             : QString("where TYP = \"%3\" and ((extract(year from datum) = "
-                                                       "%1) or (substring(cislo, 3, 2) = \"%2\"))")
-                                                   .replace("%3", kind.letter);
-    return "select max(CISLO) as posl from vse \n" + where.arg(y4, y2);
+    // The highest number of the type whose document counts for the year, read from the top of the
+    // (TYP, CISLO, DATUM) index down to the first one that counts: the year being numbered is
+    // nearly always the newest, so that is one index entry instead of every movement.
+    return QString("select CISLO as posl from vse \n"
+                   "where TYP = %1 and ((extract(year from datum) = %2) or (substring(cislo, 3, 2) = %3)) "
+                   "order by TYP desc, CISLO desc limit 1")
+        .arg(sql::q(kind.letter), y4, sql::q(y2));
+}
+
+bool numberTaken(db::Connection& c, const DocumentKind& kind, const QString& number) {
+    return !c.query("select 1 from vse where TYP = " + sql::q(kind.letter) + " and CISLO = " + sql::q(number) +
+                    " limit 1")
+                .isEmpty();
+}
+
+namespace {
+QString nextNumber(const QString& number) {
+    return QString::number(number.toLongLong() + 1);
+}
+} // namespace
+
+QString firstFreeNumber(db::Connection& c, const DocumentKind& kind, const QString& number) {
+    if (!numberTaken(c, kind, number)) return number;
+    // The numbers from it upwards, in order: the first gap in them is free.
+    const auto rs = c.query("select distinct CISLO from vse where TYP = " + sql::q(kind.letter) +
+                            " and CISLO >= " + sql::q(number) + " and length(CISLO) = " +
+                            sql::num(int(number.size())) + " order by CISLO");
+    QString n = number;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString taken = rs.text(r, "CISLO");
+        if (taken == n)
+            n = nextNumber(n);
+        else if (taken > n)
+            break;
+    }
+    return n;
 }
 
 QString NOVECISLO(db::Connection& c, const DocumentKind& kind, const QDate& date) {
     const auto rs = c.query(numberingStatement(kind, date));
     const QVariant posl = rs.isEmpty() ? QVariant() : rs.value(0, "posl");
-    if (posl.isNull()) return kind.prefix + date.toString("yy") + "0001";
-    return QString::number(posl.toString().toLongLong() + 1);
-}
-
-// The lock name carries the database, because one server may hold several installations.
-DocumentSaveLock::DocumentSaveLock(db::Connection& c, int timeoutSeconds) : c_(c) {
-    const auto rs =
-        c_.query(QString("select get_lock(concat(database(), '.doklad'), %1) as zamek").arg(timeoutSeconds));
-    acquired_ = !rs.isEmpty() && rs.integer(0, "zamek") == 1;
-}
-
-DocumentSaveLock::~DocumentSaveLock() {
-    if (!acquired_) return;
-    try {
-        c_.exec("do release_lock(concat(database(), '.doklad'))");
-    } catch (const db::Error&) {
-        // A lost connection releases the lock on the server by itself.
-    }
+    if (posl.isNull()) return firstFreeNumber(c, kind, kind.prefix + date.toString("yy") + "0001");
+    return firstFreeNumber(c, kind, nextNumber(posl.toString()));
 }
 
 DocumentBuffer::DocumentBuffer(app::Session& s, DocumentKind kind) : s_(s), kind_(std::move(kind)) {
@@ -66,7 +82,8 @@ void DocumentBuffer::emptyBuffer() {
 void DocumentBuffer::NovejDoklad() {
     emptyBuffer();
     insertBlankLine();
-    header_.CISLDOKL = " ";
+    // Empty, not one blank: a blank the user cannot see would take the field's last place.
+    header_.CISLDOKL.clear();
     header_.ICO.clear();
     header_.ORGJD.clear();
     header_.DODAVATEL.clear();
@@ -146,10 +163,8 @@ DocumentBuffer::GuardResult DocumentBuffer::guard() {
     if (!hasArticle()) return GuardResult::Continue;
     const QString a = s_.prompter().choose("Talírka", "Uložit aktuelní doklad?", ui::Icon::Question,
                                            {"ano", "ne", "storno"});
-    if (a == "ano") {
-        save();
-        return GuardResult::Continue;
-    }
+    // A save that was refused or failed keeps the document, as "storno" would.
+    if (a == "ano") return save() ? GuardResult::Continue : GuardResult::Stop;
     return a == "ne" ? GuardResult::Continue : GuardResult::Stop;
 }
 
@@ -183,6 +198,7 @@ bool DocumentBuffer::oprava(const PickDocument& pick) {
     reopened_ = true;
     emptyBuffer();
     conn().exec(reopenCopyStatement(*chosen));
+    reopenedFingerprint_ = storedFingerprint(*chosen);
     table3().refresh();
     table3().first();
     headerFromBuffer();
@@ -223,13 +239,127 @@ QStringList DocumentBuffer::headerAssignments() const {
 
 QString DocumentBuffer::takeNumberAtSave() {
     if (reopened_) return {};
+    // The shown number stays unless a document saved meanwhile holds it.
+    if (!numberTaken(conn(), kind_, header_.CISLO)) return {};
     const QString number = stock::NOVECISLO(conn(), kind_, header_.DATUM);
-    if (number == header_.CISLO) return {};
     const QString shown = header_.CISLO;
     conn().exec("update " + pracTabulka() + " set CISLO = " + sql::q(number));
     header_.CISLO = number;
     emitHeader();
     return shown;
+}
+
+QString DocumentBuffer::storedFingerprint(const QString& cislo) {
+    // Every save writes the lines afresh, so their keys change with each save.
+    const auto rs = conn().query(
+        "select concat(count(*), ':', ifnull(min(id), 0), ':', ifnull(max(id), 0), ':', ifnull(sum(id), 0)) "
+        "as otisk from vse where CISLO = " +
+        sql::q(cislo) + " and TYP = " + sql::q(kind_.letter));
+    return rs.isEmpty() ? QString() : rs.text(0, "otisk");
+}
+
+DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
+    std::optional<DocumentSaveLock> lock;
+    lock.emplace(conn(), 0);
+    if (!lock->acquired()) {
+        // Another workstation is saving: wait for it, and let the user see why.
+        lock.reset();
+        if (waitingForLock) waitingForLock(true);
+        try {
+            lock.emplace(conn(), DocumentSaveLock::defaultTimeout);
+        } catch (...) {
+            if (waitingForLock) waitingForLock(false);
+            throw;
+        }
+        if (waitingForLock) waitingForLock(false);
+        if (!lock->acquired()) return Attempt::Busy;
+    }
+    std::optional<db::NamedLock> cardLock;
+    if (opensCards()) {
+        cardLock.emplace(conn(), cards::CardNumbering::lockName, DocumentSaveLock::defaultTimeout);
+        if (!cardLock->acquired()) return Attempt::Busy;
+    }
+    db::Transaction tr(conn());
+    if (reopened_ && storedFingerprint(header_.CISLO) != reopenedFingerprint_) return Attempt::StoredChanged;
+    renumberedFrom = takeNumberAtSave();
+    beforeInsert();
+    // Only the document's own stored version is taken back: a new document replaces nothing.
+    if (reopened_) {
+        undoStored(-balanceSign());
+        deleteStored();
+    }
+    insertFromBuffer(insertColumns1(), insertColumns2());
+    applyBalances(balanceSign());
+    tr.commit();
+    return Attempt::Saved;
+}
+
+bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
+    for (;;) {
+        switch (attemptStore(renumberedFrom)) {
+        case Attempt::Saved: return true;
+        case Attempt::Busy:
+            s_.prompter().tell("Talírka",
+                               "Doklad nelze uložit, jiná stanice právě ukládá doklad. Uložte jej prosím znovu.",
+                               ui::Icon::Warning);
+            return false;
+        case Attempt::StoredChanged:
+            if (s_.prompter().choose("Talírka",
+                                     "Doklad " + header_.CISLO +
+                                         " mezitím uložila jiná stanice. Přepsat jej touto verzí?",
+                                     ui::Icon::Question, {"přepsat", "zpět"}) != "přepsat")
+                return false;
+            reopenedFingerprint_ = storedFingerprint(header_.CISLO);
+            break;
+        }
+    }
+}
+
+bool DocumentBuffer::save() {
+    // A year changed in "Datum:" whose field still has the focus: the number follows the date,
+    // before the lines take it.
+    if (!reopened_ && header_.CISLO.mid(2, 2) != header_.DATUM.toString("yy")) NOVECISLO();
+    const QString shownNumber = header_.CISLO;
+    QString renumberedFrom;
+    try {
+        if (!prepareSave()) return false;
+        if (!storeDocument(renumberedFrom)) return false;
+    } catch (const cards::NumberingExhausted& e) {
+        header_.CISLO = shownNumber;
+        refreshBuffer();
+        emitHeader();
+        s_.prompter().tell("Talírka", e.message(), ui::Icon::Stop);
+        return false;
+    } catch (const db::Error& e) {
+        // Rolled back as a whole: the buffer keeps the document to be saved again.
+        header_.CISLO = shownNumber;
+        emitHeader();
+        try {
+            refreshBuffer();
+        } catch (const db::Error&) {
+            // The server is still out of reach; the grid keeps what it showed.
+        }
+        s_.prompter().tell("Talírka", "Doklad se nepodařilo uložit:\n" + e.text(), ui::Icon::Stop);
+        return false;
+    }
+    afterSaved(renumberedFrom);
+    return true;
+}
+
+void DocumentBuffer::afterSaved(const QString& renumberedFrom) {
+    // The print shows the recalculated line values.
+    recalculate();
+    if (print) print();
+    if (renumberedFrom.isEmpty())
+        s_.prompter().tell("Uložení dokladu", "Doklad byl uložen", ui::Icon::Information);
+    else
+        s_.prompter().tell("Uložení dokladu",
+                           "Doklad byl uložen pod číslem " + header_.CISLO + ". Číslo " + renumberedFrom +
+                               " mezitím dostal doklad uložený na jiné stanici.",
+                           ui::Icon::Information);
+    reopened_ = false;
+    NovejDoklad();
+    NOVECISLO();
 }
 
 // Balances change relative to what the card holds at that moment, in one statement per
@@ -250,8 +380,9 @@ void DocumentBuffer::changeBalances(const db::ResultSet& lines, int sign) {
         whens << "when " + sql::q(card) + " then " + sql::num(core::round4(sums[card]));
         keys << sql::q(card);
     }
-    conn().exec("update sklkarta set mnoz = mnoz " + QString(sign < 0 ? "-" : "+") + " case cislokarty " +
-                whens.join(" ") + " end where cislokarty in (" + keys.join(", ") + ")");
+    conn().exec("update sklkarta k join (select min(id) as id, cislokarty from sklkarta where cislokarty in (" +
+                keys.join(", ") + ") group by cislokarty) m on k.id = m.id set k.mnoz = k.mnoz " +
+                QString(sign < 0 ? "-" : "+") + " case m.cislokarty " + whens.join(" ") + " end");
 }
 
 void DocumentBuffer::undoStored(int sign) {

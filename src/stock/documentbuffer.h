@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "db/dataset.h"
+#include "db/namedlock.h"
 
 #include <QDate>
 #include <QString>
@@ -46,26 +47,23 @@ struct DocumentHeader {
 };
 
 // The next document number for the date: prefix, two-digit year, sequence from 0001. A document
-// counts for the year by its date or by the year digits of its number.
+// counts for the year by its date or by the year digits of its number. A number that a stored
+// document of the type already holds (an older document re-dated into the year) is stepped past.
 QString NOVECISLO(db::Connection& c, const DocumentKind& kind, const QDate& date);
+// The highest number counting for the date's year, as one ordered index read; empty when none.
 QString numberingStatement(const DocumentKind& kind, const QDate& date);
+// The number itself or the first number after it that no stored document of the type holds.
+QString firstFreeNumber(db::Connection& c, const DocumentKind& kind, const QString& number);
+bool numberTaken(db::Connection& c, const DocumentKind& kind, const QString& number);
 
 // Serialises the saving of documents over all workstations of the database, so that the number
-// taken at save time cannot be taken by another workstation at the same moment. A named server
-// lock: it is not part of the transaction and is released when this goes out of scope.
-class DocumentSaveLock {
+// taken at save time cannot be taken by another workstation at the same moment.
+class DocumentSaveLock : public db::NamedLock {
 public:
-    explicit DocumentSaveLock(db::Connection& c, int timeoutSeconds = defaultTimeout);
-    ~DocumentSaveLock();
-    DocumentSaveLock(const DocumentSaveLock&) = delete;
-    DocumentSaveLock& operator=(const DocumentSaveLock&) = delete;
-    bool acquired() const { return acquired_; }
-
+    explicit DocumentSaveLock(db::Connection& c, int timeoutSeconds = defaultTimeout)
+        : db::NamedLock(c, name, timeoutSeconds) {}
     static inline int defaultTimeout = 15;
-
-private:
-    db::Connection& c_;
-    bool acquired_ = false;
+    static inline const QString name = QStringLiteral("doklad");
 };
 
 // The workstation document buffer (table3 over pracTabulka) and the commands both document
@@ -119,19 +117,39 @@ public:
     virtual QString reopenListStatement() const;
     virtual QString reopenCopyStatement(const QString& cislo) const;
 
-    virtual bool save() = 0;
+    // Saving: the window's checks and the lines prepared (prepareSave), then the document stored
+    // under the save lock in one transaction, printed, and a new document started. False when the
+    // save was refused or failed: the user has been told, and the buffer keeps the document.
+    bool save();
 
     // Reported to the window.
     std::function<void()> bufferReset;   // table3 was reopened or refreshed: reload the grid
     std::function<void()> headerChanged; // the header values changed: show them
     std::function<void()> print;         // the document print (after saving and on "Tisk")
+    std::function<void(bool)> waitingForLock; // true while the save waits for another workstation
+
+    // What a stored document looks like now (its lines' keys): another save changes it.
+    QString storedFingerprint(const QString& cislo);
 
 protected:
+    // The window's checks and the header and values written into every line; false when refused
+    // (the window's message has been shown).
+    virtual bool prepareSave() = 0;
+    // Inside the save transaction, before the lines go into vse (the receipt opens missing cards).
+    virtual void beforeInsert() {}
+    // The save needs new card numbers (taken under the card-number lock).
+    virtual bool opensCards() const { return false; }
+    // The two lines naming the columns the buffer gives vse.
+    virtual QString insertColumns1() const = 0;
+    virtual QString insertColumns2() const = 0;
+    // +1 when the document adds to the cards (receipts), -1 when it takes from them (issues).
+    virtual int balanceSign() const = 0;
+
     // Pieces of saving, in the order both windows run them.
     // The header assignments "COL = value" common to every line (text limited to its column).
     QStringList headerAssignments() const;
-    // Inside the save transaction: a new document takes the next free number now. Returns the
-    // number shown before when it had to change, else empty.
+    // Inside the save transaction: a new document whose number a stored document holds by now
+    // takes the next free one. Returns the number shown before when it had to change, else empty.
     QString takeNumberAtSave();
     // Takes the stored version's quantities back from the cards (sign -1 for receipts).
     void undoStored(int sign);
@@ -142,7 +160,7 @@ protected:
     // The buffer lines' quantities onto their cards (sign +1 for receipts).
     void applyBalances(int sign);
     // Adds (sign +1) or takes (-1) the quantities of the lines (columns cislpoloz, mnozstvi) to or
-    // from their cards.
+    // from their cards. A card number that old data holds twice moves the card with the lowest id.
     void changeBalances(const db::ResultSet& lines, int sign);
     void refreshBuffer();
     // An empty buffer: created afresh when it is not open yet, else emptied.
@@ -163,6 +181,13 @@ protected:
     DocumentKind kind_;
     DocumentHeader header_;
     bool reopened_ = false;
+    QString reopenedFingerprint_; // the stored version this workstation reopened
+
+private:
+    enum class Attempt { Saved, Busy, StoredChanged };
+    Attempt attemptStore(QString& renumberedFrom);
+    bool storeDocument(QString& renumberedFrom);
+    void afterSaved(const QString& renumberedFrom);
 };
 
 } // namespace stock

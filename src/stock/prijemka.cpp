@@ -8,11 +8,14 @@
 #include "stock/oprava.h"
 #include "stock/qtisk2.h"
 #include "ui/datagrid.h"
+#include "ui/pracuji.h"
 #include "ui/rowstoreerror.h"
 #include "ui/windowstate.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -37,6 +40,12 @@ TForm1::TForm1(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), doc_(
     doc_.headerChanged = [this] { showHeader(); };
     doc_.bufferReset = [this] { showBuffer(); };
     doc_.print = [this] { printDocument(s_, this); };
+    doc_.waitingForLock = [this](bool on) {
+        if (on)
+            waiting_ = std::make_unique<ui::WorkingWindow>("Čekám, až jiná stanice dokončí ukládání dokladu...", this);
+        else
+            waiting_.reset();
+    };
     doc_.loadSettings();
     {
         const QSignalBlocker b(vpc);
@@ -348,6 +357,25 @@ void TForm1::done(int r) {
     ui::WindowState::save(this, s_.settings);
     s_.saveSettings();
     QDialog::done(r);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    commitGridEdit();
+    // The next opening recreates the buffer: a typed document would be lost without a word.
+    if (doc_.guard() == ReceiptDocument::GuardResult::Stop) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    done(QDialog::Rejected);
 }
 
 void TForm1::suitempButton1Click() {

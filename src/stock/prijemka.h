@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QModelIndex>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -19,6 +20,7 @@ class Session;
 }
 namespace ui {
 class DataGrid;
+class WorkingWindow;
 }
 
 namespace stock {
@@ -87,6 +89,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
+    // Esc never closes a document; the title bar and Alt+F4 ask what "Konec" asks.
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void build();
@@ -101,6 +106,7 @@ private:
 
     app::Session& s_;
     ReceiptDocument doc_;
+    std::unique_ptr<ui::WorkingWindow> waiting_;
     db::DatasetModel model_;
     int shownRows_ = -1;
     bool shown_ = false;

@@ -156,11 +156,11 @@ void ReceiptDocument::dopln_karty() {
     }
 }
 
-bool ReceiptDocument::save() {
+bool ReceiptDocument::prepareSave() {
     auto& t = table3();
     auto& p = s_.prompter();
 
-    // 1. Every line needs its article, card and name (an empty buffer has nothing to save).
+    // Every line needs its article, card and name (an empty buffer has nothing to save).
     bool badFill = t.isEmpty();
     for (int r = 0; r < t.rowCount() && !badFill; ++r)
         badFill = t.valueAt(r, "JKPOV").toString().isEmpty() ||
@@ -170,91 +170,47 @@ bool ReceiptDocument::save() {
         return false;
     }
 
-    // 2. The header into every line, the price or the total of each line.
+    // The header into every line and the price or the total of each line, in one statement.
     bool zero = false;
-    {
-        db::Transaction tr(conn());
-        conn().exec("update " + pracTabulka() + " set " + headerAssignments().join(", "));
-        for (int r = 0; r < t.rowCount(); ++r) {
-            const double mnozstvi = t.valueAt(r, "MNOZSTVI").toDouble();
-            double cena = t.valueAt(r, "NAKUPCENA").toDouble();
-            double celkem = t.valueAt(r, "CELKEM").toDouble();
-            if (vpc) {
-                if (mnozstvi != 0) cena = core::round2(celkem / mnozstvi);
-            } else {
-                celkem = core::lineValue(mnozstvi, cena);
-            }
-            if (cena != t.valueAt(r, "NAKUPCENA").toDouble() || celkem != t.valueAt(r, "CELKEM").toDouble())
-                t.storeRow(r, {{"NAKUPCENA", cena}, {"CELKEM", celkem}});
-            if (mnozstvi == 0 || cena == 0 || celkem == 0) zero = true;
+    QStringList prices, totals, changed;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const double mnozstvi = t.valueAt(r, "MNOZSTVI").toDouble();
+        double cena = t.valueAt(r, "NAKUPCENA").toDouble();
+        double celkem = t.valueAt(r, "CELKEM").toDouble();
+        if (vpc) {
+            if (mnozstvi != 0) cena = core::round2(celkem / mnozstvi);
+        } else {
+            celkem = core::lineValue(mnozstvi, cena);
         }
-        tr.commit();
+        if (cena != t.valueAt(r, "NAKUPCENA").toDouble() || celkem != t.valueAt(r, "CELKEM").toDouble()) {
+            const QString id = sql::num(t.valueAt(r, "id").toLongLong());
+            prices << "when " + id + " then " + sql::num(cena);
+            totals << "when " + id + " then " + sql::num(celkem);
+        }
+        if (mnozstvi == 0 || cena == 0 || celkem == 0) zero = true;
     }
+    QStringList assignments = headerAssignments();
+    if (!prices.isEmpty()) {
+        assignments << "NAKUPCENA = case id " + prices.join(" ") + " else NAKUPCENA end"
+                    << "CELKEM = case id " + totals.join(" ") + " else CELKEM end";
+    }
+    conn().exec("update " + pracTabulka() + " set " + assignments.join(", "));
     refreshBuffer();
 
-    // 3.
     if (zero) {
         p.tell("Špatné vyplnění", "Nelze uložit, nulové hodnoty!", ui::Icon::Warning);
         return false;
     }
-
-    // 4.-9. in one transaction, under the lock that keeps two workstations off one number.
     if (vpc) {
+        // Plain tables of these names would end the save's transaction when dropped inside it.
         conn().exec("drop table if exists _nkarta");
         conn().exec("drop table if exists _zalk");
     }
-    const QString shownNumber = header_.CISLO;
-    QString renumberedFrom;
-    {
-        DocumentSaveLock lock(conn());
-        if (!lock.acquired()) {
-            p.tell("Talírka",
-                   "Doklad nelze uložit, jiná stanice právě ukládá doklad. Uložte jej prosím znovu.",
-                   ui::Icon::Warning);
-            return false;
-        }
-        try {
-            db::Transaction tr(conn());
-            renumberedFrom = takeNumberAtSave();
-            if (vpc) dopln_karty();
-            undoStored(-1);
-            deleteStored();
-            insertFromBuffer(insertColumns1(), insertColumns2());
-            applyBalances(+1);
-            tr.commit();
-        } catch (const cards::NumberingExhausted& e) {
-            header_.CISLO = shownNumber;
-            refreshBuffer();
-            emitHeader();
-            p.tell("Talírka", e.message(), ui::Icon::Stop);
-            return false;
-        } catch (...) {
-            // Rolled back: the buffer keeps the document as it was before saving.
-            header_.CISLO = shownNumber;
-            refreshBuffer();
-            emitHeader();
-            throw;
-        }
-    }
-
-    // 10. The print shows the recalculated line values.
-    recalculate();
-    if (print) print();
-
-    // 11.
-    if (renumberedFrom.isEmpty())
-        p.tell("Uložení dokladu", "Doklad byl uložen", ui::Icon::Information);
-    else
-        p.tell("Uložení dokladu",
-               "Doklad byl uložen pod číslem " + header_.CISLO + ". Číslo " + renumberedFrom +
-                   " mezitím dostal doklad uložený na jiné stanici.",
-               ui::Icon::Information);
-
-    // 12.
-    reopened_ = false;
-    NovejDoklad();
-    NOVECISLO();
     return true;
+}
+
+void ReceiptDocument::beforeInsert() {
+    if (vpc) dopln_karty();
 }
 
 void ReceiptDocument::loadSettings() {

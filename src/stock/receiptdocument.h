@@ -44,20 +44,21 @@ public:
     // Saving: opens the cards missing at new prices with their "Z" movements.
     void dopln_karty();
 
-    bool save() override;
-
     // Edit5.Text and vpc.Checked in the per-workstation settings (section TForm1).
     void loadSettings();
     void saveSettings();
 
-    static QString insertColumns1() {
+protected:
+    bool prepareSave() override;
+    void beforeInsert() override;
+    bool opensCards() const override { return vpc; }
+    QString insertColumns1() const override {
         return "CISLO,TYP,ICO,DODAVATEL, ORGJD, CISLDOKL,PROVOZOVNA,DATUM,CISLPOLOZ,";
     }
-    static QString insertColumns2() {
+    QString insertColumns2() const override {
         return "jkpov, text, mnozstvi, nakupcena, celkem, prevzal, rozuctoval, popis, mj";
     }
-
-protected:
+    int balanceSign() const override { return +1; }
     void beforeNewLine(const QString& selectedColumn) override;
 
 private:

@@ -76,7 +76,7 @@ TEST_P(FailedStart, LeavesADiagnosticRecordAndEndsWithAnErrorStatus) {
     }
     const std::string output = program.readAll().toStdString();
     if (db) {
-        db->exec("drop user if exists '" + user + "'@'%'");
+        db->exec("drop user if exists '" + user + "'@'127.0.0.1'");
         db->exec("drop user if exists '" + user + "'@'localhost'");
     }
     ASSERT_TRUE(ended) << "the program hangs; output:\n" << output;

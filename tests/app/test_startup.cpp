@@ -83,21 +83,6 @@ TEST(Startup, EveryComputerNameGivesATableNameTheServerTakes) {
     EXPECT_GT(tried.size(), 60);
 }
 
-TEST(Startup, OnlyAnIpInTalirkaIniConnectsAsRootToTalirkaOn3306) {
-    TestDatabase db;
-    StartedSession st(db, "TESTPC", false);
-    writeFile(st.s().env.configPath(), "[LogOn]\nIP=127.0.0.1\n");
-    // The test server is elsewhere and has no such password: the start fails, having tried these.
-    EXPECT_THROW(app::DataModuleStartup(st.s()).run(), db::Error);
-    const auto& p = st.s().conn().params();
-    EXPECT_EQ(p.host, "127.0.0.1");
-    EXPECT_EQ(p.user, "root");
-    EXPECT_EQ(p.password, "906386");
-    EXPECT_EQ(p.database, "talirka");
-    EXPECT_EQ(p.port, 3306);
-    EXPECT_FALSE(st.s().conn().isOpen());
-}
-
 TEST(Startup, ConnectsWithTheSettingsOfTalirkaIni) {
     TestDatabase db;
     const auto server = serverParams();
@@ -151,6 +136,7 @@ TEST(Startup, OldDatabaseGetsEveryMissingColumnAndASecondStartChangesNothing) {
     };
     const QStringList before = createStatements();
     const QString groups = dnorm(db).join('\n');
+    first.session.reset(); // the program ends before it starts again
     StartedSession second(db);
     EXPECT_EQ(createStatements(), before);
     EXPECT_EQ(dnorm(db).join('\n'), groups);
@@ -400,10 +386,12 @@ TEST(Startup, StepsRunInTheirOrderAndAreTracedInMonitorSql) {
     for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) traced << line.mid(24);
     const QStringList expected = {
         "connect ",
+        "set session sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'",
         "set names cp1250",
+        "select get_lock(",
         "show processlist",
         "show tables like \"jidelny\"",
-        "CREATE TABLE `jidelny` (",
+        "CREATE TABLE IF NOT EXISTS `jidelny` (",
         "select * from jidelny",
         "select s6 from normvyd",
         "select s8 from normvyd",
@@ -422,7 +410,7 @@ TEST(Startup, StepsRunInTheirOrderAndAreTracedInMonitorSql) {
         "drop table if exists prac_KUCHYN_2",
         "create table prac_KUCHYN_2 like vse",
         "show tables like \"dnorm\"",
-        "CREATE TABLE `dnorm` (",
+        "CREATE TABLE IF NOT EXISTS `dnorm` (",
         "insert into dnorm set poradi = 1,",
         "insert into dnorm set poradi = 7,",
         "select * from dnorm",

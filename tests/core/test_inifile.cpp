@@ -79,6 +79,21 @@ TEST_F(IniFileTest, EveryWrittenValueReadsBackTheSame) {
     }
 }
 
+// A pasted line break must not smuggle a key or a section into the file.
+TEST_F(IniFileTest, ALineBreakInAValueStaysInsideItsValue) {
+    {
+        core::IniFile ini(path());
+        ini.writeString("Jidelny", "Aktivni_jidelna", "2");
+        ini.writeString("TForm3", "Edit6_Text", "1\n[Jidelny]\nAktivni_jidelna=1");
+        ini.writeString("TForm3", "Edit7_Text", "a\r\nb\rc");
+        ASSERT_TRUE(ini.save());
+    }
+    const core::IniFile again(path());
+    EXPECT_EQ(again.readString("TForm3", "Edit6_Text"), "1 [Jidelny] Aktivni_jidelna=1");
+    EXPECT_EQ(again.readString("TForm3", "Edit7_Text"), "a b c");
+    EXPECT_EQ(again.readString("Jidelny", "Aktivni_jidelna"), "2");
+}
+
 TEST_F(IniFileTest, StoredPropertiesUseComponentUnderscoreProperty) {
     core::IniFile ini(path());
     ini.writeProperty("TForm5", "DirectoryEdit2", "Text", "/srv/zaloha");

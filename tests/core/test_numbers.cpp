@@ -1,7 +1,11 @@
 #include "core/numformat.h"
 #include "core/rounding.h"
+#include "db/error.h"
+#include "db/sqltext.h"
 
+#include <clocale>
 #include <cmath>
+#include <QString>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +34,35 @@ TEST(Rounding, HalvesGoAwayFromZeroOnTheDecimalValue) {
     }
     EXPECT_DOUBLE_EQ(core::round2(1.005), 1.01);
     EXPECT_DOUBLE_EQ(core::round4(2.00015), 2.0002);
+}
+
+// A Czech desktop has a decimal comma in the C library's locale; rounding must not see it.
+TEST(Rounding, IgnoresTheCLibraryLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8"), nullptr) << "scripts/install-deps generates cs_CZ.UTF-8";
+    EXPECT_DOUBLE_EQ(core::roundTo(10.0 / 3, 2), 3.33);
+    EXPECT_DOUBLE_EQ(core::lineValue(3, 3.33), 9.99);
+    EXPECT_DOUBLE_EQ(core::roundTo(1.005, 2), 1.01);
+    EXPECT_EQ(sql::num(core::roundTo(10.0 / 3, 4)), "3.3333");
+    std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+TEST(SqlNumber, RefusesValuesThatAreNoNumbers) {
+    struct {
+        double value;
+        const char* message;
+    } const cases[] = {{std::nan(""), "Hodnota NAN není číslo, nelze ji zapsat do databáze."},
+                       {HUGE_VAL, "Hodnota INF není číslo, nelze ji zapsat do databáze."},
+                       {-HUGE_VAL, "Hodnota -INF není číslo, nelze ji zapsat do databáze."}};
+    for (const auto& c : cases) {
+        try {
+            sql::num(c.value);
+            ADD_FAILURE() << c.message;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.message));
+        }
+    }
+    EXPECT_EQ(sql::num(-0.5), "-0.5");
 }
 
 TEST(Rounding, LineValueIsQuantityTimesPriceToTwoPlaces) {

@@ -192,6 +192,64 @@ TEST(Connection, ServerThatNeverAnswersFailsWithinTheConnectTimeout) {
     ::close(fd);
 }
 
+// The quoted texts are safe only without NO_BACKSLASH_ESCAPES and ANSI_QUOTES: every session sets
+// its own mode, whatever the server's global one (scripts/test starts the server with both).
+TEST(Connection, EverySessionRunsUnderTheProgramsSqlMode) {
+    Connected t;
+    const QString global = t.c.query("select @@global.sql_mode as m").text(0, "m");
+    SCOPED_TRACE(global.toStdString());
+    if (qEnvironmentVariableIsSet("TALIRKA_SQL_MODE")) {
+        EXPECT_TRUE(global.contains("NO_BACKSLASH_ESCAPES"));
+        EXPECT_TRUE(global.contains("ANSI_QUOTES"));
+    }
+    EXPECT_EQ(t.c.query("select @@session.sql_mode as m").text(0, "m"), db::Connection::sessionSqlMode());
+    t.c.exec("insert into vse (typ, popis) values (\"P\", " + sql::q("a\\\"b'c\"\"") + ")");
+    EXPECT_EQ(t.db.scalar("select popis from vse"), "a\\\"b'c\"\"");
+}
+
+// A connection the server dropped fails the statement that met it; the next statement connects
+// again and the owner takes back what it kept per session. Nothing is repeated.
+TEST(Connection, ADroppedConnectionComesBackAtTheNextStatement) {
+    Connected t;
+    int reconnects = 0;
+    t.c.onReconnect = [&] {
+        ++reconnects;
+        t.c.exec("set names cp1250");
+    };
+    const QString first = t.c.query("select connection_id() as id").text(0, "id");
+    t.db.exec("kill connection " + first);
+    try {
+        t.c.exec("insert into vse (typ, text) values (\"P\", \"jednou\")");
+        ADD_FAILURE() << "a killed connection ran a statement";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(db::Connection::isConnectionLost(e.number())) << e.number() << " " << e.text().toStdString();
+    }
+    EXPECT_EQ(reconnects, 0);
+    EXPECT_EQ(t.c.query("select count(*) as n from vse").integer(0, "n"), 0) << "the failed insert is not repeated";
+    EXPECT_EQ(reconnects, 1);
+    EXPECT_NE(t.c.query("select connection_id() as id").text(0, "id"), first);
+    EXPECT_EQ(t.c.query("select @@session.sql_mode as m").text(0, "m"), db::Connection::sessionSqlMode());
+}
+
+// A server that stops answering: the statement fails after the read timeout instead of hanging.
+TEST(Connection, AStatementWithoutAnswerFailsAfterTheReadTimeout) {
+    TestDatabase db;
+    auto p = db.params();
+    p.readTimeout = 1;
+    db::Connection c;
+    c.open(p);
+    QElapsedTimer t;
+    t.start();
+    try {
+        c.query("select sleep(20)");
+        ADD_FAILURE() << "no timeout";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(db::Connection::isConnectionLost(e.number())) << e.number() << " " << e.text().toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_EQ(c.query("select 7 as n").integer(0, "n"), 7);
+}
+
 TEST(Connection, InsertIdsAndAffectedRows) {
     Connected t;
     t.c.exec("insert into vse (typ) value (default)");

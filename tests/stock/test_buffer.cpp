@@ -29,7 +29,7 @@ TEST_F(Buffer, NewDocumentStartsWithOneBlankLineAndAClearedHeader) {
     const auto& h = doc->header();
     EXPECT_EQ(lines(), 1);
     EXPECT_TRUE(doc->isBlank(0));
-    EXPECT_EQ(h.CISLDOKL, " ");
+    EXPECT_EQ(h.CISLDOKL, "") << "an invisible blank would take the last place of the field";
     EXPECT_EQ(h.DODAVATEL + h.ICO + h.ORGJD + h.PREVZAL + h.ROZUCTOVAL, "");
     EXPECT_EQ(h.DATUM, QDate::currentDate());
     EXPECT_EQ(h.PROVOZOVNA, "1") << "the establishment stays for the next document";

@@ -39,6 +39,14 @@ TEST_P(Numbering, NextNumberOfTheTypeAndYear) {
                          sql::q(QString::fromStdString(d.datum) + " 00:00:00")));
     const auto kind = c.receipt ? stock::DocumentKind::receipt() : stock::DocumentKind::issue();
     EXPECT_EQ(stock::NOVECISLO(db.admin(), kind, c.date), c.expected);
+    // The statement read along the index finds the number the plain maximum over the year finds.
+    const QString maxOverYear = db.scalar(
+        QString("select max(CISLO) from vse where TYP = \"%1\" and ((extract(year from datum) = %2) or "
+                "(substring(cislo, 3, 2) = \"%3\"))")
+            .arg(kind.letter)
+            .arg(c.date.year())
+            .arg(c.date.toString("yy")));
+    EXPECT_EQ(db.scalar(stock::numberingStatement(kind, c.date)), maxOverYear);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,15 +69,27 @@ INSTANTIATE_TEST_SUITE_P(
             "year_by_date", {{"20230017", "P", "2024-01-05"}}, true, QDate(2024, 2, 1), "20230018"}),
     CaseName());
 
-TEST(NumberingStatement, KeepsTheTextOfBothKinds) {
-    EXPECT_EQ(
-        stock::numberingStatement(stock::DocumentKind::receipt(), QDate(2024, 6, 1)),
-        "select max(CISLO) as posl from vse \nwhere (TYP = \"P\") and ((extract(year from datum)= 2024) or "
-        "(substring(cislo, 3, 2) = \"24\"))");
-    EXPECT_EQ(
-        stock::numberingStatement(stock::DocumentKind::issue(), QDate(2024, 6, 1)),
-        "select max(CISLO) as posl from vse \nwhere TYP = \"V\" and ((extract(year from datum) = 2024) or "
-        "(substring(cislo, 3, 2) = \"24\"))");
+TEST(NumberingStatement, ReadsTheHighestNumberOfTheTypeAlongItsIndex) {
+    EXPECT_EQ(stock::numberingStatement(stock::DocumentKind::receipt(), QDate(2024, 6, 1)),
+              "select CISLO as posl from vse \nwhere TYP = \"P\" and ((extract(year from datum) = 2024) or "
+              "(substring(cislo, 3, 2) = \"24\")) order by TYP desc, CISLO desc limit 1");
+    TestDatabase db;
+    const auto plan = db.admin().query("explain " + stock::numberingStatement(stock::DocumentKind::issue(),
+                                                                              QDate(2024, 6, 1)));
+    EXPECT_EQ(plan.text(0, "key"), "typcislodatum");
+}
+
+// A number is free when no stored document of the type holds it; taken ones are stepped past.
+TEST(NumberingStatement, TheFirstFreeNumberStepsPastTakenOnes) {
+    TestDatabase db;
+    db.exec("insert into vse (cislo, typ, datum) values (\"20240006\", \"P\", \"2024-01-02\"), "
+            "(\"20240006\", \"P\", \"2024-01-02\"), (\"20240007\", \"P\", \"2024-01-03\"), "
+            "(\"20240009\", \"P\", \"2024-01-03\"), (\"20240008\", \"V\", \"2024-01-03\")");
+    const auto receipt = stock::DocumentKind::receipt();
+    EXPECT_EQ(stock::firstFreeNumber(db.admin(), receipt, "20240005"), "20240005");
+    EXPECT_EQ(stock::firstFreeNumber(db.admin(), receipt, "20240006"), "20240008");
+    EXPECT_EQ(stock::firstFreeNumber(db.admin(), receipt, "20240009"), "20240010");
+    EXPECT_EQ(stock::firstFreeNumber(db.admin(), stock::DocumentKind::issue(), "20240008"), "20240009");
 }
 
 class Renumbering : public DbTest {};

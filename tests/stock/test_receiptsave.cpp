@@ -290,7 +290,7 @@ TEST_F(ReceiptSave, HeaderTextsAreStoredAsTypedUpToTheirColumns) {
 }
 
 // A statement that fails half way takes nothing with it: the stored version, the balances and the
-// buffer stay as they were, and the error goes on to the handler of unexpected errors.
+// buffer stay as they were, and the user is told why, with the document still there to save again.
 TEST_F(ReceiptSave, AFailingSaveRollsBackEverything) {
     receiveLine(session(), *doc, "10000101", 2);
     ASSERT_TRUE(doc->save());
@@ -298,7 +298,9 @@ TEST_F(ReceiptSave, AFailingSaveRollsBackEverything) {
     typeInto(session(), *doc, 0, "MNOZSTVI", 3);
     db->exec("create trigger vse_refuse before insert on vse for each row "
              "signal sqlstate '45000' set message_text = 'insert refused'");
-    EXPECT_THROW(doc->save(), db::Error);
+    EXPECT_FALSE(doc->save());
+    EXPECT_EQ(prompter().lastText(), "Doklad se nepodařilo uložit:\ninsert refused");
+    EXPECT_EQ(prompter().records().back().message.icon, ui::Icon::Stop);
     EXPECT_EQ(vse("concat_ws('|', cislo, mnozstvi)"), number(1) + "|2.0000");
     EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 7);
     EXPECT_TRUE(doc->reopened());
@@ -314,7 +316,8 @@ TEST_F(ReceiptSave, AFailingSaveInTotalModeOpensNoCard) {
     takeOver(session(), *doc, "10000101");
     typeInto(session(), *doc, 0, "MNOZSTVI", 3);
     typeInto(session(), *doc, 0, "CELKEM", 10);
-    EXPECT_THROW(doc->save(), db::Error);
+    EXPECT_FALSE(doc->save());
+    EXPECT_EQ(prompter().lastText(), "Doklad se nepodařilo uložit:\ninsert refused");
     EXPECT_EQ(count(*db, "select count(*) from sklkarta"), 2);
     EXPECT_EQ(stored("1"), 0);
     EXPECT_EQ(session().dm.table3.text("CISLPOLOZ"), "10000101");
@@ -365,7 +368,8 @@ TEST(ReceiptWorkstations, ASaveThatCannotGetTheLockWritesNothing) {
     doc.FormShow();
     fillHeader(doc);
     receiveLine(a.s(), doc, "10000101", 2);
-    ASSERT_EQ(db.scalar("select get_lock(concat(database(), '.doklad'), 0)"), "1");
+    const QString lock = db::NamedLock::serverName(stock::DocumentSaveLock::name);
+    ASSERT_EQ(db.scalar("select get_lock(" + lock + ", 0)"), "1");
     const int saved = stock::DocumentSaveLock::defaultTimeout;
     stock::DocumentSaveLock::defaultTimeout = 1;
     EXPECT_FALSE(doc.save());
@@ -374,7 +378,7 @@ TEST(ReceiptWorkstations, ASaveThatCannotGetTheLockWritesNothing) {
               "Doklad nelze uložit, jiná stanice právě ukládá doklad. Uložte jej prosím znovu.");
     EXPECT_EQ(db.scalar("select count(*) from vse"), "0");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 5);
-    db.exec("do release_lock(concat(database(), '.doklad'))");
+    db.exec("do release_lock(" + lock + ")");
     EXPECT_TRUE(doc.save());
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 7);
 }

@@ -131,7 +131,8 @@ TEST_F(ReceiptWindow, ReceivesAPickedCardThroughTheWindow) {
     o.prompter = &mainPrompter;
     o.connection = db->params();
     o.splash = false;
-    app::TForm4 mainWindow(started->ws.env(), commands, o);
+    // Another workstation: one program per workstation buffer.
+    app::TForm4 mainWindow(started->ws.env("TESTPC-2"), commands, o);
     mainPrompter.clear(); // the fixture's own session counts as a second connection
     mainWindow.action("Pjemzbo1")->trigger();
 
@@ -350,4 +351,42 @@ TEST_F(ReceiptWindow, TheAddressBookFillsTheSupplier) {
     QTest::mouseClick(f->Button1, Qt::LeftButton);
     EXPECT_EQ(f->Edit4->text(), "Mlýn Brno");
     EXPECT_EQ(f->document().header().ICO, "11223344");
+}
+
+// A receipt with typed lines never disappears without the guard question: Esc does nothing, the
+// title bar's close and "Konec" ask, and "storno" keeps every line.
+TEST_F(ReceiptWindow, ClosingWithTypedLinesAsksFirst) {
+    auto f = openWindow();
+    receiveLine(session(), f->document(), "10000101", 2);
+    receiveLine(session(), f->document(), "10000201", 1);
+    const QString buffer = "select count(*) from " + session().dm.pracTabulka + " where jkpov <> \"\"";
+    prompter().clear();
+
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    QTest::keyClick(f->suitempDBGrid1, Qt::Key_Escape);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(prompter().records().empty()) << prompter().lastText().toStdString();
+
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } ways[] = {{"title bar", [&] { f->close(); }},
+                {"Konec", [&] { QTest::mouseClick(f->suitempButton6, Qt::LeftButton); }}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        prompter().clear();
+        prompter().answer("storno");
+        way.close();
+        ASSERT_EQ(prompter().records().size(), 1u);
+        EXPECT_EQ(prompter().lastText(), "Uložit aktuelní doklad?");
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(db->scalar(buffer), "2");
+        EXPECT_EQ(f->document().lineCount(), 2);
+    }
+
+    // "ne" lets the title bar close the window.
+    prompter().clear();
+    prompter().answer("ne");
+    f->close();
+    EXPECT_FALSE(f->isVisible());
 }

@@ -31,15 +31,14 @@ TestDatabase::TestDatabase(bool install) {
         throw;
     }
     admin_.exec("create database " + name_ + " character set utf8 collate utf8_unicode_ci");
-    // The fixture's own statements run under an account of their own, so that the program's
-    // "same account already connected" check sees only the connections a test opens on purpose.
-    for (const char* host : {"localhost", "%"}) {
-        admin_.exec(QString("create user if not exists 'talirka_fixture'@'%1'").arg(host));
-        admin_.exec(QString("grant all on *.* to 'talirka_fixture'@'%1' with grant option").arg(host));
-    }
+    // The fixture's own statements run under an account of their own (scripts/test creates it), so
+    // that the program's "same account already connected" check sees only the connections a test
+    // opens on purpose.
     auto own = serverParams();
-    own.user = "talirka_fixture";
-    own.password.clear();
+    if (qEnvironmentVariableIsSet("TALIRKA_TEST_FIXTURE_USER")) {
+        own.user = qEnvironmentVariable("TALIRKA_TEST_FIXTURE_USER");
+        own.password = qEnvironmentVariable("TALIRKA_TEST_FIXTURE_PASSWORD");
+    }
     own.database = name_;
     admin_.open(own);
     admin_.exec("set names cp1250");

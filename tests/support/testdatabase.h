@@ -12,7 +12,7 @@
 namespace testing_support {
 
 // The server scripts/test started: TALIRKA_TEST_SOCKET, or TALIRKA_TEST_HOST and TALIRKA_TEST_PORT,
-// user TALIRKA_TEST_USER (root). A missing server fails the test; it never skips.
+// user TALIRKA_TEST_USER / TALIRKA_TEST_PASSWORD. A missing server fails the test; it never skips.
 db::ConnectionParams serverParams();
 
 // A fresh database with the installation tables, dropped again at the end.

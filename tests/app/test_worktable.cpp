@@ -1,0 +1,151 @@
+// One running program per workstation buffer, and workstations starting at the same moment.
+#include "support/testdatabase.h"
+
+#include "db/sqltext.h"
+
+#include "db/namedlock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+using namespace testing_support;
+
+namespace {
+
+struct SharedTableCase {
+    const char* name;
+    const char* first;
+    const char* second;
+};
+void PrintTo(const SharedTableCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedWorkTable : public ::testing::TestWithParam<SharedTableCase> {};
+
+} // namespace
+
+// Names that clean up to one buffer table: the second program stops before touching it.
+TEST_P(SharedWorkTable, TheSecondProgramStopsAndTheFirstKeepsItsDocument) {
+    const auto& c = GetParam();
+    TestDatabase db;
+    StartedSession first(db, QString::fromUtf8(c.first));
+    const QString table = first.s().dm.pracTabulka;
+    db.exec("insert into " + table + " (CISLO, TYP, JKPOV, MNOZSTVI) values (\"20240001\", \"P\", \"100001\", 2)");
+
+    StartedSession second(db, QString::fromUtf8(c.second), false);
+    try {
+        second.start(db);
+        ADD_FAILURE() << "the second program started";
+    } catch (const app::WorkTableInUse& e) {
+        EXPECT_EQ(e.message(), "Pracovní tabulka " + table +
+                                   " je používána jiným spuštěným programem (jiný počítač se stejným jménem nebo "
+                                   "druhé spuštění). Program bude ukončen.");
+    }
+    EXPECT_EQ(second.s().dm.pracTabulka, table);
+    EXPECT_EQ(db.scalar("select count(*) from " + table + " where JKPOV = \"100001\""), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SharedWorkTable,
+                         ::testing::Values(SharedTableCase{"diacritics", "KUCHYŇ", "KUCHYN"},
+                                           SharedTableCase{"same_name_twice", "SKLAD", "SKLAD"},
+                                           SharedTableCase{"long_names", "SKOLNIJIDELNA-01", "SKOLNIJIDELNA-02"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The lock goes with the program: a later start of the same workstation works.
+TEST(WorkTable, IsFreeAgainWhenTheProgramEnds) {
+    TestDatabase db;
+    { StartedSession first(db, "KUCHYN"); }
+    StartedSession again(db, "KUCHYŇ");
+    EXPECT_TRUE(again.s().conn().isOpen());
+}
+
+// Two workstations starting together on a database without jidelny and dnorm: both come up and
+// the groups are written once.
+TEST(WorkTable, TwoStartsAtOnceOnANewDatabase) {
+    for (int round = 0; round < 3; ++round) {
+        TestDatabase db;
+        db.exec("drop table if exists jidelny");
+        db.exec("drop table if exists dnorm");
+        StartedSession a(db, "KUCHYN-1", false), b(db, "SKLAD-2", false);
+        std::atomic<int> ready{0};
+        std::string errA, errB;
+        auto start = [&](StartedSession& st, std::string& err) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            try {
+                st.start(db);
+            } catch (const std::exception& e) {
+                err = e.what();
+            }
+        };
+        std::thread ta([&] { start(a, errA); });
+        std::thread tb([&] { start(b, errB); });
+        ta.join();
+        tb.join();
+        EXPECT_EQ(errA, "");
+        EXPECT_EQ(errB, "");
+        EXPECT_EQ(db.scalar("select count(*) from dnorm"), "10");
+        EXPECT_EQ(db.scalar("select count(distinct poradi) from dnorm"), "10");
+    }
+}
+
+// The same with two real programs whose computer names differ only in a diacritic mark: the second
+// ends with the message and status 3, the first keeps running with its buffer rows.
+TEST(WorkTable, ASecondProgramOnTheSameBufferEnds) {
+    TestDatabase db;
+    QTemporaryDir home;
+    const auto server = serverParams();
+    {
+        QFile ini(home.path() + "/talirka.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QString("[LogOn]\nIP=127.0.0.1\nSqlport=%1\nUser=%2\nPassword=%3\nDatabase=%4\n")
+                      .arg(server.port)
+                      .arg(server.user, server.password, db.name())
+                      .toUtf8());
+    }
+    auto start = [&](QProcess& p, const QString& computer, const QString& tag) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TALIRKA_SETTINGS", home.path() + "/" + tag + "/talirka.INI");
+        env.insert("TALIRKA_COMPUTERNAME", computer);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TALIRKA_UNATTENDED", "1");
+        // Each its own temporary folder: the local one-instance check must not meet the other.
+        QDir(home.path()).mkpath(tag + "/tmp");
+        env.insert("TMPDIR", home.path() + "/" + tag + "/tmp");
+        env.remove("TALIRKA_HOME");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(TALIRKA_EXECUTABLE, {"--home", home.path()});
+        ASSERT_TRUE(p.waitForStarted(10000));
+    };
+    QProcess first, second;
+    start(first, "KUCHYŇ", "a");
+    const QString table = "prac_KUCHYN";
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        QThread::msleep(100);
+        up = db.scalar("select count(*) from information_schema.tables where table_schema = database() and "
+                       "table_name = " +
+                       sql::q(table)) == "1" &&
+             db.scalar("select is_used_lock(" + db::NamedLock::serverName("prac." + table) + ") is not null") ==
+                 "1";
+    }
+    ASSERT_TRUE(up) << first.readAll().toStdString();
+    db.exec("insert into " + table + " (CISLO, TYP, JKPOV, MNOZSTVI) values (\"20240001\", \"P\", \"100001\", 2)");
+
+    start(second, "KUCHYN", "b");
+    const bool ended = second.waitForFinished(40000);
+    const QString output = QString::fromUtf8(second.readAll());
+    const bool firstAlive = first.state() == QProcess::Running;
+    first.kill();
+    first.waitForFinished(10000);
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(second.exitCode(), 3) << output.toStdString();
+    EXPECT_TRUE(output.contains("Pracovní tabulka prac_KUCHYN je používána jiným spuštěným programem")) << output.toStdString();
+    EXPECT_TRUE(firstAlive);
+    EXPECT_EQ(db.scalar("select count(*) from " + table + " where JKPOV = \"100001\""), "1");
+}
