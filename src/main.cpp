@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "cards/register.h"
 #include "cards/skltisk.h"
+#include "norms/register.h"
 #include "stock/register.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     // Each subsystem registers the windows its menu commands open.
     cards::registerCommands(commands);
     stock::registerCommands(commands);
+    norms::registerCommands(commands);
     cards::installCardPrints();
     return app::runProgram(argc, argv, commands);
 }

@@ -96,7 +96,30 @@ void DocumentBuffer::NovejDoklad() {
 }
 
 void DocumentBuffer::DateEdit1Exit() {
-    if (!reopened_) NOVECISLO();
+    if (followsDate()) NOVECISLO();
+}
+
+bool DocumentBuffer::mayPick() {
+    const QString text = header_.PROVOZOVNA;
+    bool ok = false;
+    if (!text.isEmpty()) text.toInt(&ok);
+    if (ok) return true;
+    if (!text.isEmpty()) {
+        header_.PROVOZOVNA.clear();
+        emitHeader();
+    }
+    s_.prompter().tell(warningCaption(), "Není vyplněno číslo provozovny!", ui::Icon::Stop);
+    return false;
+}
+
+DocumentBuffer::BrowserPosition DocumentBuffer::browserPosition() const {
+    const auto& t = s_.dm.table3;
+    BrowserPosition p;
+    if (t.recNo() < 0 || t.text("JKPOV").isEmpty()) return p;
+    p.najdi = true;
+    p.najdi_jkpov = t.text("JKPOV");
+    p.najdi_kartu = t.text("CISLPOLOZ");
+    return p;
 }
 
 bool DocumentBuffer::isBlank(int row) const {
@@ -193,6 +216,7 @@ QString DocumentBuffer::reopenCopyStatement(const QString& cislo) const {
 
 bool DocumentBuffer::oprava(const PickDocument& pick) {
     if (guard() == GuardResult::Stop) return false;
+    beforeReopenPick();
     const auto chosen = pick ? pick(reopenListStatement()) : std::nullopt;
     if (!chosen) return false;
     reopened_ = true;
@@ -254,7 +278,7 @@ QString DocumentBuffer::storedFingerprint(const QString& cislo) {
     const auto rs = conn().query(
         "select concat(count(*), ':', ifnull(min(id), 0), ':', ifnull(max(id), 0), ':', ifnull(sum(id), 0)) "
         "as otisk from vse where CISLO = " +
-        sql::q(cislo) + " and TYP = " + sql::q(kind_.letter));
+        sql::q(cislo) + " and TYP = " + sql::q(kind_.letter) + storedScope());
     return rs.isEmpty() ? QString() : rs.text(0, "otisk");
 }
 
@@ -281,6 +305,7 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
     }
     db::Transaction tr(conn());
     if (reopened_ && storedFingerprint(header_.CISLO) != reopenedFingerprint_) return Attempt::StoredChanged;
+    if (!sourceStillThere()) return Attempt::SourceGone;
     renumberedFrom = takeNumberAtSave();
     beforeInsert();
     // Only the document's own stored version is taken back: a new document replaces nothing.
@@ -290,6 +315,7 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
     }
     insertFromBuffer(insertColumns1(), insertColumns2());
     applyBalances(balanceSign());
+    afterBalancesApplied();
     tr.commit();
     return Attempt::Saved;
 }
@@ -311,6 +337,9 @@ bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
                 return false;
             reopenedFingerprint_ = storedFingerprint(header_.CISLO);
             break;
+        case Attempt::SourceGone:
+            if (!confirmWithoutSource()) return false;
+            break;
         }
     }
 }
@@ -318,7 +347,7 @@ bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
 bool DocumentBuffer::save() {
     // A year changed in "Datum:" whose field still has the focus: the number follows the date,
     // before the lines take it.
-    if (!reopened_ && header_.CISLO.mid(2, 2) != header_.DATUM.toString("yy")) NOVECISLO();
+    if (followsDate() && header_.CISLO.mid(2, 2) != header_.DATUM.toString("yy")) NOVECISLO();
     const QString shownNumber = header_.CISLO;
     QString renumberedFrom;
     try {
@@ -349,15 +378,24 @@ bool DocumentBuffer::save() {
 void DocumentBuffer::afterSaved(const QString& renumberedFrom) {
     // The print shows the recalculated line values.
     recalculate();
+    beforePrint();
     if (print) print();
     if (renumberedFrom.isEmpty())
-        s_.prompter().tell("Uložení dokladu", "Doklad byl uložen", ui::Icon::Information);
+        tellSaved();
     else
         s_.prompter().tell("Uložení dokladu",
                            "Doklad byl uložen pod číslem " + header_.CISLO + ". Číslo " + renumberedFrom +
                                " mezitím dostal doklad uložený na jiné stanici.",
                            ui::Icon::Information);
     reopened_ = false;
+    startNewAfterSave();
+}
+
+void DocumentBuffer::tellSaved() {
+    s_.prompter().tell("Uložení dokladu", "Doklad byl uložen", ui::Icon::Information);
+}
+
+void DocumentBuffer::startNewAfterSave() {
     NovejDoklad();
     NOVECISLO();
 }
@@ -387,13 +425,13 @@ void DocumentBuffer::changeBalances(const db::ResultSet& lines, int sign) {
 
 void DocumentBuffer::undoStored(int sign) {
     changeBalances(conn().query("select * from vse where cislo = " + sql::q(header_.CISLO) +
-                                " AND TYP = " + sql::q(kind_.letter)),
+                                " AND TYP = " + sql::q(kind_.letter) + storedScope()),
                    sign);
 }
 
 void DocumentBuffer::deleteStored() {
     conn().exec("delete from vse where CISLO = " + sql::q(header_.CISLO) +
-                " AND TYP = " + sql::q(kind_.letter));
+                " AND TYP = " + sql::q(kind_.letter) + storedScope());
 }
 
 void DocumentBuffer::insertFromBuffer(const QString& columnsLine1, const QString& columnsLine2) {

@@ -103,6 +103,16 @@ public:
     // CELKEM = MNOZSTVI x NAKUPCENA to two places and TYP of every line.
     void recalculate();
 
+    // "Středisko:" / "Provozovna:" must hold an integer before a card is picked; false stops the
+    // pick (a text that is no number is cleared).
+    bool mayPick();
+    // Where the browser opens: the current line's article and card.
+    struct BrowserPosition {
+        bool najdi = false;
+        QString najdi_jkpov, najdi_kartu;
+    };
+    BrowserPosition browserPosition() const;
+
     // The unsaved-document guard: "ano" saves and goes on, "ne" goes on, "storno" stops.
     enum class GuardResult { Continue, Stop };
     GuardResult guard();
@@ -144,6 +154,28 @@ protected:
     virtual QString insertColumns2() const = 0;
     // +1 when the document adds to the cards (receipts), -1 when it takes from them (issues).
     virtual int balanceSign() const = 0;
+    // "Oprava" after its guard, before the pick list (the issue forgets its card pair and batch).
+    virtual void beforeReopenPick() {}
+    // The caption of the window's own warnings ("Talirka " in the issue window).
+    virtual QString warningCaption() const { return QStringLiteral("Talírka"); }
+    // Appended to the conditions that select the stored version (the issue: its canteen only).
+    virtual QString storedScope() const { return {}; }
+    // Whether the number follows the date (a new document; not a reopened or generated one).
+    virtual bool followsDate() const { return !reopened_; }
+    // Inside the save transaction, before anything is written: false when what the document was
+    // made from is gone meanwhile (a generated issue's batch); the save is then rolled back and
+    // confirmWithoutSource() asked after it, which may let it go on as a typed document.
+    virtual bool sourceStillThere() { return true; }
+    virtual bool confirmWithoutSource() { return false; }
+    // Inside the save transaction, after the balances changed (the issue reads them back and
+    // uses up its batch).
+    virtual void afterBalancesApplied() {}
+    // After the commit, before the print (the issue's warnings).
+    virtual void beforePrint() {}
+    // The success message when the number did not change.
+    virtual void tellSaved();
+    // After a save: a new document with its number.
+    virtual void startNewAfterSave();
 
     // Pieces of saving, in the order both windows run them.
     // The header assignments "COL = value" common to every line (text limited to its column).
@@ -184,7 +216,7 @@ protected:
     QString reopenedFingerprint_; // the stored version this workstation reopened
 
 private:
-    enum class Attempt { Saved, Busy, StoredChanged };
+    enum class Attempt { Saved, Busy, StoredChanged, SourceGone };
     Attempt attemptStore(QString& renumberedFrom);
     bool storeDocument(QString& renumberedFrom);
     void afterSaved(const QString& renumberedFrom);

@@ -32,31 +32,8 @@ void ReceiptDocument::Kontrola_karet() {
     if (a == "spustit rušení" && cleanupOldEmptyCards) cleanupOldEmptyCards(s_);
 }
 
-bool ReceiptDocument::mayPick() {
-    const QString text = header_.PROVOZOVNA;
-    bool ok = false;
-    if (!text.isEmpty()) text.toInt(&ok);
-    if (ok) return true;
-    if (!text.isEmpty()) {
-        header_.PROVOZOVNA.clear();
-        emitHeader();
-    }
-    s_.prompter().tell("Talírka", "Není vyplněno číslo provozovny!", ui::Icon::Stop);
-    return false;
-}
-
 void ReceiptDocument::beforeArticlePick() {
     if (table3().isEmpty()) insertBlankLine();
-}
-
-ReceiptDocument::BrowserPosition ReceiptDocument::browserPosition() const {
-    const auto& t = s_.dm.table3;
-    BrowserPosition p;
-    if (t.recNo() < 0 || t.text("JKPOV").isEmpty()) return p;
-    p.najdi = true;
-    p.najdi_jkpov = t.text("JKPOV");
-    p.najdi_kartu = t.text("CISLPOLOZ");
-    return p;
 }
 
 void ReceiptDocument::afterTakeOver() {

@@ -24,16 +24,8 @@ public:
     // The main window's "Rušení nulových skl.karet  starších dvou let"; the service part installs it.
     static inline std::function<void(app::Session&)> cleanupOldEmptyCards;
 
-    // "Středisko:" must hold an integer before a card is picked; false stops the pick.
-    bool mayPick();
     // "Číslo zboží" on an empty buffer first adds a blank line.
     void beforeArticlePick();
-    // Where the browser opens: the current line's article and card.
-    struct BrowserPosition {
-        bool najdi = false;
-        QString najdi_jkpov, najdi_kartu;
-    };
-    BrowserPosition browserPosition() const;
     // The browser took a card over into the current line.
     void afterTakeOver();
 

@@ -1,0 +1,398 @@
+#include "stock/issuedocument.h"
+
+#include "cards/allergens.h"
+#include "core/numformat.h"
+#include "core/rounding.h"
+#include "db/sqltext.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <array>
+
+namespace stock {
+
+namespace {
+const QString kSection = "Tfvydejka";
+const QString kBadGroup = "Chybně vyplněné číslo skupiny!";
+} // namespace
+
+IssueDocument::IssueDocument(app::Session& s) : DocumentBuffer(s, DocumentKind::issue()) {}
+
+void IssueDocument::FormShow() {
+    forgetCardPair();
+    groups = NormGroups::load(conn(), s_.aktOznac);
+    if (Tag == 0) {
+        NovejDoklad();
+    } else {
+        // A generated issue: its lines are in the buffer already.
+        if (!table3().isOpen() || table3().table() != pracTabulka()) {
+            table3().setStatement("select * from " + pracTabulka() + " order by id");
+            table3().setTable(pracTabulka());
+            table3().open();
+        } else {
+            table3().refresh();
+        }
+        table3().first();
+    }
+    reopened_ = false;
+    QDate date = QDate::currentDate();
+    if (Tag != 0 && !table3().isEmpty()) {
+        const QVariant d = table3().valueAt(0, "DATUM");
+        const QDate first = d.typeId() == QMetaType::QDateTime ? d.toDateTime().date() : d.toDate();
+        if (first.isValid()) date = first;
+    }
+    header_.DATUM = date;
+    NOVECISLO();
+    emitReset();
+}
+
+void IssueDocument::rememberCardPair(const QString& newCard, const QString& oldCard) {
+    newCard_ = newCard;
+    oldCard_ = oldCard;
+}
+
+void IssueDocument::forgetCardPair() {
+    newCard_.clear();
+    oldCard_.clear();
+}
+
+bool IssueDocument::qEnabled() const {
+    const auto& t = s_.dm.table3;
+    return !newCard_.isEmpty() && !oldCard_.isEmpty() && t.recNo() >= 0 && t.text("CISLPOLOZ") == oldCard_;
+}
+
+bool IssueDocument::q() {
+    if (!qEnabled()) return false;
+    const auto card = conn().query("select * from sklkarta where cislokarty = " + sql::q(newCard_));
+    if (card.isEmpty()) return false;
+    auto& t = table3();
+    const double price = card.value(0, "mcena").toDouble();
+    t.storeRow(t.recNo(), {{"JKPOV", card.text(0, "jkpov")},
+                           {"CISLPOLOZ", card.text(0, "cislokarty")},
+                           {"TEXT", card.text(0, "nazev")},
+                           {"NAKUPCENA", price},
+                           {"MJ", card.text(0, "jedn")},
+                           {"CELKEM", core::lineValue(t.number("MNOZSTVI"), price)}});
+    emitReset();
+    return true;
+}
+
+void IssueDocument::warnGroup() {
+    s_.prompter().tell(warningCaption(), kBadGroup, ui::Icon::Warning);
+}
+
+void IssueDocument::colExit(int row, const QString& column) {
+    auto& t = table3();
+    if (row < 0 || row >= t.rowCount()) return;
+    if (column.compare("SKUPINA", Qt::CaseInsensitive) == 0) {
+        // The value stays; saving refuses it.
+        if (!groups.parse(t.valueAt(row, "SKUPINA").toString())) warnGroup();
+        return;
+    }
+    if (column.compare("NAKUPCENA", Qt::CaseInsensitive) == 0 ||
+        column.compare("MNOZSTVI", Qt::CaseInsensitive) == 0) {
+        const double celkem =
+            core::lineValue(t.valueAt(row, "MNOZSTVI").toDouble(), t.valueAt(row, "NAKUPCENA").toDouble());
+        if (celkem != t.valueAt(row, "CELKEM").toDouble()) t.store(row, "CELKEM", celkem);
+        emitReset();
+    }
+}
+
+std::optional<double> IssueDocument::sumOfRows(const QList<int>& rows) {
+    if (rows.isEmpty()) {
+        s_.prompter().tell(warningCaption(), "Není co sčítat, vyberte řádky!", ui::Icon::Information);
+        return std::nullopt;
+    }
+    double sum = 0;
+    for (int r : rows) sum += table3().valueAt(r, "MNOZSTVI").toDouble();
+    return core::round4(sum);
+}
+
+bool IssueDocument::deleteLines(const QList<int>& selectedRows) {
+    auto& t = table3();
+    if (t.isEmpty() || t.recNo() < 0) return false;
+    const bool several = selectedRows.size() >= 2;
+    if (s_.prompter().choose("Talírka", several ? "Opravdu smazat vybrané řádky?" : "Opravdu smazat vybraný řádek?",
+                             ui::Icon::Question, {"OK", "storno"}) != "OK")
+        return false;
+    QList<int> rows = several ? selectedRows : QList<int>{t.recNo()};
+    std::sort(rows.begin(), rows.end());
+    QStringList ids;
+    for (int r : rows) ids << sql::num(t.valueAt(r, "id").toLongLong());
+    // The cursor goes to the line after the last deleted one, or to the last line.
+    QVariant following;
+    for (int r = rows.last() + 1; r < t.rowCount() && !following.isValid(); ++r)
+        if (!rows.contains(r)) following = t.valueAt(r, "id");
+    conn().exec("delete from " + pracTabulka() + " where id in (" + ids.join(", ") + ")");
+    t.refresh();
+    if (!following.isValid() || !t.locate("id", following)) t.last();
+    emitReset();
+    return true;
+}
+
+bool IssueDocument::klonovatRadek() {
+    auto& t = table3();
+    if (t.recNo() < 0 || t.text("JKPOV").isEmpty()) return false;
+    QStringList columns;
+    for (const auto& f : t.fields())
+        if (f.name.compare("id", Qt::CaseInsensitive) != 0) columns << f.name;
+    const QString list = columns.join(", ");
+    conn().exec("insert into " + pracTabulka() + " (" + list + ") select " + list + " from " + pracTabulka() +
+                " where id = " + sql::num(t.value("id").toLongLong()));
+    t.refresh();
+    t.last();
+    emitReset();
+    return true;
+}
+
+bool IssueDocument::canSplit() const {
+    const auto& t = s_.dm.table3;
+    return t.recNo() >= 0 && !t.text("JKPOV").isEmpty() && t.value("SKUPINA").toInt() == 0 &&
+           t.number("MNOZSTVI") != 0 && t.number("NAKUPCENA") != 0;
+}
+
+bool IssueDocument::groupsValid(int* badRow) {
+    const auto& t = table3();
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const QString g = t.valueAt(r, "SKUPINA").toString();
+        if (!g.isEmpty() && !groups.parse(g)) {
+            if (badRow) *badRow = r;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IssueDocument::klonovatSk(SplitMode mode) {
+    auto& t = table3();
+    if (!canSplit()) return false;
+    const int rowS = t.recNo();
+    const QVariant idS = t.value("id");
+    int bad = -1;
+    if (!groupsValid(&bad)) {
+        warnGroup();
+        return false;
+    }
+    recalculate();
+    t.locate("id", idS);
+
+    std::array<double, NormGroups::maxGroups + 1> volume{};
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const int g = t.valueAt(r, "SKUPINA").toInt();
+        if (g == 0) continue;
+        const double q = t.valueAt(r, "MNOZSTVI").toDouble();
+        const double price = t.valueAt(r, "NAKUPCENA").toDouble();
+        if (q == 0 || price == 0) {
+            t.last();
+            emitReset();
+            s_.prompter().tell(warningCaption(), "Řádky s nulovým množstvím nebo cenou! Nelze pokračovat v klonování.",
+                               ui::Icon::Warning);
+            t.locate("id", idS);
+            emitReset();
+            return false;
+        }
+        volume[g] += mode == SplitMode::Value ? q * price : q;
+    }
+    double total = 0;
+    int last = 0;
+    for (int g = 1; g <= NormGroups::maxGroups; ++g) {
+        total += volume[g];
+        if (volume[g] != 0) last = g;
+    }
+    if (total == 0 || last == 0) {
+        s_.prompter().tell(warningCaption(), "Žádné skupiny ve výdejce! Nelze pokračovat v klonování.",
+                           ui::Icon::Warning);
+        t.locate("id", idS);
+        emitReset();
+        return false;
+    }
+
+    // Shares in percent to four places and parts to three; the last group takes what remains,
+    // so that the parts add up to the line's quantity.
+    const double quantity = t.valueAt(rowS, "MNOZSTVI").toDouble();
+    std::array<double, NormGroups::maxGroups + 1> part{};
+    double restShare = 100, restQuantity = quantity;
+    for (int g = 1; g <= last; ++g) {
+        if (g == last) {
+            part[g] = core::round4(restQuantity);
+            break;
+        }
+        const double share = core::round4(volume[g] / total * 100);
+        restShare = core::round4(restShare - share);
+        part[g] = core::roundTo(quantity / 100 * share, 3);
+        restQuantity = core::round4(restQuantity - part[g]);
+    }
+
+    // A plain table of that name would be dropped with a commit: before the transaction.
+    conn().exec("drop table if exists klon_");
+    conn().exec("drop temporary table if exists klon_");
+    conn().exec("create temporary table klon_ select * from " + pracTabulka() + " limit 1,0");
+    const QString id = sql::num(idS.toLongLong());
+    {
+        db::Transaction tr(conn());
+        for (int g = 1; g <= NormGroups::maxGroups; ++g) {
+            if (part[g] == 0) continue;
+            conn().exec("insert into klon_ select * from " + pracTabulka() + " where id = " + id);
+            conn().exec("update klon_ set id = 0, mnozstvi = " + sql::num(part[g]) + ", skupina = " +
+                        QString::number(g));
+            conn().exec("insert into " + pracTabulka() + " select * from klon_");
+            conn().exec("delete from klon_");
+        }
+        conn().exec("delete from " + pracTabulka() + " where id = " + id);
+        tr.commit();
+    }
+    t.refresh();
+    recalculate();
+    t.last();
+    emitReset();
+    return true;
+}
+
+bool IssueDocument::novyDoklad() {
+    if (!DocumentBuffer::novyDoklad()) return false;
+    Tag = 0;
+    forgetCardPair();
+    return true;
+}
+
+void IssueDocument::beforeReopenPick() {
+    forgetCardPair();
+    Tag = 0;
+}
+
+QString IssueDocument::reopenListStatement() const {
+    return "select distinct CISLO ,datum,TYP from vse where TYP=\"V\" and oznac = " + sql::q(s_.aktOznac) +
+           " order by CISLO";
+}
+
+QString IssueDocument::reopenCopyStatement(const QString& cislo) const {
+    return "insert into " + s_.dm.pracTabulka + " select * from vse where CISLO = " + sql::q(cislo) +
+           " and typ = \"V\" and oznac= " + sql::q(s_.aktOznac);
+}
+
+QString IssueDocument::storedScope() const {
+    return " and oznac = " + sql::q(s_.aktOznac);
+}
+
+void IssueDocument::headerFromBuffer() {
+    DocumentBuffer::headerFromBuffer();
+    if (!table3().isEmpty()) header_.POPIS = table3().text("POPIS");
+}
+
+bool IssueDocument::prepareSave() {
+    auto& t = table3();
+    bool zeroGroup = false, realGroup = false;
+    bool badFill = t.isEmpty();
+    for (int r = 0; r < t.rowCount() && !badFill; ++r) {
+        const QString g = t.valueAt(r, "SKUPINA").toString();
+        if (g.isEmpty() || g == "0")
+            zeroGroup = true;
+        else
+            realGroup = true;
+        badFill = t.valueAt(r, "JKPOV").toString().isEmpty() || t.valueAt(r, "CISLPOLOZ").toString().isEmpty() ||
+                  t.valueAt(r, "TEXT").toString().isEmpty() || t.valueAt(r, "MNOZSTVI").toDouble() == 0;
+        if (badFill) t.setRecNo(r);
+    }
+    if (badFill) {
+        emitReset();
+        s_.prompter().tell("Talírka", "Nelze uložit, špatné vyplnění hodnot!", ui::Icon::Stop);
+        return false;
+    }
+    int bad = -1;
+    if (!groupsValid(&bad)) {
+        t.setRecNo(bad);
+        emitReset();
+        warnGroup();
+        return false;
+    }
+    if (zeroGroup && realGroup &&
+        s_.prompter().choose("Talírka", "POZOR - opravdu ponechat ve výdejce skupinu NULA?", ui::Icon::Question,
+                             {"ano", "ne"}) != "ano")
+        return false;
+
+    // The allergens first: their temporary table is dropped and created outside any transaction.
+    const QString allergens = cards::documentAllergens(conn(), pracTabulka());
+    QStringList codes;
+    for (int g = 1; g <= groups.count(); ++g)
+        codes << "when " + QString::number(g) + " then " + QString::number(groups.code(g));
+    QStringList assignments = headerAssignments();
+    assignments << "POPIS = " + sql::q(header_.POPIS.left(DocumentHeader::POPIS_len))
+                << "CELKEM = round(MNOZSTVI * NAKUPCENA, 2)"
+                << "INDEXSKUP = " + (codes.isEmpty() ? QString("0") : "case SKUPINA " + codes.join(" ") + " else 0 end")
+                << "oznac = " + sql::q(s_.aktOznac) << "POPIS2 = " + sql::q(allergens);
+    conn().exec("update " + pracTabulka() + " set " + assignments.join(", "));
+    refreshBuffer();
+    return true;
+}
+
+bool IssueDocument::sourceStillThere() {
+    if (Tag == 0) return true;
+    return !conn().query("select 1 from prackalv where identv = " + QString::number(Tag) + " limit 1").isEmpty();
+}
+
+bool IssueDocument::confirmWithoutSource() {
+    if (s_.prompter().choose("Talírka",
+                             "Kumulace norem č. " + QString::number(Tag) +
+                                 " už byla vydána nebo smazána. Uložit výdejku přesto?",
+                             ui::Icon::Question, {"ano", "ne"}) != "ano")
+        return false;
+    Tag = 0;
+    return true;
+}
+
+void IssueDocument::afterBalancesApplied() {
+    // The balances as they are after this document (and any saved before it), read back in the
+    // same transaction; the warnings wait until the commit.
+    minusWarnings_.clear();
+    const auto lines = conn().query("select CISLPOLOZ from " + pracTabulka() + " order by id");
+    QStringList cards;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        if (!cards.contains(lines.text(r, "CISLPOLOZ"))) cards << lines.text(r, "CISLPOLOZ");
+    if (!cards.isEmpty()) {
+        QStringList keys;
+        for (const QString& c : cards) keys << sql::q(c);
+        const auto rs = conn().query(
+            "select k.cislokarty, k.nazev, k.mnoz from sklkarta k join (select min(id) as id from sklkarta "
+            "where cislokarty in (" +
+            keys.join(", ") + ") group by cislokarty) m on k.id = m.id");
+        QHash<QString, int> row;
+        for (int r = 0; r < rs.rowCount(); ++r) row.insert(rs.text(r, "cislokarty"), r);
+        for (const QString& c : cards) {
+            const auto it = row.constFind(c);
+            if (it == row.constEnd()) continue;
+            const double mnoz = rs.value(*it, "mnoz").toDouble();
+            if (mnoz < 0)
+                minusWarnings_ << "POZOR - karta do minusu: " + c + "\n" + rs.text(*it, "nazev") + ": " +
+                                      core::formatNumber(mnoz, "# ###.00") + "!";
+        }
+    }
+    if (Tag != 0) conn().exec("delete from prackalv where identv = " + QString::number(Tag));
+}
+
+void IssueDocument::beforePrint() {
+    for (const QString& w : minusWarnings_) s_.prompter().tell(warningCaption(), w, ui::Icon::Warning);
+    minusWarnings_.clear();
+}
+
+void IssueDocument::tellSaved() {
+    s_.prompter().tell("Talírka", "Doklad byl úspěšně uložen!", ui::Icon::Information);
+}
+
+void IssueDocument::startNewAfterSave() {
+    Tag = 0;
+    forgetCardPair();
+    DocumentBuffer::startNewAfterSave();
+}
+
+void IssueDocument::loadSettings() {
+    header_.PROVOZOVNA = s_.settings.readProperty(kSection, "Edit5", "Text");
+    emitHeader();
+}
+
+void IssueDocument::saveSettings() {
+    s_.settings.writeProperty(kSection, "Edit5", "Text", header_.PROVOZOVNA);
+    s_.saveSettings();
+}
+
+} // namespace stock
