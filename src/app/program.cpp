@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/datamodul.h"
+#include "core/inifile.h"
 #include "app/osetrenichyb.h"
 #include "ui/dialogprompter.h"
 #include "app/singleinstance.h"
@@ -20,8 +21,12 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     a.setApplicationVersion("1.0.0.1");
 
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());
-    // One program per buffer table: a second start on this computer comes to the first one.
-    SingleInstance instance(SingleInstance::keyFor(workTableName(env)));
+    // One program per buffer table of a database: a second start on this computer comes to the
+    // first one (the server lock on the table covers other computers).
+    const db::ConnectionParams target = readConnectionSettings(core::IniFile(env.configPath()));
+    SingleInstance instance(SingleInstance::keyFor(workTableName(env) + "@" + target.host + ":" +
+                                                   QString::number(target.port) + target.socket + "/" +
+                                                   target.database));
     if (instance.anotherIsRunning()) return 0;
     instance.listen();
 

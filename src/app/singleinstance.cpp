@@ -9,7 +9,8 @@ namespace app {
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), name_(key) {}
 
 QString SingleInstance::keyFor(const QString& workTable) {
-    // The buffer table stands for the workstation: two programs on it would share one document.
+    // The buffer table of a database stands for the workstation: two programs on it would share
+    // one document.
     return "talirka-" + QString::fromLatin1(
                             QCryptographicHash::hash(workTable.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }

@@ -3,12 +3,30 @@
 #include "app/commands.h"
 #include "stock/adresar.h"
 #include "stock/prijemka.h"
+#include "stock/vydejka.h"
+
+#include "app/datamodul.h"
 
 namespace stock {
 
 void openReceipt(app::Session& s, QWidget* parent, const QDate& date) {
     TForm1 f(s, parent);
     f.setDate(date);
+    f.exec();
+}
+
+void openIssue(app::Session& s, QWidget* parent) {
+    Tfvydejka f(s, parent);
+    f.exec();
+}
+
+void openGeneratedIssue(app::Session& s, QWidget* parent, int identv, const QString& popis) {
+    auto& c = s.conn();
+    app::recreateWorkTable(s);
+    c.exec("insert into " + s.dm.pracTabulka + " select * from prac_n");
+    s.dm.table3.refresh();
+    Tfvydejka f(s, parent);
+    f.setGenerated(identv, popis);
     f.exec();
 }
 
@@ -20,6 +38,7 @@ void openAddressBook(app::Session& s, QWidget* parent) {
 
 void registerCommands(app::CommandRegistry& r) {
     r.add("Pjemzbo1", [](app::Session& s, QWidget* mainWindow) { openReceipt(s, mainWindow); });
+    r.add("Vdejzbo1", [](app::Session& s, QWidget* mainWindow) { openIssue(s, mainWindow); });
     r.add("Adres1", [](app::Session& s, QWidget* mainWindow) { openAddressBook(s, mainWindow); });
 }
 

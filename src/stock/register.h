@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 
 class QWidget;
 
@@ -11,12 +12,17 @@ class Session;
 
 namespace stock {
 
-// "Pjemzbo1" (Příjem zboží) and "Adres1" (Adresář) of the main menu.
+// "Pjemzbo1" (Příjem zboží), "Vdejzbo1" (Výdej zboží) and "Adres1" (Adresář) of the main menu.
 void registerCommands(app::CommandRegistry& r);
 
 // The receipt as the main menu opens it: dated today, shown modally. The main window has
 // recreated the workstation buffer before.
 void openReceipt(app::Session& s, QWidget* parent, const QDate& date = QDate::currentDate());
+// The issue as the main menu opens it (the buffer recreated before).
+void openIssue(app::Session& s, QWidget* parent);
+// An issue generated from norms: the buffer recreated and filled from prac_n, the window given
+// the batch key and its description, shown modally.
+void openGeneratedIssue(app::Session& s, QWidget* parent, int identv, const QString& popis);
 // The address book for keeping the list: no take-over.
 void openAddressBook(app::Session& s, QWidget* parent);
 

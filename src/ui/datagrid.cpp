@@ -20,6 +20,7 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
             option->palette.setColor(group, QPalette::HighlightedText, Qt::black);
         }
     }
+    if (cellStyle) cellStyle(option, index);
 }
 
 QStyleOptionViewItem DataGridDelegate::optionFor(const QStyleOptionViewItem& base, const QModelIndex& index) const {

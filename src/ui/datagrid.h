@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -20,6 +22,8 @@ public:
     int boldColumn() const { return bold_; }
     // The option a cell is painted with (colours and font as the user sees them).
     QStyleOptionViewItem optionFor(const QStyleOptionViewItem& base, const QModelIndex& index) const;
+    // A window's own colours for a cell, applied last (the shortage lines).
+    std::function<void(QStyleOptionViewItem*, const QModelIndex&)> cellStyle;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

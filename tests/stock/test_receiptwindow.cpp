@@ -10,6 +10,7 @@
 #include "stock/oprava.h"
 #include "stock/prijemka.h"
 #include "stock/register.h"
+#include "support/whenmodal.h"
 #include "ui/datagrid.h"
 
 #include <QAction>
@@ -29,29 +30,6 @@ namespace {
 
 QString number(int n) {
     return receiptNumber(n);
-}
-
-// Runs `step` once the next modal window is up; a failed step must not leave a test hanging.
-template <class W> void whenModal(std::function<void(W*)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w) {
-            ADD_FAILURE() << "the expected modal window is not open";
-            if (auto* other = QApplication::activeModalWidget()) other->close();
-            return;
-        }
-        step(w);
-    });
-}
-
-// Closes whatever modal windows remain after a failure.
-void watchdog() {
-    QTimer::singleShot(30000, [] {
-        while (auto* w = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "closing a window left open: " << w->objectName().toStdString();
-            w->close();
-        }
-    });
 }
 
 QLineEdit* cellEditor(stock::TForm1* f) {

@@ -1,0 +1,185 @@
+#include "stock/documentwindow.h"
+
+#include "app/session.h"
+#include "stock/documentbuffer.h"
+#include "stock/gridkeys.h"
+#include "ui/datagrid.h"
+#include "ui/pracuji.h"
+#include "ui/rowstoreerror.h"
+#include "ui/windowstate.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace stock {
+
+DocumentWindow::DocumentWindow(app::Session& s, QWidget* parent)
+    : QDialog(parent), s_(s), model_(s.dm.table3) {}
+
+void DocumentWindow::attach(DocumentBuffer& doc) {
+    docBase_ = &doc;
+    doc.bufferReset = [this] { showBuffer(); };
+    doc.waitingForLock = [this](bool on) {
+        if (on)
+            waiting_ = std::make_unique<ui::WorkingWindow>("Čekám, až jiná stanice dokončí ukládání dokladu...", this);
+        else
+            waiting_.reset();
+    };
+}
+
+DocumentWindow::~DocumentWindow() = default;
+
+void DocumentWindow::makeGrid(const QStringList& tabColumns, const QString& quantityColumn,
+                              const QString& rowErrorText) {
+    suitempDBGrid1 = new ui::DataGrid(this);
+    suitempDBGrid1->setObjectName("suitempDBGrid1");
+    suitempDBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed);
+    suitempDBGrid1->setDatasetModel(&model_);
+    ui::guardGridEditing(*suitempDBGrid1, model_, s_.prompter(), rowErrorText);
+    gridDelegate = new GridKeyRules(suitempDBGrid1, tabColumns, quantityColumn);
+    connect(suitempDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (!syncing_ && previous.isValid() && current != previous)
+                    columnExited(previous.row(), suitempDBGrid1->columnKey(previous.column()));
+            });
+    // After the grid has moved the buffer's cursor (connected before this).
+    connect(suitempDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { currentRowChanged(); });
+    suitempDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QHBoxLayout* DocumentWindow::makeNavigator() {
+    auto* nav = new QHBoxLayout;
+    const struct {
+        const char* name;
+        const char* glyph;
+        const char* tip;
+    } buttons[] = {{"First", "|<", "první"}, {"Prior", "<", "předchozí"}, {"Next", ">", "další"}, {"Last", ">|", "poslední"}};
+    for (const auto& nb : buttons) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString("DBNavigator1%1").arg(nb.name));
+        b->setText(nb.glyph);
+        b->setToolTip(nb.tip);
+        nav->addWidget(b);
+        const QString which = nb.name;
+        connect(b, &QToolButton::clicked, this, [this, which] {
+            commitGridEdit();
+            auto& t = s_.dm.table3;
+            if (which == "First")
+                t.first();
+            else if (which == "Prior")
+                t.prior();
+            else if (which == "Next")
+                t.next();
+            else
+                t.last();
+            suitempDBGrid1->syncToDataset();
+        });
+    }
+    return nav;
+}
+
+QAction* DocumentWindow::addCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                                    std::function<void()> run) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    addAction(a);
+    suitempDBGrid1->addAction(a);
+    return a;
+}
+
+int DocumentWindow::gridColumn(const QString& field) const {
+    return model_.columnOf(field);
+}
+
+void DocumentWindow::showBuffer() {
+    const int rows = model_.rowCount();
+    const QModelIndex cur = suitempDBGrid1->currentIndex();
+    const int column = cur.isValid() ? cur.column() : std::max(gridColumn("MNOZSTVI"), 0);
+    const bool was = syncing_;
+    syncing_ = true;
+    if (rows == shownRows_) {
+        if (rows > 0) emit model_.dataChanged(model_.index(0, 0), model_.index(rows - 1, model_.columnCount() - 1));
+    } else {
+        model_.reload();
+        shownRows_ = rows;
+    }
+    const int row = s_.dm.table3.recNo();
+    if (!inPlace_ && row >= 0 && row < rows)
+        suitempDBGrid1->selectionModel()->setCurrentIndex(
+            model_.index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    syncing_ = was;
+    currentRowChanged();
+}
+
+void DocumentWindow::commitGridEdit() {
+    for (auto* editor : suitempDBGrid1->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible() || editor != suitempDBGrid1->indexWidget(suitempDBGrid1->currentIndex())) continue;
+        emit suitempDBGrid1->itemDelegate()->commitData(editor);
+        emit suitempDBGrid1->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DocumentWindow::editCell(const QString& field) {
+    const int row = s_.dm.table3.recNo();
+    const int col = gridColumn(field);
+    if (row < 0 || col < 0) return;
+    const QModelIndex idx = model_.index(row, col);
+    suitempDBGrid1->setFocus();
+    syncing_ = true;
+    suitempDBGrid1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    syncing_ = false;
+    suitempDBGrid1->edit(idx);
+}
+
+void DocumentWindow::columnExited(int row, const QString& column) {
+    inPlace_ = true;
+    colExit(row, column);
+    inPlace_ = false;
+}
+
+void DocumentWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void DocumentWindow::done(int r) {
+    commitGridEdit();
+    saveWindowSettings();
+    ui::WindowState::save(this, s_.settings);
+    s_.saveSettings();
+    QDialog::done(r);
+}
+
+void DocumentWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* e) {
+    commitGridEdit();
+    // The next opening recreates the buffer: a typed document would be lost without a word.
+    if (docBase_ && docBase_->guard() == DocumentBuffer::GuardResult::Stop) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    done(QDialog::Rejected);
+}
+
+} // namespace stock

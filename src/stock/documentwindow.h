@@ -1,0 +1,82 @@
+#pragma once
+
+#include "db/datasetmodel.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QHBoxLayout;
+class QKeySequence;
+
+namespace app {
+class Session;
+}
+namespace ui {
+class DataGrid;
+class DataGridDelegate;
+class WorkingWindow;
+} // namespace ui
+
+namespace stock {
+
+class DocumentBuffer;
+
+// What the document windows share around their buffer grid: the grid with its keyboard rules and
+// column-exit calls, the navigator, window-wide commands, the grid following the buffer, the
+// opening on the first show, the working window while a save waits for another workstation, and
+// closing: Esc never closes a document, the title bar asks what "Konec" asks.
+class DocumentWindow : public QDialog {
+    Q_OBJECT
+public:
+    DocumentWindow(app::Session& s, QWidget* parent);
+    ~DocumentWindow() override;
+
+    db::DatasetModel& gridModel() { return model_; }
+    ui::DataGrid* suitempDBGrid1 = nullptr;
+    ui::DataGridDelegate* gridDelegate = nullptr; // the grid's cells, with the keyboard rules
+    // The grid column of a field, -1 when missing.
+    int gridColumn(const QString& field) const;
+
+protected:
+    // The window's document, once the derived window has made it.
+    void attach(DocumentBuffer& doc);
+    // The grid over the buffer: tabColumns keep Tab on the line (back to quantityColumn);
+    // rowErrorText is the box shown when the server refuses a line.
+    void makeGrid(const QStringList& tabColumns, const QString& quantityColumn, const QString& rowErrorText);
+    QHBoxLayout* makeNavigator();
+    QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                        std::function<void()> run);
+
+    // The grid shows the buffer again; after a command it follows the buffer's cursor.
+    void showBuffer();
+    // An open cell keeps what was typed when a command runs.
+    void commitGridEdit();
+    // The grid on the field's cell of the current line, its editor open.
+    void editCell(const QString& field);
+    // Leaving a changed cell: in-place changes leave the grid where the user moved.
+    void columnExited(int row, const QString& column);
+
+    virtual void FormShow() = 0;
+    virtual void colExit(int row, const QString& column) = 0;
+    virtual void saveWindowSettings() = 0;
+    // The grid's current row moved (the issue enables "q").
+    virtual void currentRowChanged() {}
+
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    app::Session& s_;
+    DocumentBuffer* docBase_ = nullptr;
+    db::DatasetModel model_;
+    std::unique_ptr<ui::WorkingWindow> waiting_;
+    int shownRows_ = -1;
+    bool shown_ = false;
+    bool syncing_ = false;
+    bool inPlace_ = false;
+};
+
+} // namespace stock

@@ -1,0 +1,415 @@
+#include "stock/vydejka.h"
+
+#include "app/session.h"
+#include "cards/skarta.h"
+#include "core/numformat.h"
+#include "stock/formwidgets.h"
+#include "stock/oprava.h"
+#include "stock/qtisk2.h"
+#include "ui/datagrid.h"
+#include "ui/rowstoreerror.h"
+#include "ui/windowstate.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace stock {
+
+using form::button;
+using form::lineEdit;
+
+Tsoucet::Tsoucet(double sum, QWidget* parent) : QDialog(parent) {
+    setObjectName("Tsoucet");
+    setWindowTitle("Talírka - součet množství");
+    Label1 = new QLabel("Celkem: " + core::formatNumber(sum, "## ##0.0000"), this);
+    Label1->setObjectName("Label1");
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("Button1");
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+}
+
+Tfvydejka::Tfvydejka(app::Session& s, QWidget* parent) : DocumentWindow(s, parent), doc_(s) {
+    attach(doc_);
+    setObjectName("Tfvydejka");
+    setWindowTitle("Pohyb zboží");
+    build();
+    doc_.headerChanged = [this] { showHeader(); };
+    doc_.print = [this] { printDocument(s_, this); };
+    doc_.loadSettings();
+    ui::WindowState::restore(this, s_.settings);
+}
+
+Tfvydejka::~Tfvydejka() = default;
+
+void Tfvydejka::setGenerated(int identv, const QString& popis) {
+    doc_.Tag = identv;
+    doc_.header().POPIS = popis.left(DocumentHeader::POPIS_len);
+}
+
+void Tfvydejka::build() {
+    resize(960, 640);
+    auto* title = new QLabel("Pohyb zboží", this);
+    title->setObjectName("Label10");
+    auto* kind = new QLabel("Výdejka", this);
+    kind->setObjectName("Label11");
+    aktNazev = new QLabel(s_.aktNazev, this);
+    aktNazev->setObjectName("aktNazev");
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    title->setFont(big);
+    kind->setFont(big);
+
+    Edit2 = lineEdit(this, "Edit2", 8);
+    Edit2->setReadOnly(true);
+    Edit4 = lineEdit(this, "Edit4", DocumentHeader::DODAVATEL_len);
+    MaskEdit2 = lineEdit(this, "MaskEdit2", DocumentHeader::ICO_len);
+    Edit3 = lineEdit(this, "Edit3", DocumentHeader::ORGJD_len);
+    Edit1 = lineEdit(this, "Edit1", DocumentHeader::CISLDOKL_len);
+    Button1 = button(this, "Button1", "?");
+    Button1->setMaximumWidth(32);
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit4, MaskEdit2, Edit3, Edit1, Button1}) w->setEnabled(false);
+    Edit5 = lineEdit(this, "Edit5", DocumentHeader::PROVOZOVNA_len);
+    Edit6 = lineEdit(this, "Edit6", DocumentHeader::PREVZAL_len);
+    Edit7 = lineEdit(this, "Edit7", DocumentHeader::ROZUCTOVAL_len);
+    DateEdit1 = new QDateEdit(QDate::currentDate(), this);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit1->setCalendarPopup(true);
+    DateEdit1->setDisplayFormat("dd.MM.yyyy");
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setTabChangesFocus(true);
+    Memo1->setMaximumHeight(64);
+
+    auto* supplier = new QHBoxLayout;
+    supplier->addWidget(Edit4);
+    supplier->addWidget(Button1);
+    auto* header = new QGridLayout;
+    const struct {
+        const char* label;
+        QWidget* field;
+        QLayout* fields;
+        int row, column;
+    } headerFields[] = {{"Číslo:", Edit2, nullptr, 0, 0},        {"Datum:", DateEdit1, nullptr, 0, 2},
+                        {"Dodavatel:", nullptr, supplier, 1, 0}, {"IČO:", MaskEdit2, nullptr, 1, 2},
+                        {"Sídlo:", Edit3, nullptr, 2, 0},        {"Čis. dokl. dod. :", Edit1, nullptr, 2, 2},
+                        {"Provozovna:", Edit5, nullptr, 3, 0},   {"Převzal:", Edit6, nullptr, 3, 2},
+                        {"Popis", Memo1, nullptr, 4, 0},         {"Rozúčtoval:", Edit7, nullptr, 4, 2}};
+    for (const auto& f : headerFields) {
+        header->addWidget(new QLabel(f.label, this), f.row, f.column);
+        if (f.field)
+            header->addWidget(f.field, f.row, f.column + 1);
+        else
+            header->addLayout(f.fields, f.row, f.column + 1);
+    }
+
+    Button7 = button(this, "Button7", "Číslo zboží");
+    Panel5 = button(this, "Panel5", "Číslo karty");
+    Panel6 = button(this, "Panel6", "Popis zboží");
+    suiButton2 = button(this, "suiButton2", "q");
+    suiButton2->setMaximumWidth(32);
+    suiButton2->setEnabled(false);
+    auto* titles = new QHBoxLayout;
+    for (auto* b : {Button7, Panel5, Panel6, suiButton2}) titles->addWidget(b);
+    titles->addStretch();
+
+    makeGrid({"SKUPINA"}, "MNOZSTVI", ui::kRowErrorQuantity);
+    suitempDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    buildColumns();
+    suitempDBGrid1->horizontalHeader()->setStretchLastSection(false);
+    suitempDBGrid1->horizontalHeader()->setSectionResizeMode(gridColumn("TEXT"), QHeaderView::Stretch);
+    // Shortage lines of a generated issue, selected rows in red, the current cell white on green.
+    gridDelegate->cellStyle = [this](QStyleOptionViewItem* o, const QModelIndex& index) {
+        if (s_.dm.table3.valueAt(index.row(), "ICO").toString() == "malo")
+            o->backgroundBrush = QColor(211, 231, 211);
+        const bool current = index == suitempDBGrid1->currentIndex();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            o->palette.setColor(group, QPalette::HighlightedText, current ? QColor(Qt::white) : QColor(Qt::red));
+            if (current) o->palette.setColor(group, QPalette::Highlight, QColor(0, 128, 0));
+        }
+    };
+    connect(suitempDBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (suitempDBGrid1->columnKey(i.column()).compare("TEXT", Qt::CaseInsensitive) == 0) Panel6Click();
+    });
+
+    auto* nav = makeNavigator();
+    suitempButton4 = button(this, "suitempButton4", "nový řádek");
+    suitempButton9 = button(this, "suitempButton9", "smazat řádek");
+    suiButton1 = button(this, "suiButton1", "přepočítat");
+    suitempButton10 = button(this, "suitempButton10", "klonovat řádek");
+    nav->addSpacing(12);
+    for (auto* b : {suitempButton4, suitempButton9, suiButton1, suitempButton10}) nav->addWidget(b);
+    nav->addStretch();
+
+    suitempButton2 = button(this, "suitempButton2", "nový doklad");
+    suitempButton5 = button(this, "suitempButton5", "oprava");
+    suitempButton3 = button(this, "suitempButton3", "uložit");
+    suitempButton8 = button(this, "suitempButton8", "tisk");
+    suitempButton6 = button(this, "suitempButton6", "konec");
+    auto* commands = new QHBoxLayout;
+    for (auto* b : {suitempButton2, suitempButton5, suitempButton3, suitempButton8}) commands->addWidget(b);
+    commands->addStretch();
+    commands->addWidget(suitempButton6);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(title);
+    top->addStretch();
+    top->addWidget(kind);
+    top->addSpacing(24);
+    top->addWidget(aktNazev);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(header);
+    layout->addLayout(titles);
+    layout->addWidget(suitempDBGrid1, 1);
+    layout->addLayout(nav);
+    layout->addLayout(commands);
+
+    auto bind = [this](QLineEdit* e, QString DocumentHeader::*field) {
+        connect(e, &QLineEdit::textEdited, this, [this, field](const QString& t) { doc_.header().*field = t; });
+    };
+    bind(Edit5, &DocumentHeader::PROVOZOVNA);
+    bind(Edit6, &DocumentHeader::PREVZAL);
+    bind(Edit7, &DocumentHeader::ROZUCTOVAL);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        QString text = Memo1->toPlainText();
+        if (text.size() > DocumentHeader::POPIS_len) {
+            // The column holds 600 characters: more are refused where they are typed.
+            text = text.left(DocumentHeader::POPIS_len);
+            const QSignalBlocker b(Memo1);
+            Memo1->setPlainText(text);
+            Memo1->moveCursor(QTextCursor::End);
+        }
+        doc_.header().POPIS = text;
+    });
+    connect(DateEdit1, &QDateEdit::dateChanged, this, [this](const QDate& d) { doc_.header().DATUM = d; });
+    connect(DateEdit1, &QDateEdit::editingFinished, this, &Tfvydejka::DateEdit1Exit);
+
+    connect(Button7, &QPushButton::clicked, this, &Tfvydejka::Button7Click);
+    connect(Panel5, &QPushButton::clicked, this, &Tfvydejka::Panel5Click);
+    connect(Panel6, &QPushButton::clicked, this, &Tfvydejka::Panel6Click);
+    connect(suiButton2, &QPushButton::clicked, this, &Tfvydejka::suiButton2Click);
+    connect(suitempButton2, &QPushButton::clicked, this, &Tfvydejka::suitempButton2Click);
+    connect(suitempButton5, &QPushButton::clicked, this, &Tfvydejka::suitempButton5Click);
+    connect(suitempButton3, &QPushButton::clicked, this, &Tfvydejka::suitempButton3Click);
+    connect(suitempButton8, &QPushButton::clicked, this, &Tfvydejka::suitempButton8Click);
+    connect(suitempButton6, &QPushButton::clicked, this, &Tfvydejka::suitempButton6Click);
+    connect(suitempButton4, &QPushButton::clicked, this, &Tfvydejka::N1Click);
+    connect(suitempButton9, &QPushButton::clicked, this, &Tfvydejka::Smazatdku1Click);
+    connect(suiButton1, &QPushButton::clicked, this, &Tfvydejka::suiButton1Click);
+    connect(suitempButton10, &QPushButton::clicked, this, &Tfvydejka::Klonovatdku1Click);
+
+    // The context menu; its shortcuts work in the whole window.
+    addCommand("Novdoklad1", "Nový doklad", {}, [this] { suitempButton2Click(); });
+    addCommand("Opravadokladu1", "Oprava dokladu", QKeySequence("Ctrl+O"), [this] { suitempButton5Click(); });
+    addCommand("Uloitdoklad1", "Uložit doklad", QKeySequence("Ctrl+U"), [this] { suitempButton3Click(); });
+    addCommand("Tisk1", "Tisk", QKeySequence("Ctrl+T"), [this] { suitempButton8Click(); });
+    addCommand("N1", "Nový řádek", QKeySequence("Ctrl+N"), [this] { N1Click(); });
+    addCommand("Smazatdku1", "Smazat řádek", {}, [this] { Smazatdku1Click(); });
+    addCommand("Sumavybranchdk1", "Součet vybraných řádků", QKeySequence("Ctrl+S"),
+               [this] { Sumavybranchdk1Click(); });
+    addCommand("Klonovatdku1", "Klonovat řádek", {}, [this] { Klonovatdku1Click(); });
+    splitByValue_ = addCommand("Klonovatpodleskupin1", "Klonovat podle skupin - objem Kč", {},
+                               [this] { Klonovatsk(IssueDocument::SplitMode::Value); });
+    splitByQuantity_ = addCommand("Klonovatpodleskupinobjemmno1", "Klonovat podle skupin - objem množ.", {},
+                                  [this] { Klonovatsk(IssueDocument::SplitMode::Quantity); });
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1->addActions(actions());
+    suitempDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(suitempDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(suitempDBGrid1->viewport()->mapToGlobal(at));
+    });
+}
+
+void Tfvydejka::buildColumns() {
+    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 90, {}},
+                       {"CISLPOLOZ", "Číslo karty", {}, false, 90, {}},
+                       {"TEXT", "Popis zboží", {}, false, 300, {}},
+                       {"MNOZSTVI", "Množství", "###0.0000", true, 100, {}},
+                       {"NAKUPCENA", "Nákupní cena Kč", "## ##0.00", false, 110, {}},
+                       {"CELKEM", "Celkem Kč", "## ##0.00", false, 110, {}},
+                       {"SKUPINA", "Skup.", {}, true, 50, {}}});
+    shownRows_ = model_.rowCount();
+    if (suitempDBGrid1->model()) {
+        syncing_ = true;
+        suitempDBGrid1->syncToDataset();
+        syncing_ = false;
+    }
+}
+
+void Tfvydejka::showHeader() {
+    const auto& h = doc_.header();
+    Edit2->setText(h.CISLO);
+    Edit4->setText(h.DODAVATEL);
+    MaskEdit2->setText(h.ICO);
+    Edit3->setText(h.ORGJD);
+    Edit1->setText(h.CISLDOKL);
+    Edit5->setText(h.PROVOZOVNA);
+    Edit6->setText(h.PREVZAL);
+    Edit7->setText(h.ROZUCTOVAL);
+    if (Memo1->toPlainText() != h.POPIS) {
+        const QSignalBlocker b(Memo1);
+        Memo1->setPlainText(h.POPIS);
+    }
+    const QSignalBlocker b(DateEdit1);
+    DateEdit1->setDate(h.DATUM);
+    doc_.header().PROVOZOVNA = Edit5->text();
+    doc_.header().PREVZAL = Edit6->text();
+    doc_.header().ROZUCTOVAL = Edit7->text();
+}
+
+void Tfvydejka::FormShow() {
+    aktNazev->setText(s_.aktNazev);
+    doc_.FormShow();
+    buildColumns();
+    showBuffer();
+    Edit5->setFocus();
+}
+
+void Tfvydejka::saveWindowSettings() {
+    doc_.saveSettings();
+}
+
+void Tfvydejka::currentRowChanged() {
+    suiButton2->setEnabled(doc_.qEnabled());
+}
+
+void Tfvydejka::colExit(int row, const QString& column) {
+    doc_.colExit(row, column);
+}
+
+QList<int> Tfvydejka::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& i : suitempDBGrid1->selectionModel()->selectedRows()) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void Tfvydejka::suitempButton2Click() {
+    commitGridEdit();
+    if (doc_.novyDoklad()) Edit5->setFocus();
+}
+
+void Tfvydejka::suitempButton3Click() {
+    commitGridEdit();
+    if (doc_.save()) Edit5->setFocus();
+}
+
+void Tfvydejka::suitempButton5Click() {
+    commitGridEdit();
+    doc_.oprava([this](const QString& statement) { return TForm3::pick(s_, statement, this); });
+    buildColumns();
+    showBuffer();
+}
+
+void Tfvydejka::suitempButton6Click() {
+    commitGridEdit();
+    if (doc_.konec()) accept();
+}
+
+void Tfvydejka::suitempButton8Click() {
+    commitGridEdit();
+    doc_.recalculate();
+    if (doc_.print) doc_.print();
+}
+
+void Tfvydejka::pickCard(int mode) {
+    commitGridEdit();
+    if (!doc_.mayPick()) return;
+    const auto pos = doc_.browserPosition();
+    cards::Tfskarta browser(s_, this);
+    browser.Tag = mode;
+    browser.najdi = pos.najdi;
+    browser.najdi_jkpov = pos.najdi_jkpov;
+    browser.najdi_kartu = pos.najdi_kartu;
+    browser.stredisko = doc_.header().PROVOZOVNA;
+    if (mode == 2) {
+        browser.jen_nenulove = true;
+        browser.cardPair = &doc_;
+    }
+    browser.exec();
+    showBuffer();
+    if (browser.Tag != -1) return;
+    // The price always comes from the card: the quantity is what is typed next.
+    const int row = s_.dm.table3.recNo();
+    doc_.colExit(row, "MNOZSTVI");
+    editCell("MNOZSTVI");
+}
+
+void Tfvydejka::Button7Click() {
+    pickCard(0);
+}
+void Tfvydejka::Panel5Click() {
+    pickCard(1);
+}
+void Tfvydejka::Panel6Click() {
+    pickCard(2);
+}
+
+void Tfvydejka::suiButton2Click() {
+    commitGridEdit();
+    if (doc_.q()) editCell("MNOZSTVI");
+}
+
+void Tfvydejka::N1Click() {
+    commitGridEdit();
+    if (doc_.newLine()) editCell("MNOZSTVI");
+}
+
+void Tfvydejka::Smazatdku1Click() {
+    commitGridEdit();
+    doc_.deleteLines(selectedRows());
+}
+
+void Tfvydejka::suiButton1Click() {
+    commitGridEdit();
+    doc_.recalculate();
+}
+
+void Tfvydejka::Sumavybranchdk1Click() {
+    commitGridEdit();
+    const int row = s_.dm.table3.recNo();
+    const auto sum = doc_.sumOfRows(selectedRows());
+    if (!sum) return;
+    Tsoucet f(*sum, this);
+    f.exec();
+    s_.dm.table3.setRecNo(row);
+}
+
+void Tfvydejka::Klonovatdku1Click() {
+    commitGridEdit();
+    doc_.klonovatRadek();
+}
+
+void Tfvydejka::PopupMenu1Popup() {
+    const bool on = doc_.canSplit();
+    splitByValue_->setEnabled(on);
+    splitByQuantity_->setEnabled(on);
+}
+
+void Tfvydejka::Klonovatsk(IssueDocument::SplitMode mode) {
+    commitGridEdit();
+    doc_.klonovatSk(mode);
+}
+
+void Tfvydejka::DateEdit1Exit() {
+    doc_.header().DATUM = DateEdit1->date();
+    doc_.DateEdit1Exit();
+}
+
+} // namespace stock
