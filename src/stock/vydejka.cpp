@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -140,6 +141,12 @@ void Tfvydejka::build() {
             o->palette.setColor(group, QPalette::HighlightedText, current ? QColor(Qt::white) : QColor(Qt::red));
             if (current) o->palette.setColor(group, QPalette::Highlight, QColor(0, 128, 0));
         }
+    };
+    // "Skup." takes a whole number only: letters cannot be typed into it.
+    gridDelegate->editorCreated = [this](QWidget* editor, const QModelIndex& index) {
+        if (suitempDBGrid1->columnKey(index.column()).compare("SKUPINA", Qt::CaseInsensitive) != 0) return;
+        if (auto* e = qobject_cast<QLineEdit*>(editor))
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,3}"), e));
     };
     connect(suitempDBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (suitempDBGrid1->columnKey(i.column()).compare("TEXT", Qt::CaseInsensitive) == 0) Panel6Click();

@@ -23,6 +23,13 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     if (cellStyle) cellStyle(option, index);
 }
 
+QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor && editorCreated) editorCreated(editor, index);
+    return editor;
+}
+
 QStyleOptionViewItem DataGridDelegate::optionFor(const QStyleOptionViewItem& base, const QModelIndex& index) const {
     QStyleOptionViewItem o = base;
     initStyleOption(&o, index);

@@ -24,6 +24,10 @@ public:
     QStyleOptionViewItem optionFor(const QStyleOptionViewItem& base, const QModelIndex& index) const;
     // A window's own colours for a cell, applied last (the shortage lines).
     std::function<void(QStyleOptionViewItem*, const QModelIndex&)> cellStyle;
+    // A window's own settings of a cell editor (a validator for a number column).
+    std::function<void(QWidget* editor, const QModelIndex&)> editorCreated;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

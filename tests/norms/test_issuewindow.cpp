@@ -114,6 +114,20 @@ TEST(IssueWindow, AnIssueTypedThroughTheWindowThenNewGroups) {
         QTest::mouseClick(f->suiButton2, Qt::LeftButton);
         EXPECT_EQ(f->document().session().dm.table3.valueAt(2, "CISLPOLOZ").toString(), "10000102");
 
+        // Letters cannot be typed into "Skup.".
+        {
+            const QModelIndex g = f->gridModel().index(1, f->gridColumn("SKUPINA"));
+            f->suitempDBGrid1->setCurrentIndex(g);
+            f->suitempDBGrid1->edit(g);
+            auto* editor = qobject_cast<QLineEdit*>(f->suitempDBGrid1->indexWidget(g));
+            EXPECT_TRUE(editor);
+            if (editor) {
+                editor->clear();
+                typeText(editor, "abc0");
+                EXPECT_EQ(editor->text(), "0");
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+        }
         // Ctrl+S over lines 1 and 3.
         f->suitempDBGrid1->clearSelection();
         for (int r : {0, 2})
