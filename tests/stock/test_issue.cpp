@@ -461,3 +461,30 @@ TEST(IssueWorkstations, BothSavingOneBatchAsksTheLaterOne) {
     EXPECT_EQ(db.scalar("select count(distinct cislo) from vse where typ = \"V\""), "2");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 1);
 }
+
+// Both workstations reopen one issue: the later save asks, and "přepsat" makes its version stand
+// with the balances following it.
+TEST(IssueWorkstations, BothReopeningOneIssue) {
+    TestDatabase db;
+    addFlourAndSugar(db);
+    db.exec("insert into vse (cislo, typ, datum, cislpoloz, jkpov, text, mnozstvi, nakupcena, celkem) values "
+            "(\"21240001\", \"V\", \"2024-02-01\", \"10000101\", \"100001\", \"Mouka hladká\", 1, 15.5, 15.5)");
+    db.exec("update sklkarta set mnoz = 4 where cislokarty = \"10000101\"");
+    StartedSession a(db, "KUCHYN-1"), b(db, "SKLAD-2");
+    stock::IssueDocument docA(a.s()), docB(b.s());
+    for (auto* d : {&docA, &docB}) {
+        d->FormShow();
+        ASSERT_TRUE(d->oprava([](const QString&) { return std::optional<QString>("21240001"); }));
+    }
+    a.s().dm.table3.store(0, "MNOZSTVI", 2.0);
+    b.s().dm.table3.store(0, "MNOZSTVI", 3.0);
+    ASSERT_TRUE(docA.save());
+    EXPECT_DOUBLE_EQ(balance(db, "10000101"), 3);
+    b.prompter.clear();
+    b.prompter.answer("přepsat");
+    ASSERT_TRUE(docB.save());
+    EXPECT_EQ(b.prompter.records().front().message.text,
+              "Doklad 21240001 mezitím uložila jiná stanice. Přepsat jej touto verzí?");
+    EXPECT_EQ(db.scalar("select group_concat(mnozstvi) from vse where typ = \"V\""), "3.0000");
+    EXPECT_DOUBLE_EQ(balance(db, "10000101"), 2) << "5 - 3: what the stored movements say";
+}
