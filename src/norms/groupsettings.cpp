@@ -43,7 +43,8 @@ void GroupSettings::store(db::Connection& c, const QString& oznac, const GroupRo
     for (int r = 0; r < rs.rowCount(); ++r) present.insert(rs.value(r, "poradi").toInt());
     for (int n = 1; n <= int(rows.size()); ++n) {
         const auto& row = rows[n - 1];
-        const QString name = sql::q(row.oznaceni.left(nameLength));
+        // A designation of blanks is no group: stored empty.
+        const QString name = sql::q(row.oznaceni.trimmed().left(nameLength));
         const QString code = sql::q(row.skupina.trimmed().left(codeLength));
         // Concatenated, not arg(): a typed "%1" must stay as typed.
         if (present.contains(n))

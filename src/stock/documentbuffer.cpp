@@ -303,6 +303,16 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
         cardLock.emplace(conn(), cards::CardNumbering::lockName, DocumentSaveLock::defaultTimeout);
         if (!cardLock->acquired()) return Attempt::Busy;
     }
+    // The window's notice while the document is written; gone before any question or message.
+    struct Notice {
+        const std::function<void(bool)>& f;
+        explicit Notice(const std::function<void(bool)>& fn) : f(fn) {
+            if (f) f(true);
+        }
+        ~Notice() {
+            if (f) f(false);
+        }
+    } notice(storing);
     db::Transaction tr(conn());
     if (reopened_ && storedFingerprint(header_.CISLO) != reopenedFingerprint_) return Attempt::StoredChanged;
     if (!sourceStillThere()) return Attempt::SourceGone;

@@ -137,6 +137,7 @@ public:
     std::function<void()> headerChanged; // the header values changed: show them
     std::function<void()> print;         // the document print (after saving and on "Tisk")
     std::function<void(bool)> waitingForLock; // true while the save waits for another workstation
+    std::function<void(bool)> storing;        // true while the save writes (no dialog meanwhile)
 
     // What a stored document looks like now (its lines' keys): another save changes it.
     QString storedFingerprint(const QString& cislo);

@@ -10,7 +10,7 @@ NormGroups NormGroups::load(db::Connection& c, const QString& oznac) {
     const auto rs = c.query("select * from dnorm where oznac = " + sql::q(oznac) + " order by poradi");
     for (int r = 0; r < rs.rowCount() && r < maxGroups; ++r) {
         const QString name = rs.text(r, "oznaceni");
-        if (name.isEmpty()) continue;
+        if (name.trimmed().isEmpty()) continue;
         const int position = r + 1;
         g.names_[position] = name;
         g.codes_[position] = rs.text(r, "skupina").trimmed().toInt();

@@ -7,6 +7,7 @@
 #include "stock/oprava.h"
 #include "stock/qtisk2.h"
 #include "ui/datagrid.h"
+#include "ui/pracuji.h"
 #include "ui/rowstoreerror.h"
 #include "ui/windowstate.h"
 
@@ -20,7 +21,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -28,6 +30,23 @@ namespace stock {
 
 using form::button;
 using form::lineEdit;
+
+namespace {
+// A group number as typed: whole numbers only; a cleared cell means no group (0).
+class GroupValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        static const QRegularExpression whole("-?[0-9]{1,3}");
+        if (input.isEmpty() || input == "-") return Intermediate;
+        return whole.match(input).hasMatch() && whole.match(input).capturedLength() == input.size() ? Acceptable
+                                                                                                    : Invalid;
+    }
+    void fixup(QString& input) const override {
+        if (input.isEmpty() || input == "-") input = "0";
+    }
+};
+} // namespace
 
 Tsoucet::Tsoucet(double sum, QWidget* parent) : QDialog(parent) {
     setObjectName("Tsoucet");
@@ -49,6 +68,12 @@ Tfvydejka::Tfvydejka(app::Session& s, QWidget* parent) : DocumentWindow(s, paren
     build();
     doc_.headerChanged = [this] { showHeader(); };
     doc_.print = [this] { printDocument(s_, this); };
+    doc_.storing = [this](bool on) {
+        if (on)
+            notice_ = std::make_unique<ui::WorkingWindow>("Ukládání a kontrola ...", this);
+        else
+            notice_.reset();
+    };
     doc_.loadSettings();
     ui::WindowState::restore(this, s_.settings);
 }
@@ -145,8 +170,7 @@ void Tfvydejka::build() {
     // "Skup." takes a whole number only: letters cannot be typed into it.
     gridDelegate->editorCreated = [this](QWidget* editor, const QModelIndex& index) {
         if (suitempDBGrid1->columnKey(index.column()).compare("SKUPINA", Qt::CaseInsensitive) != 0) return;
-        if (auto* e = qobject_cast<QLineEdit*>(editor))
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,3}"), e));
+        if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setValidator(new GroupValidator(e));
     };
     connect(suitempDBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (suitempDBGrid1->columnKey(i.column()).compare("TEXT", Qt::CaseInsensitive) == 0) Panel6Click();

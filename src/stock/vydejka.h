@@ -99,6 +99,7 @@ private:
     void pickCard(int mode);
 
     IssueDocument doc_;
+    std::unique_ptr<ui::WorkingWindow> notice_; // "Ukládání a kontrola ..."
     QAction* splitByValue_ = nullptr;
     QAction* splitByQuantity_ = nullptr;
 };

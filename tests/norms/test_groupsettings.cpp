@@ -93,8 +93,12 @@ TEST(GroupSettings, RefusesBadGroupNumbersAndGaps) {
     EXPECT_EQ(rowsOf(db, ""), before);
 
     f.codes[3]->setText("4");
+    // A designation of blanks is no group.
+    f.names[3]->setText("   ");
+    f.names[0]->setText(QString(700, QChar(u'ř')));
     EXPECT_TRUE(f.uloz());
     EXPECT_EQ(stock::NormGroups::load(st.s().conn(), "").count(), 3);
+    EXPECT_EQ(db.scalar("select oznaceni from dnorm where poradi = 1 and oznac = \"\""), QString(20, QChar(u'ř')));
 }
 
 // With a gap in old data the group keeps its position, and its name and code come from its row.

@@ -125,9 +125,22 @@ TEST(IssueWindow, AnIssueTypedThroughTheWindowThenNewGroups) {
                 editor->clear();
                 typeText(editor, "abc0");
                 EXPECT_EQ(editor->text(), "0");
+                // A cleared cell is no group, not an error.
+                editor->clear();
                 QTest::keyClick(editor, Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_EQ(f->document().session().dm.table3.valueAt(1, "SKUPINA").toInt(), 0);
             }
         }
+        // The split commands are offered on a line without a group only.
+        moveTo(f, 0);
+        f->PopupMenu1Popup();
+        EXPECT_FALSE(f->findChild<QAction*>("Klonovatpodleskupin1")->isEnabled());
+        EXPECT_FALSE(f->findChild<QAction*>("Klonovatpodleskupinobjemmno1")->isEnabled());
+        moveTo(f, 1);
+        f->PopupMenu1Popup();
+        EXPECT_TRUE(f->findChild<QAction*>("Klonovatpodleskupin1")->isEnabled());
+        EXPECT_TRUE(f->findChild<QAction*>("Klonovatpodleskupinobjemmno1")->isEnabled());
         // Ctrl+S over lines 1 and 3.
         f->suitempDBGrid1->clearSelection();
         for (int r : {0, 2})

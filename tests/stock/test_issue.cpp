@@ -399,6 +399,9 @@ TEST_F(Issue, CloningRefusals) {
 TEST(IssueWorkstations, TwoIssuesFromOneCardAtOnce) {
     TestDatabase db;
     addFlourAndSugar(db);
+    // Ten units received: the card's balance is what its movements say.
+    db.exec("insert into vse (cislo, typ, datum, cislpoloz, jkpov, text, mnozstvi, nakupcena, celkem) values "
+            "(\"20240001\", \"P\", \"2024-01-02\", \"10000101\", \"100001\", \"Mouka hladká\", 10, 15.5, 155)");
     db.exec("update sklkarta set mnoz = 10 where cislokarty = \"10000101\"");
     StartedSession a(db, "KUCHYN-1"), b(db, "SKLAD-2");
     stock::IssueDocument docA(a.s()), docB(b.s());
@@ -427,6 +430,10 @@ TEST(IssueWorkstations, TwoIssuesFromOneCardAtOnce) {
     EXPECT_TRUE(savedB);
     EXPECT_EQ(db.scalar("select count(distinct cislo) from vse where typ = \"V\""), "2");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), -2);
+    EXPECT_DOUBLE_EQ(db.scalar("select sum(case typ when \"P\" then mnozstvi else -mnozstvi end) from vse where "
+                               "cislpoloz = \"10000101\"")
+                         .toDouble(),
+                     -2);
     const QString warning = "POZOR - karta do minusu: 10000101\nMouka hladká: -2,00!";
     EXPECT_NE(a.prompter.texts().contains(warning), b.prompter.texts().contains(warning)) << "only the later saver";
 }
@@ -487,4 +494,22 @@ TEST(IssueWorkstations, BothReopeningOneIssue) {
               "Doklad 21240001 mezitím uložila jiná stanice. Přepsat jej touto verzí?");
     EXPECT_EQ(db.scalar("select group_concat(mnozstvi) from vse where typ = \"V\""), "3.0000");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 2) << "5 - 3: what the stored movements say";
+}
+
+// "Provozovna:" must be a number before a card is picked; "Popis" keeps its 600 characters.
+TEST_F(Issue, BadHeaderInput) {
+    for (const char* typed : {"", "12a"}) {
+        prompter().clear();
+        doc->header().PROVOZOVNA = typed;
+        EXPECT_FALSE(doc->mayPick()) << typed;
+        EXPECT_EQ(prompter().lastText(), "Není vyplněno číslo provozovny!");
+        EXPECT_EQ(prompter().records().back().message.caption, "Talirka ");
+        EXPECT_EQ(doc->header().PROVOZOVNA, "");
+    }
+    doc->header().PROVOZOVNA = "12";
+    EXPECT_TRUE(doc->mayPick());
+    issueLine(session(), *doc, "10000101", 1);
+    doc->header().POPIS = QString("\"'\\ ") + QString(700, QChar(u'ž'));
+    ASSERT_TRUE(doc->save());
+    EXPECT_EQ(db->scalar("select popis from vse where typ = \"V\""), (QString("\"'\\ ") + QString(700, QChar(u'ž'))).left(600));
 }
