@@ -8,6 +8,8 @@
 #include "cards/skarta.h"
 #include "norms/nastavnorm.h"
 #include "norms/register.h"
+#include "reporting/document.h"
+#include "stock/qtisk2.h"
 #include "stock/register.h"
 #include "stock/vydejka.h"
 #include "support/whenmodal.h"
@@ -85,7 +87,11 @@ TEST(IssueWindow, AnIssueTypedThroughTheWindowThenNewGroups) {
         EXPECT_FALSE(f->Edit4->isEnabled());
         EXPECT_FALSE(f->suiButton2->isEnabled());
         EXPECT_EQ(f->document().groups.count(), 1);
-        f->document().print = [&] { printed = f->Edit2->text(); };
+        // The print as it would be previewed: its first line carries the number.
+        f->document().print = [&] {
+            const auto doc = stock::buildDocumentPrint(f->document().session());
+            printed = doc->lines().value(0);
+        };
         typeText(f->Edit5, "3");
         f->Memo1->setPlainText("Oběd \"úterý\"");
 
@@ -163,7 +169,8 @@ TEST(IssueWindow, AnIssueTypedThroughTheWindowThenNewGroups) {
     mainWindow.action("Vdejzbo1")->trigger();
 
     const QString number = "21" + QDate::currentDate().toString("yy") + "0001";
-    EXPECT_EQ(printed, number);
+    EXPECT_TRUE(printed.startsWith("1|pageHeader|Výdej zboží")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(" | " + number + " | ")) << printed.toStdString();
     EXPECT_EQ(db.scalar("select group_concat(concat_ws('|', cislo, cislpoloz, mnozstvi, skupina, indexskup, "
                         "provozovna, popis) order by id) from vse where typ = \"V\""),
               number + "|10000102|2.0000|1|11|3|Oběd \"úterý\"," + number + "|10000201|1.0000|0|0|3|Oběd \"úterý\"," +
