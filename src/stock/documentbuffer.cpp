@@ -182,8 +182,11 @@ bool DocumentBuffer::konec() {
 }
 
 QString DocumentBuffer::reopenListStatement() const {
-    return QString("select distinct CISLO ,datum,TYP from vse where TYP=\"%1\" order by CISLO")
-        .arg(kind_.letter);
+    // One row per document, with what tells documents apart: who delivered it (an issue's
+    // description), the supplier's number and the total.
+    return QString("select CISLO, min(datum) as datum, TYP, min(%1) as nazev, min(CISLDOKL) as CISLDOKL, "
+                   "sum(CELKEM) as CELKEM from vse where TYP=\"%2\" group by CISLO, TYP order by CISLO")
+        .arg(kind_.letter == "P" ? "DODAVATEL" : "POPIS", kind_.letter);
 }
 
 QString DocumentBuffer::reopenCopyStatement(const QString& cislo) const {

@@ -127,6 +127,8 @@ public:
     std::function<void()> headerChanged; // the header values changed: show them
     std::function<void()> print;         // the document print (after saving and on "Tisk")
     std::function<void(bool)> waitingForLock; // true while the save waits for another workstation
+    // A refused save names the first line and column at fault, so that the window shows it.
+    std::function<void(int row, const QString& column)> offendingCell;
 
     // What a stored document looks like now (its lines' keys): another save changes it.
     QString storedFingerprint(const QString& cislo);

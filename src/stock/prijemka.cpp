@@ -1,6 +1,7 @@
 #include "stock/prijemka.h"
 
 #include "app/session.h"
+#include "core/numformat.h"
 #include "cards/skarta.h"
 #include "stock/adresar.h"
 #include "stock/formwidgets.h"
@@ -40,6 +41,7 @@ TForm1::TForm1(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), doc_(
     doc_.headerChanged = [this] { showHeader(); };
     doc_.bufferReset = [this] { showBuffer(); };
     doc_.print = [this] { printDocument(s_, this); };
+    doc_.offendingCell = [this](int row, const QString& column) { showCell(row, column); };
     doc_.waitingForLock = [this](bool on) {
         if (on)
             waiting_ = std::make_unique<ui::WorkingWindow>("Čekám, až jiná stanice dokončí ukládání dokladu...", this);
@@ -124,9 +126,13 @@ void TForm1::build() {
                                     QAbstractItemView::AnyKeyPressed);
     buildColumns();
     suitempDBGrid1->setDatasetModel(&model_);
-    suitempDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    suitempDBGrid1->setStretchColumn("TEXT");
     ui::guardGridEditing(*suitempDBGrid1, model_, s_.prompter(), ui::kRowErrorItem);
-    new GridKeyRules(suitempDBGrid1, {"MNOZSTVI", "NAKUPCENA", "CELKEM"}, "MNOZSTVI");
+    auto* keys = new GridKeyRules(suitempDBGrid1, [this] { Nodka1Click(); });
+    // The line's value follows a typed quantity or total at once, not only when the cursor leaves.
+    keys->committed = [this](const QModelIndex& cell) {
+        suitempDBGrid1ColExit(cell.row(), suitempDBGrid1->columnKey(cell.column()));
+    };
     connect(suitempDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (syncing_ || !previous.isValid() || current == previous) return;
@@ -172,6 +178,18 @@ void TForm1::build() {
     nav->addWidget(suitempButton9);
     nav->addWidget(suiButton1);
     nav->addStretch();
+    // The running total of the document, under the grid's value column.
+    auto* totalCaption = new QLabel("Celkem za doklad Kč:", this);
+    totalCaption->setObjectName("LabelCelkem");
+    celkemDokladu = new QLabel(this);
+    celkemDokladu->setObjectName("celkemDokladu");
+    celkemDokladu->setMinimumWidth(90);
+    celkemDokladu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont boldTotal = celkemDokladu->font();
+    boldTotal.setBold(true);
+    celkemDokladu->setFont(boldTotal);
+    nav->addWidget(totalCaption);
+    nav->addWidget(celkemDokladu);
 
     suitempButton2 = button(this, "suitempButton2", "Nový doklad");
     suitempButton5 = button(this, "suitempButton5", "Oprava");
@@ -250,12 +268,12 @@ QAction* TForm1::addCommand(const QString& name, const QString& caption, const Q
 }
 
 void TForm1::buildColumns() {
-    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 90, {}},
-                       {"CISLPOLOZ", "Číslo karty", {}, false, 90, {}},
-                       {"TEXT", "Popis zboží", {}, false, 260, {}},
-                       {"MNOZSTVI", "Množství", "## ##0.0000", true, 100, {}},
-                       {"NAKUPCENA", "Nákupní cena Kč", "# ##0.00", false, 110, {}},
-                       {"CELKEM", "Celkem Kč", "# ##0.00", doc_.CELKEMeditable, 110, {}}});
+    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 0, {}},
+                       {"CISLPOLOZ", "Číslo karty", {}, false, 0, {}},
+                       {"TEXT", "Popis zboží", {}, false, 0, {}},
+                       {"MNOZSTVI", "Množství", "## ##0.0000", true, 0, {}},
+                       {"NAKUPCENA", "Nákupní cena Kč", "# ##0.00", false, 0, {}},
+                       {"CELKEM", "Celkem Kč", "# ##0.00", doc_.CELKEMeditable, 0, {}}});
     shownRows_ = model_.rowCount();
     if (suitempDBGrid1->model()) {
         syncing_ = true;
@@ -295,7 +313,15 @@ void TForm1::showHeader() {
     doc_.header().ROZUCTOVAL = Edit7->text();
 }
 
+void TForm1::showTotal() {
+    const auto& t = s_.dm.table3;
+    double sum = 0;
+    for (int r = 0; r < t.rowCount(); ++r) sum += t.valueAt(r, "CELKEM").toDouble();
+    celkemDokladu->setText(core::formatNumber(sum, "# ##0.00"));
+}
+
 void TForm1::showBuffer() {
+    showTotal();
     const int rows = model_.rowCount();
     const QModelIndex cur = suitempDBGrid1->currentIndex();
     const int column = cur.isValid() ? cur.column() : std::max(gridColumn("MNOZSTVI"), 0);
@@ -324,6 +350,18 @@ void TForm1::commitGridEdit() {
         emit suitempDBGrid1->itemDelegate()->commitData(editor);
         emit suitempDBGrid1->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void TForm1::showCell(int row, const QString& column) {
+    const int col = gridColumn(column);
+    if (row < 0 || row >= model_.rowCount() || col < 0) return;
+    const QModelIndex idx = model_.index(row, col);
+    syncing_ = true;
+    suitempDBGrid1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    syncing_ = false;
+    suitempDBGrid1->scrollTo(idx);
+    suitempDBGrid1->setFocus();
 }
 
 void TForm1::editQuantity() {
@@ -447,7 +485,13 @@ void TForm1::suitempButton8Click() {
 void TForm1::Nodka1Click() {
     commitGridEdit();
     const QModelIndex cur = suitempDBGrid1->currentIndex();
-    if (doc_.newLine(cur.isValid() ? suitempDBGrid1->columnKey(cur.column()) : QString())) editQuantity();
+    if (doc_.newLine(cur.isValid() ? suitempDBGrid1->columnKey(cur.column()) : QString())) {
+        editQuantity();
+        return;
+    }
+    // The blank last line is the new line: the cursor goes there, so that "smazat řádek" deletes
+    // the line the user sees highlighted.
+    showCell(s_.dm.table3.recNo(), "MNOZSTVI");
 }
 
 void TForm1::Smazatdku1Click() {

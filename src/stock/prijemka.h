@@ -62,6 +62,7 @@ public:
     QPushButton* suitempButton4; // "nový řádek"
     QPushButton* suitempButton9; // "smazat řádek"
     QPushButton* suiButton1;     // "přepočítat"
+    QLabel* celkemDokladu;       // after "Celkem za doklad Kč:"
 
     // The date the main window gives a new receipt (today).
     void setDate(const QDate& d);
@@ -98,9 +99,12 @@ private:
     void buildColumns();
     void showHeader();
     void showBuffer();
+    void showTotal();
     void commitGridEdit();
     void pickCard(int mode);
     void editQuantity();
+    // Moves the grid's cursor (and the buffer's) to a cell without leaving the cell before.
+    void showCell(int row, const QString& column);
     QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                         void (TForm1::*slot)());
 

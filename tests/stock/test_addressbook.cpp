@@ -205,3 +205,21 @@ TEST_F(AddressBookWindow, TheFocusedFieldsLabelTurnsBold) {
     QApplication::sendEvent(f->Edit3, &out);
     EXPECT_FALSE(street->font().bold());
 }
+
+// A supplier's whole name is readable: every column at its default width shows its value.
+TEST_F(AddressBookWindow, ColumnsShowWholeNames) {
+    const QString name = "Zelenina-ovoce \"U Nováků\", Třebíč, s.r.o";
+    ASSERT_EQ(name.size(), 40);
+    db->exec("insert into adresar (nazevpodni, sidlo, ulicecislo, ico, psc, misto) values (" + sql::q(name) +
+             ", \"Třebíč\", \"Karlovo náměstí 1234/56\", \"12345678\", \"67401\", \"Třebíč\")");
+    session().dm.table1.refresh();
+    f->DBGrid1->datasetModel()->reload();
+    QApplication::processEvents();
+    auto* g = f->DBGrid1;
+    const int row = session().dm.table1.rowCount() - 1;
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        const QModelIndex cell = g->model()->index(row, c);
+        EXPECT_LE(g->sizeHintForIndex(cell).width(), g->columnWidth(c)) << cell.data().toString().toStdString();
+    }
+    EXPECT_EQ(g->model()->index(row, g->columnOf("NAZEVPODNI")).data().toString(), name);
+}
