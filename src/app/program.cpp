@@ -8,16 +8,31 @@
 #include "app/vyber.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 namespace app {
+
+QTranslator* installQtTranslations(QCoreApplication& a, const QLocale& locale) {
+    // Qt's own dialogs (files, printing, folders) in the desktop's language.
+    auto* t = new QTranslator(&a);
+    if (!t->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(t)) {
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
 
 int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     core::fixLocalTimeZone();
     Application a(argc, argv);
     a.setApplicationName("Talírka");
     a.setApplicationDisplayName("Talírka");
-    a.setApplicationVersion("1.0.0.1");
+    a.setApplicationVersion(QStringLiteral(TALIRKA_VERSION));
+    installQtTranslations(a);
 
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());
     // One program per buffer table: a second start on this computer comes to the first one.
