@@ -138,7 +138,7 @@ void Tfskarta::build() {
     auto* lay = new QHBoxLayout(this);
     lay->addLayout(left, 1);
     lay->addLayout(right);
-    resize(900, 680);
+    resize(1100, 680);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &Tfskarta::noveZbozi);

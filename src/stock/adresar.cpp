@@ -23,7 +23,7 @@ using form::button;
 TForm2::TForm2(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), book_(s), model_(s.dm.table1) {
     setObjectName("TForm2");
     setWindowTitle("Adresář");
-    resize(900, 480);
+    resize(1100, 480);
     book_.FormShow();
 
     Panel1 = button(this, "Panel1", "Název firmy");

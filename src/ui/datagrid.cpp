@@ -102,7 +102,7 @@ int DataGrid::fittingWidth(const QWidget* view, const db::DatasetModel& model, i
     } else {
         // Text: as long as the field holds, up to a long article name for the description
         // column and a shorter one for the others, so that the description keeps its room.
-        const int chars = f && f->length > 0 ? std::min(f->length, described ? 42 : 24) : 12;
+        const int chars = f && f->length > 0 ? std::min(f->length, described ? 42 : 16) : 12;
         content = fm.horizontalAdvance(QString(chars, QChar('o')));
     }
     QFont bold = view->font();

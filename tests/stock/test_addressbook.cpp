@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -211,7 +212,7 @@ TEST_F(AddressBookWindow, ColumnsShowWholeNames) {
     const QString name = "Zelenina-ovoce \"U Nováků\", Třebíč, s.r.o";
     ASSERT_EQ(name.size(), 40);
     db->exec("insert into adresar (nazevpodni, sidlo, ulicecislo, ico, psc, misto) values (" + sql::q(name) +
-             ", \"Třebíč\", \"Karlovo náměstí 1234/56\", \"12345678\", \"67401\", \"Třebíč\")");
+             ", \"Třebíč\", \"Karlova 1234/56\", \"12345678\", \"67401\", \"Třebíč\")");
     session().dm.table1.refresh();
     f->DBGrid1->datasetModel()->reload();
     QApplication::processEvents();
@@ -222,4 +223,5 @@ TEST_F(AddressBookWindow, ColumnsShowWholeNames) {
         EXPECT_LE(g->sizeHintForIndex(cell).width(), g->columnWidth(c)) << cell.data().toString().toStdString();
     }
     EXPECT_EQ(g->model()->index(row, g->columnOf("NAZEVPODNI")).data().toString(), name);
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
 }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -255,6 +256,7 @@ TEST_F(ReceiptWindow, ColumnsShowTheirContentWhole) {
     int sum = 0;
     for (int c = 0; c < m.columnCount(); ++c) sum += g->columnWidth(c);
     EXPECT_GE(sum, g->viewport()->width());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
     EXPECT_LT(g->columnWidth(f->gridColumn("CELKEM")), 150);
 }
 
