@@ -227,7 +227,7 @@ TEST_F(ReceiptSave, TotalPriceModeWithNoFreeCardNumberSavesNothing) {
 
 namespace {
 struct BadInputCase : NamedCase {
-    const char* card; // "" = the line keeps no article
+    const char* card; // "" = a last line with a quantity but no article
     double quantity;
     bool vpc;
     double total;
@@ -244,6 +244,7 @@ TEST_P(BadInput, IsRefusedAndNothingIsWritten) {
     if (QString(c.card).isEmpty()) {
         receiveLine(session(), *doc, "10000201", 1);
         doc->newLine();
+        typeInto(session(), *doc, doc->lineCount() - 1, "MNOZSTVI", 1);
     } else {
         receiveLine(session(), *doc, c.card, c.quantity);
         if (c.vpc) typeInto(session(), *doc, 0, "CELKEM", c.total);
@@ -260,7 +261,7 @@ TEST_P(BadInput, IsRefusedAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
-                         ::testing::Values(BadInputCase{"blank_last_line", "", 0, false, 0,
+                         ::testing::Values(BadInputCase{"last_line_without_an_article", "", 0, false, 0,
                                                         "Nelze uložit, špatné vyplnění hodnot", false},
                                            BadInputCase{"zero_quantity", "10000101", 0, false, 0,
                                                         "Nelze uložit, nulové hodnoty!", true},
@@ -448,6 +449,18 @@ INSTANTIATE_TEST_SUITE_P(
                       WarningCase{"ninety_one_clean_up_not_in_program", 91, "spustit rušení", false, 0,
                                   {"Rušení nulových skladových karet zatím není v programu k dispozici."}}),
     CaseName());
+
+// The empty line Enter or Down leaves at the end of a document is not saved with it.
+TEST_F(ReceiptSave, AnEmptyLastLineIsLeftOut) {
+    fillHeader(*doc);
+    receiveLine(session(), *doc, "10000101", 2);
+    doc->newLine();
+    ASSERT_EQ(doc->lineCount(), 2);
+    EXPECT_TRUE(doc->save());
+    EXPECT_EQ(db->scalar("select group_concat(concat_ws('|', cislpoloz, mnozstvi)) from vse where typ = \"P\""),
+              "10000101|2.0000");
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 7);
+}
 
 TEST_F(ReceiptSave, PickingNeedsANumericEstablishment) {
     struct {

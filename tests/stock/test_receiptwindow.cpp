@@ -536,3 +536,20 @@ TEST_F(ReceiptWindow, ARefusedSaveShowsTheOffendingLine) {
         f->document().NovejDoklad();
     }
 }
+
+// "nový řádek" on a document whose last line is blank adds none but puts the cursor there, so that
+// "smazat řádek" then deletes the line the user sees highlighted.
+TEST_F(ReceiptWindow, NewLineOnABlankLastLineMovesTheCursorThere) {
+    auto f = openWindow();
+    receiveLine(session(), f->document(), "10000101", 2);
+    f->document().newLine();
+    auto& m = f->gridModel();
+    ASSERT_EQ(m.rowCount(), 2);
+    f->suitempDBGrid1->setCurrentIndex(m.index(0, f->gridColumn("TEXT")));
+    QTest::mouseClick(f->suitempButton4, Qt::LeftButton);
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(f->suitempDBGrid1->currentIndex().row(), 1);
+    prompter().answer("ANO");
+    QTest::mouseClick(f->suitempButton9, Qt::LeftButton);
+    EXPECT_EQ(db->scalar("select group_concat(text) from " + session().dm.pracTabulka), "Mouka hladká");
+}
