@@ -66,7 +66,8 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     if (qEnvironmentVariableIsSet("TALIRKA_SCREENSHOT")) {
         QTimer::singleShot(5000, main.get(), [w = main.get()] {
             w->grab().save(qEnvironmentVariable("TALIRKA_SCREENSHOT"));
-            if (qEnvironmentVariableIsSet("TALIRKA_QUIT_AFTER_SCREENSHOT")) w->close();
+            // As "Konec" quits: nobody is there to answer the question of the title bar's close.
+            if (qEnvironmentVariableIsSet("TALIRKA_QUIT_AFTER_SCREENSHOT")) w->runCommand("Opravduukonit1");
         });
     }
     return a.exec();
