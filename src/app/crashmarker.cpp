@@ -21,6 +21,9 @@ QString crashMarkerPath(const Session& s) { return s.env.programDir + "/screen/c
 bool checkCrashMarker(Session& s) {
     const QString marker = crashMarkerPath(s);
     if (!QFile::exists(marker)) return false;
+    // Without a data check in the program the marker waits for a program that has one: the user
+    // is not promised a check that would not run.
+    if (!hasDataMaintenance()) return false;
     QFile::remove(marker);
     s.prompter().tell("Talírka SQL", "Program skončilou chybou, bude provedena kontrola dat!", ui::Icon::Warning);
     runDataMaintenance(s);

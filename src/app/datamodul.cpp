@@ -1,5 +1,7 @@
 #include "app/datamodul.h"
 
+#include <QSet>
+
 #include "core/environment.h"
 #include "db/namedlock.h"
 #include "db/sqltext.h"
@@ -68,6 +70,7 @@ void DataModuleStartup::run(const db::ConnectionParams& params) {
     connect(params);
     lockWorkTable();
     concurrencyTest();
+    checkBaseTables();
     ensureCanteenTable();
     readCanteens();
     upgradeColumns();
@@ -123,6 +126,20 @@ void DataModuleStartup::concurrencyTest() {
     for (int i = 0; i < rs.rowCount(); ++i)
         if (rs.text(i, "db") == c.params().database && rs.text(i, "user") == c.params().user) ++same;
     if (same > 1) s_.prompter().tell("Talírka SQL", "POZOR - souběžná práce na více PC!", ui::Icon::Warning);
+}
+
+void DataModuleStartup::checkBaseTables() {
+    // A database without one of these would fail in the middle of someone's typing; it fails
+    // here, naming the table, as the server names it.
+    static const char* const base[] = {"vse",    "sklkarta", "cenik",   "alergeny",   "adresar", "norma",   "pracnorm",
+                                       "pracn",  "prackal",  "normvyd", "prackalv",   "jidelnicek", "ident", "prac"};
+    auto& c = s_.conn();
+    const auto rs = c.query("show tables");
+    QSet<QString> present;
+    for (const auto& row : rs.rows) present.insert(row.value(0).toString().toLower());
+    for (const char* table : base)
+        if (!present.contains(table))
+            throw db::Error(1146, QString("Table '%1.%2' doesn't exist").arg(c.params().database, table), "show tables");
 }
 
 void DataModuleStartup::ensureCanteenTable() {

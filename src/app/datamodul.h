@@ -48,6 +48,7 @@ public:
     // throws WorkTableInUse when another program holds it.
     void lockWorkTable();
     void concurrencyTest();
+    void checkBaseTables();
     void ensureCanteenTable();
     void readCanteens();
     void upgradeColumns();

@@ -152,10 +152,15 @@ void ErrorHandler::writeRecord(const QString& stamp, const QString& message) {
             c->trace().writeLast();
         }
         QFile::remove(stem + ".log");
-        if (QFile::copy(monitor, stem + ".log")) {
-            QFile log(stem + ".log");
-            if (log.open(QIODevice::Append))
-                log.setFileTime(QFileInfo(monitor).lastModified(), QFileDevice::FileModificationTime);
+        // The end of the trace is what tells what happened; a long trace is cut at a line start.
+        QFile in(monitor), log(stem + ".log");
+        if (in.open(QIODevice::ReadOnly) && log.open(QIODevice::WriteOnly)) {
+            if (in.size() > kCrashLogBytes) {
+                in.seek(in.size() - kCrashLogBytes);
+                in.readLine();
+            }
+            log.write(in.readAll());
+            log.setFileTime(QFileInfo(monitor).lastModified(), QFileDevice::FileModificationTime);
         }
         if (c) c->trace().setActive(true);
     });

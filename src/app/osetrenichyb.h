@@ -56,6 +56,8 @@ public:
     static bool isQuantityEntry(std::exception_ptr error);
 
     static constexpr int kExitStatus = 1;
+    // The diagnostic record keeps at most this much of the end of the statement trace.
+    static constexpr qint64 kCrashLogBytes = 1024 * 1024;
 
 private:
     QString programDir() const;

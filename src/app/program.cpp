@@ -9,16 +9,31 @@
 #include "app/vyber.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 namespace app {
+
+QTranslator* installQtTranslations(QCoreApplication& a, const QLocale& locale) {
+    // Qt's own dialogs (files, printing, folders) in the desktop's language.
+    auto* t = new QTranslator(&a);
+    if (!t->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(t)) {
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
 
 int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     core::fixLocalTimeZone();
     Application a(argc, argv);
     a.setApplicationName("Talírka");
     a.setApplicationDisplayName("Talírka");
-    a.setApplicationVersion("1.0.0.1");
+    a.setApplicationVersion(QStringLiteral(TALIRKA_VERSION));
+    installQtTranslations(a);
 
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());
     // One program per buffer table of a database: a second start on this computer comes to the
@@ -56,7 +71,8 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     if (qEnvironmentVariableIsSet("TALIRKA_SCREENSHOT")) {
         QTimer::singleShot(5000, main.get(), [w = main.get()] {
             w->grab().save(qEnvironmentVariable("TALIRKA_SCREENSHOT"));
-            if (qEnvironmentVariableIsSet("TALIRKA_QUIT_AFTER_SCREENSHOT")) w->close();
+            // As "Konec" quits: nobody is there to answer the question of the title bar's close.
+            if (qEnvironmentVariableIsSet("TALIRKA_QUIT_AFTER_SCREENSHOT")) w->runCommand("Opravduukonit1");
         });
     }
     return a.exec();

@@ -8,6 +8,7 @@
 #include "reporting/printing.h"
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
+#include "ui/windowstate.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
 
@@ -88,6 +89,35 @@ QIcon buttonIcon(int n) {
     return QIcon(pm);
 }
 
+// A message raised while the splash is up (the concurrency warning, a failed connection) would
+// hide behind it, as the splash stays on top: the splash steps aside while the user answers.
+class SplashAwarePrompter : public ui::Prompter {
+public:
+    SplashAwarePrompter(ui::Prompter& inner, TStartDialog*& splash) : inner_(inner), splash_(splash) {}
+    int ask(const ui::Message& m) override {
+        const Aside aside(splash_);
+        return inner_.ask(m);
+    }
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override {
+        const Aside aside(splash_);
+        return inner_.input(caption, prompt, value);
+    }
+
+private:
+    struct Aside {
+        explicit Aside(TStartDialog*& s) : splash(s), was(s && s->isVisible()) {
+            if (was) splash->hide();
+        }
+        ~Aside() {
+            if (was && splash) splash->show();
+        }
+        TStartDialog*& splash;
+        bool was;
+    };
+    ui::Prompter& inner_;
+    TStartDialog*& splash_;
+};
+
 } // namespace
 
 TStartDialog::TStartDialog() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -129,7 +159,8 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
     setObjectName("TForm4");
     setWindowTitle("Talírka");
     if (!options_.prompter) throw std::logic_error("TForm4 needs a prompter");
-    session_ = std::make_unique<Session>(std::move(env), *options_.prompter);
+    prompter_ = std::make_unique<SplashAwarePrompter>(*options_.prompter, splash_);
+    session_ = std::make_unique<Session>(std::move(env), *prompter_);
     if (options_.installErrorHandler) {
         handler_ = std::make_unique<ErrorHandler>(*session_);
         handler_->install();
@@ -155,8 +186,7 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         if (options_.connection) startup.run(*options_.connection);
         else startup.run();
     } catch (const WorkTableInUse& e) {
-        if (splash_) splash_->hide();
-        options_.prompter->tell("Talírka", e.message(), ui::Icon::Stop);
+        prompter_->tell("Talírka", e.message(), ui::Icon::Stop);
         throw;
     } catch (...) {
         if (handler_) handler_->OsetreniChyb(this, std::current_exception());
@@ -174,6 +204,9 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         if (onStartupTimer) onStartupTimer(*session_);
     });
     installHotKey();
+    // Placed before it is first shown, so that the window manager puts the frame around the
+    // remembered inner rectangle and the window never jumps.
+    ui::WindowState::restore(this, session_->settings, kSection);
 }
 
 TForm4::~TForm4() { delete splash_; }
@@ -343,7 +376,16 @@ void TForm4::buildStatusBar() {
     clockTimer_->start(1000);
 }
 
-QString TForm4::statusClockText(const QDateTime& now) { return now.toString("hh:mm:ss dd/MM/yy "); }
+QString TForm4::statusClockText(const QDateTime& now, const QLocale& locale) {
+    // Day, month and two-digit year, joined by the separator of the desktop's short date.
+    QString separator = "/";
+    for (const QChar ch : locale.dateFormat(QLocale::ShortFormat))
+        if (!ch.isLetter() && !ch.isSpace()) {
+            separator = ch;
+            break;
+        }
+    return now.toString("hh:mm:ss ") + now.date().toString("dd" + separator + "MM" + separator + "yy") + " ";
+}
 
 QString TForm4::twoYearCleanupCaption(const QDate& today) {
     return "Rušení nulových skladových karet k " + QDate(today.year() - 2, 1, 1).toString("d.M.yyyy");
@@ -415,9 +457,6 @@ void TForm4::restoreState() {
         ->setChecked(ini.readBool(kSection, "Aktivnpenosjdelnkunainternet1_Checked", false));
     action("Jdelnekcelodenn1")->setChecked(ini.readBool(kSection, "Jdelnekcelodenn1_Checked", false));
     input1_->setValueText(ini.readProperty(kSection, "suiInputDialog1", "ValueText"));
-    const QString geo = ini.readString(kSection, "Position");
-    const QStringList xy = geo.split(',');
-    if (xy.size() == 2) move(xy[0].toInt(), xy[1].toInt());
 }
 
 void TForm4::saveState() {
@@ -427,7 +466,7 @@ void TForm4::saveState() {
                   action("Aktivnpenosjdelnkunainternet1")->isChecked());
     ini.writeBool(kSection, "Jdelnekcelodenn1_Checked", action("Jdelnekcelodenn1")->isChecked());
     ini.writeProperty(kSection, "suiInputDialog1", "ValueText", input1_->valueText());
-    ini.writeString(kSection, "Position", QString("%1,%2").arg(pos().x()).arg(pos().y()));
+    ui::WindowState::save(this, ini, kSection);
     ini.save();
 }
 
@@ -459,9 +498,16 @@ void TForm4::FormShow() {
     QApplication::processEvents();
     startTimer_->start();
     applyProfiles();
+    formShown_ = true;
 }
 
 void TForm4::closeEvent(QCloseEvent* e) {
+    // Alt+F4 and the title bar ask what the menu "Konec" asks with its one item.
+    if (!quitting_ && session_->prompter().choose("Talírka", "Opravdu ukončit!", ui::Icon::Question, {"ano", "ne"}) != "ano") {
+        e->ignore();
+        return;
+    }
+    quitting_ = false;
     saveState();
     QMainWindow::closeEvent(e);
 }
@@ -469,7 +515,8 @@ void TForm4::closeEvent(QCloseEvent* e) {
 void TForm4::runCommand(const QString& component) {
     Session& s = *session_;
     if (component == "Konec1" || component == "Opravduukonit1") {
-        close();
+        quitting_ = true;
+        if (!close()) quitting_ = false;
         return;
     }
     if (component == "Popisprogramu1") return openHelp("talirka.pdf");
@@ -495,7 +542,7 @@ void TForm4::runCommand(const QString& component) {
 }
 
 QString TForm4::versionText() const {
-    return QCoreApplication::applicationVersion().isEmpty() ? QString("1.0.0.1") : QCoreApplication::applicationVersion();
+    return QStringLiteral(TALIRKA_VERSION);
 }
 
 void TForm4::openHelp(const QString& file) {

@@ -4,6 +4,7 @@
 #include "app/session.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QMainWindow>
 #include <memory>
 #include <optional>
@@ -48,6 +49,7 @@ public:
 
     // The steps of the first show; showEvent runs them once.
     void FormShow();
+    bool formShown() const { return formShown_; }
     // Runs a menu command by its component name as a click on the item does.
     void runCommand(const QString& component);
     void selectCanteen(int index);            // a1 / b1 chosen
@@ -65,7 +67,7 @@ public:
     ui::InputBox* suiInputDialog1() const { return input1_; }
 
     static QString twoYearCleanupCaption(const QDate& today);
-    static QString statusClockText(const QDateTime& now);
+    static QString statusClockText(const QDateTime& now, const QLocale& locale = QLocale::system());
     QString versionText() const;
 
 protected:
@@ -86,6 +88,8 @@ private:
     void installHotKey();
     QAction* addItem(QMenu* m, const QString& caption, const QString& component);
 
+    // Asks through the given prompter with the splash out of the way (it stays on top).
+    std::unique_ptr<ui::Prompter> prompter_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<ErrorHandler> handler_;
     const CommandRegistry& commands_;
@@ -93,6 +97,8 @@ private:
     QDateTime startTime_;
     TStartDialog* splash_ = nullptr;
     bool shown_ = false;
+    bool formShown_ = false;
+    bool quitting_ = false;   // the menu's own "Konec" closes without the question
 
     QMenu* canteenMenu_ = nullptr;
     QLabel* label1_ = nullptr;

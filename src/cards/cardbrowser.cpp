@@ -1,6 +1,7 @@
 #include "cards/cardbrowser.h"
 
 #include "app/session.h"
+#include "core/czechtext.h"
 #include "db/sqltext.h"
 
 namespace cards {
@@ -32,7 +33,9 @@ QString CardBrowser::cardOrderTail(int tag) {
 }
 
 QString CardBrowser::priceListStatement(int tag) {
-    return tag == 0 || tag == 11 ? "select * from cenik order by jkpov" : "select * from cenik order by nazev";
+    // Names in Czech order: Č after C, Ch after H.
+    return tag == 0 || tag == 11 ? "select * from cenik order by jkpov"
+                                 : QString("select * from cenik order by nazev collate ") + core::kCzechCollation;
 }
 
 QString CardBrowser::cardStatement() const {

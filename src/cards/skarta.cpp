@@ -9,6 +9,7 @@
 #include "ui/windowstate.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,33 +44,35 @@ void Tfskarta::build() {
     setObjectName("fskarta");
     setWindowTitle("Práce se skl.kartami");
 
-    cenikModel_.setColumns({{"JKPOV", "JKPOV", {}, false, 70, {}},
-                            {"NAZEV", "Název", {}, false, 330, {}},
-                            {"MJ", "MJ", {}, false, 50, {}}});
-    kartaModel_.setColumns({{"CISLOKARTY", "Číslo karty", {}, false, 85, {}},
-                            {"STREDISKO", "Středisko", {}, false, 70, {}},
-                            {"NAZEV", "Název", {}, false, 260, {}},
-                            {"DRUH", "Druh", {}, false, 45, {}},
-                            {"MCENA", "Mn. cena", "# ##0.00", false, 80, {}},
-                            {"MNOZ", "Zůstatek", "# ##0.0000", false, 95, {}},
-                            {"JEDN", "MJ", {}, false, 45, {}}});
-    vseModel_.setColumns({{"CISLO", "Doklad", {}, false, 80, {}},
-                          {"TYP", "Typ", {}, false, 40, {}},
-                          {"CISLDOKL", "Doklad dod.", {}, false, 90, {}},
-                          {"DATUM", "Datum", {}, false, 85, {}},
-                          {"MNOZSTVI", "Množství", "# ##0.0000", false, 95, {}},
-                          {"CELKEM", "Celkem", "# ##0.00", false, 90, {}}});
+    cenikModel_.setColumns({{"JKPOV", "JKPOV", {}, false, 0, {}},
+                            {"NAZEV", "Název", {}, false, 0, {}},
+                            {"MJ", "MJ", {}, false, 0, {}}});
+    kartaModel_.setColumns({{"CISLOKARTY", "Číslo karty", {}, false, 0, {}},
+                            {"STREDISKO", "Středisko", {}, false, 0, {}},
+                            {"NAZEV", "Název", {}, false, 0, {}},
+                            {"DRUH", "Druh", {}, false, 0, {}},
+                            {"MCENA", "Mn. cena", "# ##0.00", false, 0, {}},
+                            {"MNOZ", "Zůstatek", "# ##0.0000", false, 0, {}},
+                            {"JEDN", "MJ", {}, false, 0, {}}});
+    vseModel_.setColumns({{"CISLO", "Doklad", {}, false, 0, {}},
+                          {"TYP", "Typ", {}, false, 0, {}},
+                          {"CISLDOKL", "Doklad dod.", {}, false, 0, {}},
+                          {"DATUM", "Datum", {}, false, 0, {}},
+                          {"MNOZSTVI", "Množství", "# ##0.0000", false, 0, {}},
+                          {"CELKEM", "Celkem", "# ##0.00", false, 0, {}}});
 
     auto makeGrid = [this](const char* name, db::DatasetModel& m) {
         auto* g = new ui::DataGrid(this);
         g->setObjectName(name);
         g->setDatasetModel(&m);
-        for (int c = 0; c < m.columns().size(); ++c) g->setColumnWidth(c, m.columns()[c].width);
         return g;
     };
     DBGrid2 = makeGrid("DBGrid2", cenikModel_);
     DBGrid1 = makeGrid("DBGrid1", kartaModel_);
     DBGrid3 = makeGrid("DBGrid3", vseModel_);
+    DBGrid2->setStretchColumn("NAZEV");
+    DBGrid1->setStretchColumn("NAZEV");
+    DBGrid3->setStretchColumn("CISLDOKL");
     DBGrid2->setFixedHeight(normalPriceListHeight);
     DBGrid2->setClickableTitles({"JKPOV", "NAZEV"});
     DBGrid1->setClickableTitles({"MCENA", "MNOZ"});
@@ -135,7 +138,7 @@ void Tfskarta::build() {
     auto* lay = new QHBoxLayout(this);
     lay->addLayout(left, 1);
     lay->addLayout(right);
-    resize(900, 680);
+    resize(1100, 680);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &Tfskarta::noveZbozi);
@@ -148,7 +151,8 @@ void Tfskarta::build() {
     connect(DBGrid2, &ui::DataGrid::rowDoubleClicked, this, [this](int) {
         if (Tag == 12) prevzit();
     });
-    connect(DBGrid2, &ui::DataGrid::titleClicked, this, &Tfskarta::hledatVCeniku);
+    connect(DBGrid2, &ui::DataGrid::titleClicked, this, [this](const QString& key) { hledatVCeniku(key); });
+    DBGrid2->installEventFilter(this);
     connect(DBGrid1, &ui::DataGrid::titleClicked, this, [this](const QString& key) { browser_.sortCards(key); });
 }
 
@@ -164,6 +168,9 @@ void Tfskarta::applyMode() {
 
 void Tfskarta::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Restoring the window from the task bar shows it again: the opening runs once.
+    if (shown_) return;
+    shown_ = true;
     FormShow();
 }
 
@@ -177,6 +184,8 @@ void Tfskarta::FormShow() {
         layoutsLoaded_ = true;
     }
     afterListsReopened();
+    // Typing goes straight into the search of the price list.
+    DBGrid2->setFocus();
 }
 
 void Tfskarta::afterListsReopened() {
@@ -204,6 +213,9 @@ void Tfskarta::setEnlarged(bool on) {
     lowerPart_->setVisible(!on);
     DBGrid2->setFixedHeight(on ? tallPriceListHeight : normalPriceListHeight);
     SpeedButton1->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
+    // The taller list must not push "Zavřít" below the screen.
+    if (layout()) layout()->activate();
+    ui::WindowState::keepOnScreen(this);
 }
 
 void Tfskarta::noveZbozi() {
@@ -243,19 +255,39 @@ void Tfskarta::prevzit() {
     if (browser_.prevzit()) accept();
 }
 
+bool Tfskarta::cardChosen() {
+    if (browser_.hasCard()) return true;
+    s_.prompter().tell("Talírka", "Není vybraná žádná skladová karta!", ui::Icon::Warning);
+    return false;
+}
+
 void Tfskarta::tiskPodrobny() {
-    if (!browser_.hasCard()) return;
-    printCardDetailed(s_, browser_.currentCard(), QDate::currentDate(), this);
+    if (cardChosen()) printCardDetailed(s_, browser_.currentCard(), QDate::currentDate(), this);
 }
 
 void Tfskarta::tiskPoDnech() {
-    if (!browser_.hasCard()) return;
-    printCardByDays(s_, browser_.currentCard(), QDate::currentDate(), this);
+    if (cardChosen()) printCardByDays(s_, browser_.currentCard(), QDate::currentDate(), this);
 }
 
-void Tfskarta::hledatVCeniku(const QString& field) {
+bool Tfskarta::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid2 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool printable = !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (printable) {
+            // A digit starts an article number, anything else a name.
+            hledatVCeniku(text.at(0).isDigit() ? "JKPOV" : "NAZEV", text);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tfskarta::hledatVCeniku(const QString& field, const QString& typed) {
     ui::SearchDialog d(&cenikModel_, {{cenikModel_.columnOf("JKPOV"), "JKPOV"}, {cenikModel_.columnOf("NAZEV"), "Název"}},
                        field.compare("NAZEV", Qt::CaseInsensitive) == 0 ? 1 : 0, true, this);
+    if (!typed.isEmpty()) d.setSearchText(typed);
     browser_.setLinked(false);
     const bool taken = d.exec() == QDialog::Accepted && d.foundRow() >= 0;
     browser_.setLinked(true);

@@ -57,16 +57,20 @@ public:
     void prevzit();
     void tiskPodrobny();
     void tiskPoDnech();
-    void hledatVCeniku(const QString& field);
+    // "Hledat" over the price list, in the named column, with what the user began to type.
+    void hledatVCeniku(const QString& field, const QString& typed = {});
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int r) override;
 
 private:
     void build();
     void FormShow();
     void applyMode();
+    // A card print needs a card; without one the user is told so.
+    bool cardChosen();
     void afterListsReopened();
     QString layoutPath(const QString& file) const;
 
@@ -78,6 +82,7 @@ private:
     QWidget* lowerPart_ = nullptr;
     bool enlarged_ = false;
     bool layoutsLoaded_ = false;
+    bool shown_ = false;
 };
 
 } // namespace cards

@@ -74,6 +74,7 @@ std::shared_ptr<reporting::Document> cardReport(const QString& name, const QStri
                                                 int allergenColumns, const QVector<CardColumn>& columns,
                                                 const reporting::DataSource& lines) {
     reporting::Report r(name);
+    r.fileTitle = "skladova-karta-" + h.cislokarty;
     r.printIfEmpty = true;
     Band& t = r.title(36);
     addCardTitle(t);

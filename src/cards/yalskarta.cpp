@@ -41,6 +41,8 @@ Tfzalkarta::Tfzalkarta(app::Session& s, QWidget* parent) : QDialog(parent), s_(s
 
 void Tfzalkarta::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Shown again after being minimised: the opening runs on the first show only.
+    if (std::exchange(shown_, true)) return;
     FormShow();
 }
 

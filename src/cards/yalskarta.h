@@ -37,6 +37,7 @@ protected:
 
 private:
     app::Session& s_;
+    bool shown_ = false;
 };
 
 } // namespace cards

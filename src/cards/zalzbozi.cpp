@@ -97,6 +97,8 @@ void TForm17::build() {
 
 void TForm17::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Shown again after being minimised: the opening runs on the first show only.
+    if (std::exchange(shown_, true)) return;
     FormShow();
 }
 

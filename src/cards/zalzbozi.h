@@ -52,6 +52,7 @@ private:
 
     app::Session& s_;
     ArticleEditor editor_;
+    bool shown_ = false;
 };
 
 } // namespace cards

@@ -25,7 +25,8 @@ QString formatNumber(double value, const QString& pattern) {
     int optional = int(fracPat.count('#'));
     while (optional-- > 0 && fp.endsWith('0')) fp.chop(1);
 
-    if (ip == "0" && minInt == 0) ip.clear();
+    // "### ###.000" leaves out a zero integer part (",500"), but a zero is printed as "0,000".
+    if (ip == "0" && minInt == 0 && r != 0) ip.clear();
     while (ip.size() < minInt) ip.prepend('0');
     if (grouped && ip.size() > 3) {
         QString g;

@@ -19,7 +19,14 @@ void StatementTrace::record(const QString& statement) {
     while (last_.size() > kKept) last_.pop_front();
     if (path_.isEmpty()) return;
     QFile f(path_);
-    if (f.open(QIODevice::Append)) f.write(line(statement).toUtf8());
+    if (!f.open(QIODevice::Append)) return;
+    if (f.size() >= rotateAt_) {
+        f.close();
+        QFile::remove(path_ + ".1");
+        QFile::rename(path_, path_ + ".1");
+        if (!f.open(QIODevice::Append)) return;
+    }
+    f.write(line(statement).toUtf8());
 }
 
 QStringList StatementTrace::last() const { return QStringList(last_.begin(), last_.end()); }

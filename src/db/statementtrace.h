@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <deque>
 
 namespace db {
 
 // Every statement the connection runs, appended to a file as it runs ("monitor.sql"), the last
-// 100 also kept in memory for the diagnostic record.
+// 100 also kept in memory for the diagnostic record. A file that reached 10 MB becomes the one
+// older file ("monitor.sql.1", replacing the one before) and a new one begins.
 class StatementTrace {
 public:
     static constexpr int kKept = 100;
+    static constexpr qint64 kRotateAt = 10 * 1024 * 1024;
+    void setRotateAt(qint64 bytes) { rotateAt_ = bytes; }
 
     void setFile(const QString& path) { path_ = path; }
     const QString& file() const { return path_; }
@@ -25,6 +29,7 @@ public:
 
 private:
     QString path_;
+    qint64 rotateAt_ = kRotateAt;
     bool active_ = true;
     std::deque<QString> last_;
 };

@@ -35,6 +35,7 @@ struct Page {
 class Document {
 public:
     QString name;
+    QString fileTitle;   // the report's, for the name of a saved copy
     PageSetup page;
     std::vector<Band> bands;   // the band definitions the pages refer to (without their hooks)
     std::vector<Page> pages;

@@ -3,6 +3,7 @@
 #include "reporting/printing.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -165,10 +166,15 @@ void TPrevForm::printReport() {
 
 void TPrevForm::printerSetup() { reporting::printerSetup(prompter_, this); }
 
+QString TPrevForm::suggestedPdfPath() const {
+    QString name = doc_->fileTitle.trimmed().isEmpty() ? QString("sestava") : doc_->fileTitle.trimmed();
+    // A document number may hold characters a file name cannot.
+    name.replace(QRegularExpression(R"([/\\:*?"<>|])"), "-");
+    return QDir::home().filePath(name + ".pdf");
+}
+
 void TPrevForm::askPdf() {
-    const QString name = doc_->name.isEmpty() ? QString("sestava") : doc_->name;
-    const QString path = QFileDialog::getSaveFileName(this, "Uložit jako PDF", QDir::home().filePath(name + ".pdf"),
-                                                      "PDF (*.pdf)");
+    const QString path = QFileDialog::getSaveFileName(this, "Uložit jako PDF", suggestedPdfPath(), "PDF (*.pdf)");
     if (path.isEmpty()) return;
     if (!exportPdf(path)) prompter_.tell("Talírka", "Soubor " + path + " nelze uložit!", ui::Icon::Stop);
 }

@@ -41,6 +41,8 @@ public:
     bool exportPdf(const QString& path) const { return doc_->savePdf(path); }
     bool exportJpeg(const QString& path) const { return doc_->saveJpeg(path, page_); }
     void askPdf();         // "PDF": asks for the file and writes the whole report
+    // The file "PDF" offers: the report's title in the home folder.
+    QString suggestedPdfPath() const;
 
 protected:
     void showEvent(QShowEvent* e) override;

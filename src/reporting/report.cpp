@@ -335,6 +335,7 @@ void Paginator::place(BandRef* br, int row) {
 std::shared_ptr<Document> Paginator::run() {
     doc_ = std::make_shared<Document>();
     doc_->name = r_.name;
+    doc_->fileTitle = r_.fileTitle;
     doc_->page = r_.page;
     for (const auto* b : {&r_.title_, &r_.pageHeader_, &r_.columnHeader_, &r_.detail_, &r_.summary_, &r_.pageFooter_})
         registerBand(*b);

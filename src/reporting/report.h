@@ -114,6 +114,7 @@ public:
     explicit Report(QString name) : name(std::move(name)) {}
 
     QString name;
+    QString fileTitle;                // names a saved copy ("prijemka-20260028"); empty: "sestava"
     PageSetup page;
     bool printIfEmpty = false;        // false: an empty source gives no pages at all
     std::function<void()> beforeReport;

@@ -1,6 +1,7 @@
 #include "reports/vyberprot.h"
 
 #include "app/session.h"
+#include "core/czechtext.h"
 #include "db/sqltext.h"
 
 #include <QCheckBox>
@@ -285,7 +286,7 @@ void Tvybptisk::setSuppliers(const QStringList& names, const QStringList& icos) 
 }
 
 void Tvybptisk::loadArticles() {
-    const auto rs = s_.conn().query("select jkpov , nazev from cenik order by nazev");
+    const auto rs = s_.conn().query(QString("select jkpov , nazev from cenik order by nazev collate ") + core::kCzechCollation);
     QStringList names, numbers;
     for (int i = 0; i < rs.rowCount(); ++i) {
         names << rs.text(i, "nazev");
@@ -296,7 +297,8 @@ void Tvybptisk::loadArticles() {
 
 void Tvybptisk::loadSuppliers() {
     const auto rs = s_.conn().query(
-        "select ico , dodavatel from vse where ico <> \"\" group by dodavatel, ico order by dodavatel");
+        "select ico , dodavatel from vse where ico <> \"\" group by dodavatel, ico order by dodavatel collate " +
+        QString(core::kCzechCollation));
     QStringList names, icos;
     for (int i = 0; i < rs.rowCount(); ++i) {
         names << rs.text(i, "dodavatel");
@@ -369,6 +371,8 @@ void Tvybptisk::FormShow() {
 
 void Tvybptisk::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Shown again after being minimised: the opening runs on the first show only.
+    if (std::exchange(shown_, true)) return;
     FormShow();
 }
 

@@ -119,6 +119,7 @@ private:
     QStringList articleNumbers_;
     QStringList supplierNames_, supplierIcos_;
     app::Session& s_;
+    bool shown_ = false;
 };
 
 } // namespace reports

@@ -23,7 +23,7 @@ using form::button;
 TForm2::TForm2(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), book_(s), model_(s.dm.table1) {
     setObjectName("TForm2");
     setWindowTitle("Adresář");
-    resize(900, 480);
+    resize(1100, 480);
     book_.FormShow();
 
     Panel1 = button(this, "Panel1", "Název firmy");
@@ -35,14 +35,14 @@ TForm2::TForm2(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), book_
 
     DBGrid1 = new ui::DataGrid(this);
     DBGrid1->setObjectName("DBGrid1");
-    model_.setColumns({{"NAZEVPODNI", "Název firmy", {}, false, 220, {}},
-                       {"SIDLO", "Sídlo", {}, false, 160, {}},
-                       {"ULICECISLO", "Číslo ulice", {}, false, 160, {}},
-                       {"PSC", "PSČ", {}, false, 60, {}},
-                       {"MISTO", "Místo", {}, false, 140, {}},
-                       {"ICO", "IČO", {}, false, 90, {}}});
+    model_.setColumns({{"NAZEVPODNI", "Název firmy", {}, false, 0, {}},
+                       {"SIDLO", "Sídlo", {}, false, 0, {}},
+                       {"ULICECISLO", "Číslo ulice", {}, false, 0, {}},
+                       {"PSC", "PSČ", {}, false, 0, {}},
+                       {"MISTO", "Místo", {}, false, 0, {}},
+                       {"ICO", "IČO", {}, false, 0, {}}});
     DBGrid1->setDatasetModel(&model_);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setStretchColumn("NAZEVPODNI");
     DBGrid1->setClickableTitles({"NAZEVPODNI", "ICO"});
     connect(DBGrid1, &ui::DataGrid::titleClicked, this, &TForm2::hledat);
     connect(DBGrid1, &ui::DataGrid::rowDoubleClicked, this, [this](int) {
@@ -128,6 +128,8 @@ void TForm2::setTakeOver(bool on) {
 
 void TForm2::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Shown again after being minimised: the opening runs on the first show only.
+    if (std::exchange(shown_, true)) return;
     FormShow();
 }
 

@@ -74,6 +74,7 @@ private:
     QList<QPair<QLineEdit*, QLabel*>> fieldLabels_;
     std::optional<Supplier> taken_;
     bool takeOver_ = true;
+    bool shown_ = false;
 };
 
 } // namespace stock

@@ -122,6 +122,19 @@ DocumentBuffer::BrowserPosition DocumentBuffer::browserPosition() const {
     return p;
 }
 
+void DocumentBuffer::dropEmptyLastLine() {
+    // The empty line that Enter or Down left at the end is no part of the document.
+    auto& t = table3();
+    if (t.rowCount() < 2) return;
+    const int last = t.rowCount() - 1;
+    const bool empty = isBlank(last) && t.valueAt(last, "CISLPOLOZ").toString().isEmpty() &&
+                       t.valueAt(last, "TEXT").toString().isEmpty() && t.valueAt(last, "MNOZSTVI").toDouble() == 0 &&
+                       t.valueAt(last, "CELKEM").toDouble() == 0;
+    if (!empty) return;
+    conn().exec("delete from " + pracTabulka() + " where id = " + sql::num(t.valueAt(last, "id").toLongLong()));
+    refreshBuffer();
+}
+
 bool DocumentBuffer::isBlank(int row) const {
     return s_.dm.table3.valueAt(row, "JKPOV").toString().isEmpty();
 }
@@ -205,8 +218,12 @@ bool DocumentBuffer::konec() {
 }
 
 QString DocumentBuffer::reopenListStatement() const {
-    return QString("select distinct CISLO ,datum,TYP from vse where TYP=\"%1\" order by CISLO")
-        .arg(kind_.letter);
+    // One row per document, with what tells documents apart: who delivered it (an issue's
+    // description), the supplier's number and the total.
+    return QString("select CISLO, min(datum) as datum, TYP, min(%1) as nazev, min(CISLDOKL) as CISLDOKL, "
+                   "sum(CELKEM) as CELKEM from vse where TYP=\"%2\"")
+               .arg(kind_.letter == "P" ? "DODAVATEL" : "POPIS", kind_.letter) +
+           storedScope() + " group by CISLO, TYP order by CISLO";
 }
 
 QString DocumentBuffer::reopenCopyStatement(const QString& cislo) const {

@@ -138,6 +138,8 @@ public:
     std::function<void()> print;         // the document print (after saving and on "Tisk")
     std::function<void(bool)> waitingForLock; // true while the save waits for another workstation
     std::function<void(bool)> storing;        // true while the save writes (no dialog meanwhile)
+    // A refused save names the first line and column at fault, so that the window shows it.
+    std::function<void(int row, const QString& column)> offendingCell;
 
     // What a stored document looks like now (its lines' keys): another save changes it.
     QString storedFingerprint(const QString& cislo);
@@ -196,6 +198,8 @@ protected:
     // from their cards. A card number that old data holds twice moves the card with the lowest id.
     void changeBalances(const db::ResultSet& lines, int sign);
     void refreshBuffer();
+    // A last line that holds nothing at all (left by Enter or Down) is removed before saving.
+    void dropEmptyLastLine();
     // An empty buffer: created afresh when it is not open yet, else emptied.
     void emptyBuffer();
     void insertBlankLine();

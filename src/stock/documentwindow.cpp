@@ -1,6 +1,7 @@
 #include "stock/documentwindow.h"
 
 #include "app/session.h"
+#include "core/numformat.h"
 #include "stock/documentbuffer.h"
 #include "stock/gridkeys.h"
 #include "ui/datagrid.h"
@@ -12,16 +13,21 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QToolButton>
 
 namespace stock {
 
 DocumentWindow::DocumentWindow(app::Session& s, QWidget* parent)
-    : QDialog(parent), s_(s), model_(s.dm.table3) {}
+    : QDialog(parent), s_(s), model_(s.dm.table3) {
+    suitempDBGrid1 = new ui::DataGrid(this);
+    suitempDBGrid1->setObjectName("suitempDBGrid1");
+}
 
 void DocumentWindow::attach(DocumentBuffer& doc) {
     docBase_ = &doc;
     doc.bufferReset = [this] { showBuffer(); };
+    doc.offendingCell = [this](int row, const QString& column) { showCell(row, column); };
     doc.waitingForLock = [this](bool on) {
         if (on)
             waiting_ = std::make_unique<ui::WorkingWindow>("Čekám, až jiná stanice dokončí ukládání dokladu...", this);
@@ -32,15 +38,18 @@ void DocumentWindow::attach(DocumentBuffer& doc) {
 
 DocumentWindow::~DocumentWindow() = default;
 
-void DocumentWindow::makeGrid(const QStringList& tabColumns, const QString& quantityColumn,
-                              const QString& rowErrorText) {
-    suitempDBGrid1 = new ui::DataGrid(this);
-    suitempDBGrid1->setObjectName("suitempDBGrid1");
+void DocumentWindow::makeGrid(const QString& rowErrorText) {
     suitempDBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed);
     suitempDBGrid1->setDatasetModel(&model_);
+    suitempDBGrid1->setStretchColumn("TEXT");
     ui::guardGridEditing(*suitempDBGrid1, model_, s_.prompter(), rowErrorText);
-    gridDelegate = new GridKeyRules(suitempDBGrid1, tabColumns, quantityColumn);
+    auto* keys = new GridKeyRules(suitempDBGrid1, [this] { newLineCommand(); });
+    // The line's value follows a typed value at once, not only when the cursor leaves.
+    keys->committed = [this](const QModelIndex& cell) {
+        columnExited(cell.row(), suitempDBGrid1->columnKey(cell.column()));
+    };
+    gridDelegate = keys;
     connect(suitempDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (!syncing_ && previous.isValid() && current != previous)
@@ -50,6 +59,40 @@ void DocumentWindow::makeGrid(const QStringList& tabColumns, const QString& quan
     connect(suitempDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { currentRowChanged(); });
     suitempDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void DocumentWindow::addTotal(QHBoxLayout* row) {
+    auto* caption = new QLabel("Celkem za doklad Kč:", this);
+    caption->setObjectName("LabelCelkem");
+    celkemDokladu = new QLabel(this);
+    celkemDokladu->setObjectName("celkemDokladu");
+    celkemDokladu->setMinimumWidth(90);
+    celkemDokladu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = celkemDokladu->font();
+    bold.setBold(true);
+    celkemDokladu->setFont(bold);
+    row->addWidget(caption);
+    row->addWidget(celkemDokladu);
+}
+
+void DocumentWindow::showTotal() {
+    if (!celkemDokladu) return;
+    const auto& t = s_.dm.table3;
+    double sum = 0;
+    for (int r = 0; r < t.rowCount(); ++r) sum += t.valueAt(r, "CELKEM").toDouble();
+    celkemDokladu->setText(core::formatNumber(sum, "# ##0.00"));
+}
+
+void DocumentWindow::showCell(int row, const QString& column) {
+    const int col = gridColumn(column);
+    if (row < 0 || row >= model_.rowCount() || col < 0) return;
+    const QModelIndex idx = model_.index(row, col);
+    syncing_ = true;
+    suitempDBGrid1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    syncing_ = false;
+    suitempDBGrid1->scrollTo(idx);
+    suitempDBGrid1->setFocus();
 }
 
 QHBoxLayout* DocumentWindow::makeNavigator() {
@@ -102,6 +145,7 @@ int DocumentWindow::gridColumn(const QString& field) const {
 }
 
 void DocumentWindow::showBuffer() {
+    showTotal();
     const int rows = model_.rowCount();
     const QModelIndex cur = suitempDBGrid1->currentIndex();
     const int column = cur.isValid() ? cur.column() : std::max(gridColumn("MNOZSTVI"), 0);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QHBoxLayout;
 class QKeySequence;
 
@@ -36,16 +37,20 @@ public:
     db::DatasetModel& gridModel() { return model_; }
     ui::DataGrid* suitempDBGrid1 = nullptr;
     ui::DataGridDelegate* gridDelegate = nullptr; // the grid's cells, with the keyboard rules
+    QLabel* celkemDokladu = nullptr;              // the running total of the document
     // The grid column of a field, -1 when missing.
     int gridColumn(const QString& field) const;
 
 protected:
     // The window's document, once the derived window has made it.
     void attach(DocumentBuffer& doc);
-    // The grid over the buffer: tabColumns keep Tab on the line (back to quantityColumn);
-    // rowErrorText is the box shown when the server refuses a line.
-    void makeGrid(const QStringList& tabColumns, const QString& quantityColumn, const QString& rowErrorText);
+    // The grid over the buffer with the document keyboard (Enter, Tab, Down on the last line runs
+    // newLineCommand()); rowErrorText is the box shown when the server refuses a line. Call after
+    // the columns are set.
+    void makeGrid(const QString& rowErrorText);
     QHBoxLayout* makeNavigator();
+    // "Celkem za doklad Kč:" and the running total, added to a row of the window.
+    void addTotal(QHBoxLayout* row);
     QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                         std::function<void()> run);
 
@@ -55,10 +60,14 @@ protected:
     void commitGridEdit();
     // The grid on the field's cell of the current line, its editor open.
     void editCell(const QString& field);
+    // Moves the grid's cursor (and the buffer's) to a cell without leaving the cell before.
+    void showCell(int row, const QString& column);
+    void showTotal();
     // Leaving a changed cell: in-place changes leave the grid where the user moved.
     void columnExited(int row, const QString& column);
 
     virtual void FormShow() = 0;
+    virtual void newLineCommand() = 0;
     virtual void colExit(int row, const QString& column) = 0;
     virtual void saveWindowSettings() = 0;
     // The grid's current row moved (the issue enables "q").

@@ -1,41 +1,106 @@
 #include "stock/gridkeys.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
 
 namespace stock {
 
-GridKeyRules::GridKeyRules(ui::DataGrid* grid, QStringList tabColumns, QString quantityColumn)
-    : ui::DataGridDelegate(grid), grid_(grid), tabColumns_(std::move(tabColumns)),
-      quantityColumn_(std::move(quantityColumn)) {
+GridKeyRules::GridKeyRules(ui::DataGrid* grid, std::function<void()> newLine)
+    : ui::DataGridDelegate(grid), grid_(grid), newLine_(std::move(newLine)) {
     setBoldColumn(grid->gridDelegate()->boldColumn());
     grid_->setItemDelegate(this);
+    // After the view's own connection: the value is in the model when this runs.
+    connect(this, &QAbstractItemDelegate::commitData, this, [this](QWidget*) {
+        const QModelIndex cur = grid_->currentIndex();
+        if (cur.isValid() && committed) committed(cur);
+    });
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
 }
 
-bool GridKeyRules::onTab(QWidget* editor) {
+QModelIndex GridKeyRules::step(int direction) const {
+    const auto* m = grid_->model();
     const QModelIndex cur = grid_->currentIndex();
-    if (!cur.isValid() || !tabColumns_.contains(grid_->columnKey(cur.column()), Qt::CaseInsensitive))
-        return false;
-    if (editor) {
-        // Keep what was typed, as leaving the cell otherwise would.
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!m || m->rowCount() == 0) return {};
+    const auto* header = grid_->horizontalHeader();
+    const int columns = m->columnCount();
+    int row = cur.isValid() ? cur.row() : 0;
+    int visual = cur.isValid() ? header->visualIndex(cur.column()) : -1;
+    for (;;) {
+        visual += direction;
+        if (visual >= columns) {
+            visual = 0;
+            ++row;
+        } else if (visual < 0) {
+            visual = columns - 1;
+            --row;
+        }
+        if (row < 0 || row >= m->rowCount()) return {};
+        const int column = header->logicalIndex(visual);
+        if (grid_->isColumnHidden(column)) continue;
+        const QModelIndex i = m->index(row, column);
+        if (m->flags(i) & Qt::ItemIsEditable) return i;
     }
-    const int q = grid_->columnOf(quantityColumn_);
-    if (q >= 0) grid_->setCurrentIndex(grid_->model()->index(cur.row(), q));
-    return true;
+}
+
+void GridKeyRules::closeOpenEditor(QWidget* editor) {
+    if (!editor) return;
+    // A cell with a validator gets its fixup first, as Qt's own Enter would; what is still not
+    // acceptable is not taken.
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) {
+        QString text = line->text();
+        line->validator()->fixup(text);
+        line->setText(text);
+        if (!line->hasAcceptableInput()) {
+            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            return;
+        }
+    }
+    // Keep what was typed, as leaving the cell otherwise would.
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridKeyRules::moveTo(const QModelIndex& index) {
+    grid_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid_->scrollTo(index);
 }
 
 bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
     const bool onGrid = watched == grid_ || watched == grid_->viewport();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
-            const int rows = grid_->model() ? grid_->model()->rowCount() : 0;
-            if (rows == 0 || grid_->currentIndex().row() >= rows - 1) return true;
-        } else if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            if (onTab(onGrid ? nullptr : qobject_cast<QWidget*>(watched))) return true;
+        QWidget* editor = onGrid ? nullptr : qobject_cast<QWidget*>(watched);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        const int rows = grid_->model() ? grid_->model()->rowCount() : 0;
+        const bool lastLine = rows == 0 || grid_->currentIndex().row() >= rows - 1;
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            if (mods != Qt::NoModifier) break;
+            closeOpenEditor(editor);
+            const QModelIndex next = step(+1);
+            if (next.isValid())
+                moveTo(next);
+            else if (newLine_)
+                newLine_();
+            return true;
+        }
+        case Qt::Key_Down:
+            if (mods != Qt::NoModifier || !lastLine) break;
+            closeOpenEditor(editor);
+            if (newLine_) newLine_();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            closeOpenEditor(editor);
+            const QModelIndex next = step(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier) ? +1 : -1);
+            if (next.isValid()) moveTo(next);
+            return true;
+        }
+        default: break;
         }
     }
     // The grid's own events are not an editor's: the delegate has nothing to do with them.

@@ -3,27 +3,33 @@
 #include "ui/datagrid.h"
 
 #include <QObject>
-#include <QStringList>
+#include <functional>
 
 namespace stock {
 
-// The keyboard rules of the document grids: Down on the last line (or in an empty grid) does
-// nothing, so the grid never grows a line by itself; Tab in one of the number columns stays on
-// the line and goes back to the quantity column, also out of an open cell editor (the grid's
-// delegate sees the editor's keys first, so it is replaced by one that knows the rule).
+// The keyboard of the document grids, as a store keeper types a delivery note: Enter takes the
+// cell and goes to the next editable cell, from the last one of the last line to a new line;
+// Tab and Shift+Tab go between the editable cells; Down on the last line (or in an empty grid)
+// adds a line by the window's "Nový řádek", which never leaves two blank lines at the end. The
+// grid's delegate sees an open editor's keys first, so the rules are that delegate.
 class GridKeyRules : public ui::DataGridDelegate {
 public:
-    GridKeyRules(ui::DataGrid* grid, QStringList tabColumns, QString quantityColumn);
+    GridKeyRules(ui::DataGrid* grid, std::function<void()> newLine);
+
+    // Runs after a cell's value went into the line (the window recalculates the line).
+    std::function<void(const QModelIndex&)> committed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool onTab(QWidget* editor);
+    // The editable cell after (or before) the current one in reading order; invalid at the end.
+    QModelIndex step(int direction) const;
+    void closeOpenEditor(QWidget* editor);
+    void moveTo(const QModelIndex& index);
 
     ui::DataGrid* grid_;
-    QStringList tabColumns_;
-    QString quantityColumn_;
+    std::function<void()> newLine_;
 };
 
 } // namespace stock

@@ -261,11 +261,6 @@ void IssueDocument::beforeReopenPick() {
     Tag = 0;
 }
 
-QString IssueDocument::reopenListStatement() const {
-    return "select distinct CISLO ,datum,TYP from vse where TYP=\"V\" and oznac = " + sql::q(s_.aktOznac) +
-           " order by CISLO";
-}
-
 QString IssueDocument::reopenCopyStatement(const QString& cislo) const {
     return "insert into " + s_.dm.pracTabulka + " select * from vse where CISLO = " + sql::q(cislo) +
            " and typ = \"V\" and oznac= " + sql::q(s_.aktOznac);
@@ -282,28 +277,35 @@ void IssueDocument::headerFromBuffer() {
 
 bool IssueDocument::prepareSave() {
     auto& t = table3();
+    dropEmptyLastLine();
     bool zeroGroup = false, realGroup = false;
     bool badFill = t.isEmpty();
+    int badRow = -1;
+    QString badColumn;
     for (int r = 0; r < t.rowCount() && !badFill; ++r) {
         const QString g = t.valueAt(r, "SKUPINA").toString();
         if (g.isEmpty() || g == "0")
             zeroGroup = true;
         else
             realGroup = true;
-        badFill = t.valueAt(r, "JKPOV").toString().isEmpty() || t.valueAt(r, "CISLPOLOZ").toString().isEmpty() ||
-                  t.valueAt(r, "TEXT").toString().isEmpty() || t.valueAt(r, "MNOZSTVI").toDouble() == 0;
-        if (badFill) t.setRecNo(r);
+        for (const char* column : {"JKPOV", "CISLPOLOZ", "TEXT", "MNOZSTVI"}) {
+            const QVariant v = t.valueAt(r, column);
+            if (QString(column) == "MNOZSTVI" ? v.toDouble() != 0 : !v.toString().isEmpty()) continue;
+            badFill = true;
+            badRow = r;
+            badColumn = column;
+            break;
+        }
     }
     if (badFill) {
-        emitReset();
         s_.prompter().tell("Talírka", "Nelze uložit, špatné vyplnění hodnot!", ui::Icon::Stop);
+        if (badRow >= 0 && offendingCell) offendingCell(badRow, badColumn);
         return false;
     }
     int bad = -1;
     if (!groupsValid(&bad)) {
-        t.setRecNo(bad);
-        emitReset();
         warnGroup();
+        if (offendingCell) offendingCell(bad, "SKUPINA");
         return false;
     }
     if (zeroGroup && realGroup &&

@@ -53,7 +53,6 @@ public:
     bool klonovatSk(SplitMode mode);
 
     bool novyDoklad() override;
-    QString reopenListStatement() const override;
     QString reopenCopyStatement(const QString& cislo) const override;
 
     // "Provozovna:" in the per-workstation settings (section Tfvydejka).

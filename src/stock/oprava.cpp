@@ -14,7 +14,7 @@ TForm3::TForm3(app::Session& s, const QString& listStatement, QWidget* parent)
     : QDialog(parent), list_(s.conn(), listStatement), model_(list_) {
     setObjectName("TForm3");
     setWindowTitle("Oprava");
-    resize(420, 480);
+    resize(760, 480);
 
     grid_ = new ui::DataGrid(this);
     grid_->setObjectName("DBGrid1");
@@ -34,11 +34,14 @@ TForm3::TForm3(app::Session& s, const QString& listStatement, QWidget* parent)
 
     list_.open();
     list_.last();
-    model_.setColumns({{"CISLO", "Číslo dokladu", {}, false, 110, {}},
-                       {"datum", "Datum", {}, false, 100, {}},
-                       {"TYP", "Typ", {}, false, 50, {}}});
+    model_.setColumns({{"CISLO", "Číslo dokladu", {}, false, 0, {}},
+                       {"datum", "Datum", {}, false, 0, {}},
+                       {"TYP", "Typ", {}, false, 0, {}},
+                       {"nazev", "Dodavatel, popis", {}, false, 0, {}},
+                       {"CISLDOKL", "Doklad dodavatele", {}, false, 0, {}},
+                       {"CELKEM", "Celkem Kč", "# ##0.00", false, 0, {}}});
     grid_->setDatasetModel(&model_);
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setStretchColumn("nazev");
     grid_->syncToDataset();
 
     connect(vybrat_, &QPushButton::clicked, this, &TForm3::take);

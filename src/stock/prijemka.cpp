@@ -1,6 +1,7 @@
 #include "stock/prijemka.h"
 
 #include "app/session.h"
+#include "core/numformat.h"
 #include "cards/skarta.h"
 #include "stock/adresar.h"
 #include "stock/formwidgets.h"
@@ -33,19 +34,13 @@ namespace stock {
 using form::button;
 using form::lineEdit;
 
-TForm1::TForm1(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), doc_(s), model_(s.dm.table3) {
+TForm1::TForm1(app::Session& s, QWidget* parent) : DocumentWindow(s, parent), doc_(s) {
+    attach(doc_);
     setObjectName("TForm1");
     setWindowTitle("Pohyb zboží");
     build();
     doc_.headerChanged = [this] { showHeader(); };
-    doc_.bufferReset = [this] { showBuffer(); };
     doc_.print = [this] { printDocument(s_, this); };
-    doc_.waitingForLock = [this](bool on) {
-        if (on)
-            waiting_ = std::make_unique<ui::WorkingWindow>("Čekám, až jiná stanice dokončí ukládání dokladu...", this);
-        else
-            waiting_.reset();
-    };
     doc_.loadSettings();
     {
         const QSignalBlocker b(vpc);
@@ -118,52 +113,9 @@ void TForm1::build() {
     titles->addStretch();
     titles->addWidget(vpc);
 
-    suitempDBGrid1 = new ui::DataGrid(this);
-    suitempDBGrid1->setObjectName("suitempDBGrid1");
-    suitempDBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                    QAbstractItemView::AnyKeyPressed);
     buildColumns();
-    suitempDBGrid1->setDatasetModel(&model_);
-    suitempDBGrid1->horizontalHeader()->setStretchLastSection(true);
-    ui::guardGridEditing(*suitempDBGrid1, model_, s_.prompter(), ui::kRowErrorItem);
-    new GridKeyRules(suitempDBGrid1, {"MNOZSTVI", "NAKUPCENA", "CELKEM"}, "MNOZSTVI");
-    connect(suitempDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (syncing_ || !previous.isValid() || current == previous) return;
-                suitempDBGrid1ColExit(previous.row(), suitempDBGrid1->columnKey(previous.column()));
-            });
-
-    // The navigator.
-    auto* nav = new QHBoxLayout;
-    const struct {
-        const char* name;
-        const char* glyph;
-        const char* tip;
-    } navButtons[] = {{"First", "|<", "první"},
-                      {"Prior", "<", "předchozí"},
-                      {"Next", ">", "další"},
-                      {"Last", ">|", "poslední"}};
-    for (const auto& nb : navButtons) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString("DBNavigator1%1").arg(nb.name));
-        b->setText(nb.glyph);
-        b->setToolTip(nb.tip);
-        nav->addWidget(b);
-        const QString which = nb.name;
-        connect(b, &QToolButton::clicked, this, [this, which] {
-            commitGridEdit();
-            auto& t = s_.dm.table3;
-            if (which == "First")
-                t.first();
-            else if (which == "Prior")
-                t.prior();
-            else if (which == "Next")
-                t.next();
-            else
-                t.last();
-            suitempDBGrid1->syncToDataset();
-        });
-    }
+    makeGrid(ui::kRowErrorItem);
+    auto* nav = makeNavigator();
     suitempButton4 = button(this, "suitempButton4", "nový řádek");
     suitempButton9 = button(this, "suitempButton9", "smazat řádek");
     suiButton1 = button(this, "suiButton1", "přepočítat");
@@ -172,6 +124,8 @@ void TForm1::build() {
     nav->addWidget(suitempButton9);
     nav->addWidget(suiButton1);
     nav->addStretch();
+    // The running total of the document, under the grid's value column.
+    addTotal(nav);
 
     suitempButton2 = button(this, "suitempButton2", "Nový doklad");
     suitempButton5 = button(this, "suitempButton5", "Oprava");
@@ -226,46 +180,27 @@ void TForm1::build() {
     connect(suiButton1, &QPushButton::clicked, this, &TForm1::suiButton1Click);
 
     // The grid's context menu; its shortcuts work in the whole window.
-    suitempDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    addCommand("Novdoklad1", "Nový doklad", QKeySequence("Ctrl+N"), &TForm1::suitempButton2Click);
-    addCommand("Opravadokladu1", "Oprava dokladu", QKeySequence("Ctrl+O"), &TForm1::suitempButton5Click);
-    addCommand("Uloitdoklad1", "Uložit doklad", QKeySequence("Ctrl+U"), &TForm1::suitempButton3Click);
-    addCommand("Tisk1", "Tisk", QKeySequence("Ctrl+T"), &TForm1::suitempButton8Click);
-    addCommand("Nodka1", "Nový řádek", {}, &TForm1::Nodka1Click);
-    addCommand("Smazatdku1", "Smazat řádek", {}, &TForm1::Smazatdku1Click);
-}
-
-QAction* TForm1::addCommand(const QString& name, const QString& caption, const QKeySequence& key,
-                            void (TForm1::*slot)()) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    connect(a, &QAction::triggered, this, slot);
-    addAction(a);
-    suitempDBGrid1->addAction(a);
-    return a;
+    addCommand("Novdoklad1", "Nový doklad", QKeySequence("Ctrl+N"), [this] { suitempButton2Click(); });
+    addCommand("Opravadokladu1", "Oprava dokladu", QKeySequence("Ctrl+O"), [this] { suitempButton5Click(); });
+    addCommand("Uloitdoklad1", "Uložit doklad", QKeySequence("Ctrl+U"), [this] { suitempButton3Click(); });
+    addCommand("Tisk1", "Tisk", QKeySequence("Ctrl+T"), [this] { suitempButton8Click(); });
+    addCommand("Nodka1", "Nový řádek", {}, [this] { Nodka1Click(); });
+    addCommand("Smazatdku1", "Smazat řádek", {}, [this] { Smazatdku1Click(); });
 }
 
 void TForm1::buildColumns() {
-    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 90, {}},
-                       {"CISLPOLOZ", "Číslo karty", {}, false, 90, {}},
-                       {"TEXT", "Popis zboží", {}, false, 260, {}},
-                       {"MNOZSTVI", "Množství", "## ##0.0000", true, 100, {}},
-                       {"NAKUPCENA", "Nákupní cena Kč", "# ##0.00", false, 110, {}},
-                       {"CELKEM", "Celkem Kč", "# ##0.00", doc_.CELKEMeditable, 110, {}}});
+    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 0, {}},
+                       {"CISLPOLOZ", "Číslo karty", {}, false, 0, {}},
+                       {"TEXT", "Popis zboží", {}, false, 0, {}},
+                       {"MNOZSTVI", "Množství", "## ##0.0000", true, 0, {}},
+                       {"NAKUPCENA", "Nákupní cena Kč", "# ##0.00", false, 0, {}},
+                       {"CELKEM", "Celkem Kč", "# ##0.00", doc_.CELKEMeditable, 0, {}}});
     shownRows_ = model_.rowCount();
     if (suitempDBGrid1->model()) {
         syncing_ = true;
         suitempDBGrid1->syncToDataset();
         syncing_ = false;
     }
-}
-
-int TForm1::gridColumn(const QString& field) const {
-    return model_.columnOf(field);
 }
 
 void TForm1::setDate(const QDate& d) {
@@ -295,87 +230,9 @@ void TForm1::showHeader() {
     doc_.header().ROZUCTOVAL = Edit7->text();
 }
 
-void TForm1::showBuffer() {
-    const int rows = model_.rowCount();
-    const QModelIndex cur = suitempDBGrid1->currentIndex();
-    const int column = cur.isValid() ? cur.column() : std::max(gridColumn("MNOZSTVI"), 0);
-    const bool was = syncing_;
-    syncing_ = true;
-    if (rows == shownRows_) {
-        if (rows > 0)
-            emit model_.dataChanged(model_.index(0, 0), model_.index(rows - 1, model_.columnCount() - 1));
-    } else {
-        model_.reload();
-        shownRows_ = rows;
-    }
-    // After a command the grid follows the buffer's cursor; a change in place leaves it alone.
-    const int row = s_.dm.table3.recNo();
-    if (!inPlace_ && row >= 0 && row < rows)
-        suitempDBGrid1->selectionModel()->setCurrentIndex(
-            model_.index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    syncing_ = was;
-}
-
-void TForm1::commitGridEdit() {
-    // An open cell keeps what was typed when a command runs.
-    for (auto* editor : suitempDBGrid1->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!editor->isVisible() || editor != suitempDBGrid1->indexWidget(suitempDBGrid1->currentIndex()))
-            continue;
-        emit suitempDBGrid1->itemDelegate()->commitData(editor);
-        emit suitempDBGrid1->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
-void TForm1::editQuantity() {
-    const int row = s_.dm.table3.recNo();
-    const int col = gridColumn("MNOZSTVI");
-    if (row < 0 || col < 0) return;
-    const QModelIndex idx = model_.index(row, col);
-    suitempDBGrid1->setFocus();
-    syncing_ = true;
-    suitempDBGrid1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
-                                                               QItemSelectionModel::Rows);
-    syncing_ = false;
-    suitempDBGrid1->edit(idx);
-}
-
-void TForm1::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-}
-
 void TForm1::FormShow() {
     doc_.FormShow();
     Edit4->setFocus();
-}
-
-void TForm1::done(int r) {
-    commitGridEdit();
-    doc_.saveSettings();
-    ui::WindowState::save(this, s_.settings);
-    s_.saveSettings();
-    QDialog::done(r);
-}
-
-void TForm1::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void TForm1::closeEvent(QCloseEvent* e) {
-    commitGridEdit();
-    // The next opening recreates the buffer: a typed document would be lost without a word.
-    if (doc_.guard() == ReceiptDocument::GuardResult::Stop) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    done(QDialog::Rejected);
 }
 
 void TForm1::suitempButton1Click() {
@@ -425,7 +282,7 @@ void TForm1::pickCard(int mode) {
     }
     doc_.afterTakeOver();
     buildColumns();
-    editQuantity();
+    editCell("MNOZSTVI");
 }
 
 void TForm1::suitempButton7Click() {
@@ -447,7 +304,13 @@ void TForm1::suitempButton8Click() {
 void TForm1::Nodka1Click() {
     commitGridEdit();
     const QModelIndex cur = suitempDBGrid1->currentIndex();
-    if (doc_.newLine(cur.isValid() ? suitempDBGrid1->columnKey(cur.column()) : QString())) editQuantity();
+    if (doc_.newLine(cur.isValid() ? suitempDBGrid1->columnKey(cur.column()) : QString())) {
+        editCell("MNOZSTVI");
+        return;
+    }
+    // The blank last line is the new line: the cursor goes there, so that "smazat řádek" deletes
+    // the line the user sees highlighted.
+    showCell(s_.dm.table3.recNo(), "MNOZSTVI");
 }
 
 void TForm1::Smazatdku1Click() {
@@ -466,10 +329,15 @@ void TForm1::DateEdit1Exit() {
 }
 
 void TForm1::suitempDBGrid1ColExit(int row, const QString& column) {
-    // Changes in place: the grid stays where the user moved.
-    inPlace_ = true;
+    columnExited(row, column);
+}
+
+void TForm1::colExit(int row, const QString& column) {
     doc_.colExit(row, column);
-    inPlace_ = false;
+}
+
+void TForm1::saveWindowSettings() {
+    doc_.saveSettings();
 }
 
 } // namespace stock

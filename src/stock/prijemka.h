@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/datasetmodel.h"
+#include "stock/documentwindow.h"
 #include "stock/receiptdocument.h"
 
 #include <QDialog>
@@ -27,14 +27,13 @@ namespace stock {
 
 // "Pohyb zboží" / "Příjemka": the goods receipt. The data work is ReceiptDocument's; this window
 // shows the header and the buffer grid and forwards the commands.
-class TForm1 : public QDialog {
+class TForm1 : public DocumentWindow {
     Q_OBJECT
 public:
     explicit TForm1(app::Session& s, QWidget* parent = nullptr);
     ~TForm1() override;
 
     ReceiptDocument& document() { return doc_; }
-    db::DatasetModel& gridModel() { return model_; }
 
     // Header.
     QLineEdit* Edit2;     // "Číslo:"
@@ -47,8 +46,7 @@ public:
     QLineEdit* Edit6;     // "Převzal:"
     QLineEdit* Edit7;     // "Rozúčtoval:"
     QPushButton* Button1; // "?" address book
-    // Grid and its title buttons.
-    ui::DataGrid* suitempDBGrid1;
+    // Grid title buttons (the grid is suitempDBGrid1).
     QPushButton* Button7; // "Číslo zboží"
     QPushButton* Panel5;  // "Číslo karty"
     QPushButton* Panel6;  // "Popis zboží"
@@ -67,7 +65,7 @@ public:
     void setDate(const QDate& d);
 
     // Handlers, named after their controls.
-    void FormShow();
+    void FormShow() override;
     void suitempButton1Click(); // "?"
     void suitempButton2Click(); // "Nový doklad"
     void suitempButton3Click(); // "Uložit doklad"
@@ -83,35 +81,18 @@ public:
     void DateEdit1Exit();
     void suitempDBGrid1ColExit(int row, const QString& column);
 
-    // The grid column of a field, -1 when missing.
-    int gridColumn(const QString& field) const;
-
 protected:
-    void showEvent(QShowEvent* e) override;
-    void done(int r) override;
-    // Esc never closes a document; the title bar and Alt+F4 ask what "Konec" asks.
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void newLineCommand() override { Nodka1Click(); }
+    void colExit(int row, const QString& column) override;
+    void saveWindowSettings() override;
 
 private:
     void build();
     void buildColumns();
     void showHeader();
-    void showBuffer();
-    void commitGridEdit();
     void pickCard(int mode);
-    void editQuantity();
-    QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
-                        void (TForm1::*slot)());
 
-    app::Session& s_;
     ReceiptDocument doc_;
-    std::unique_ptr<ui::WorkingWindow> waiting_;
-    db::DatasetModel model_;
-    int shownRows_ = -1;
-    bool shown_ = false;
-    bool syncing_ = false;
-    bool inPlace_ = false;
 };
 
 } // namespace stock

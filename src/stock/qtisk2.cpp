@@ -192,6 +192,9 @@ TQtiskf::TQtiskf(QString canteen) : canteen_(std::move(canteen)) {
 std::shared_ptr<reporting::Document> TQtiskf::run(const reporting::DataSource& rows) {
     const int typ = rows.columnIndex("TYP");
     issue_ = !(rows.rowCount() > 0 && typ >= 0 && rows.value(0, typ).toString() == "P");
+    const int cislo = rows.columnIndex("CISLO");
+    const QString number = rows.rowCount() > 0 && cislo >= 0 ? rows.value(0, cislo).toString().trimmed() : QString();
+    report_.fileTitle = (issue_ ? "vydejka" : "prijemka") + (number.isEmpty() ? QString() : "-" + number);
     total_ = 0;
     groups_.fill(0);
     return report_.run(rows);

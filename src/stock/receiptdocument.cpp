@@ -29,7 +29,10 @@ void ReceiptDocument::Kontrola_karet() {
         "POZOR - počet karet: " + rs.text(0, "nazev") +
             " se blíží maximu. Doporučujeme provést Servis - Rušení prázdných skladových karet!",
         ui::Icon::Question, {"pokračovat", "spustit rušení"});
-    if (a == "spustit rušení" && cleanupOldEmptyCards) cleanupOldEmptyCards(s_);
+    if (a != "spustit rušení") return;
+    if (!cleanupOldEmptyCards || !cleanupOldEmptyCards(s_))
+        s_.prompter().tell("Talírka", "Rušení nulových skladových karet zatím není v programu k dispozici.",
+                           ui::Icon::Warning);
 }
 
 void ReceiptDocument::beforeArticlePick() {
@@ -137,13 +140,24 @@ bool ReceiptDocument::prepareSave() {
     auto& t = table3();
     auto& p = s_.prompter();
 
+    dropEmptyLastLine();
+
     // Every line needs its article, card and name (an empty buffer has nothing to save).
     bool badFill = t.isEmpty();
-    for (int r = 0; r < t.rowCount() && !badFill; ++r)
-        badFill = t.valueAt(r, "JKPOV").toString().isEmpty() ||
-                  t.valueAt(r, "CISLPOLOZ").toString().isEmpty() || t.valueAt(r, "TEXT").toString().isEmpty();
+    int badRow = -1;
+    QString badColumn;
+    for (int r = 0; r < t.rowCount() && !badFill; ++r) {
+        for (const char* column : {"JKPOV", "CISLPOLOZ", "TEXT"}) {
+            if (!t.valueAt(r, column).toString().isEmpty()) continue;
+            badFill = true;
+            badRow = r;
+            badColumn = column;
+            break;
+        }
+    }
     if (badFill) {
         p.tell("Špatné vyplnění", "Nelze uložit, špatné vyplnění hodnot", ui::Icon::Warning);
+        if (badRow >= 0 && offendingCell) offendingCell(badRow, badColumn);
         return false;
     }
 
@@ -164,7 +178,12 @@ bool ReceiptDocument::prepareSave() {
             prices << "when " + id + " then " + sql::num(cena);
             totals << "when " + id + " then " + sql::num(celkem);
         }
-        if (mnozstvi == 0 || cena == 0 || celkem == 0) zero = true;
+        if ((mnozstvi == 0 || cena == 0 || celkem == 0) && !zero) {
+            zero = true;
+            badRow = r;
+            // The cell the user can type into: the quantity, or the total in total-price mode.
+            badColumn = mnozstvi == 0 ? "MNOZSTVI" : vpc ? "CELKEM" : cena == 0 ? "NAKUPCENA" : "CELKEM";
+        }
     }
     QStringList assignments = headerAssignments();
     if (!prices.isEmpty()) {
@@ -176,6 +195,7 @@ bool ReceiptDocument::prepareSave() {
 
     if (zero) {
         p.tell("Špatné vyplnění", "Nelze uložit, nulové hodnoty!", ui::Icon::Warning);
+        if (offendingCell) offendingCell(badRow, badColumn);
         return false;
     }
     if (vpc) {

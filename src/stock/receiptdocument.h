@@ -21,8 +21,9 @@ public:
     // The window's FormShow: the card-count warning, then a new numbered document.
     void FormShow();
     void Kontrola_karet();
-    // The main window's "Rušení nulových skl.karet  starších dvou let"; the service part installs it.
-    static inline std::function<void(app::Session&)> cleanupOldEmptyCards;
+    // Runs the main window's "Rušení nulových skl.karet  starších dvou let"; false when that command
+    // is not in the program (yet). Given by whoever opens the receipt.
+    std::function<bool(app::Session&)> cleanupOldEmptyCards;
 
     // "Číslo zboží" on an empty buffer first adds a blank line.
     void beforeArticlePick();

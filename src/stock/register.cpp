@@ -9,8 +9,12 @@
 
 namespace stock {
 
-void openReceipt(app::Session& s, QWidget* parent, const QDate& date) {
+void openReceipt(app::Session& s, QWidget* parent, const QDate& date, const app::CommandRegistry* commands) {
     TForm1 f(s, parent);
+    if (commands)
+        f.document().cleanupOldEmptyCards = [commands, parent](app::Session& session) {
+            return commands->run(kOldEmptyCardsCleanup, session, parent);
+        };
     f.setDate(date);
     f.exec();
 }
@@ -37,7 +41,9 @@ void openAddressBook(app::Session& s, QWidget* parent) {
 }
 
 void registerCommands(app::CommandRegistry& r) {
-    r.add("Pjemzbo1", [](app::Session& s, QWidget* mainWindow) { openReceipt(s, mainWindow); });
+    r.add("Pjemzbo1", [&r](app::Session& s, QWidget* mainWindow) {
+        openReceipt(s, mainWindow, QDate::currentDate(), &r);
+    });
     r.add("Vdejzbo1", [](app::Session& s, QWidget* mainWindow) { openIssue(s, mainWindow); });
     r.add("Adres1", [](app::Session& s, QWidget* mainWindow) { openAddressBook(s, mainWindow); });
 }

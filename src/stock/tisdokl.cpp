@@ -20,6 +20,7 @@ bool isIssue(const BandContext& c) { return c.string("TYP") != "P"; }
 
 reporting::Report TFormtisd::build() {
     reporting::Report r("podokl");
+    r.fileTitle = "seznam-dokladu";
     r.printIfEmpty = true;
 
     if (Tag == 1) {

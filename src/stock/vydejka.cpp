@@ -152,11 +152,9 @@ void Tfvydejka::build() {
     for (auto* b : {Button7, Panel5, Panel6, suiButton2}) titles->addWidget(b);
     titles->addStretch();
 
-    makeGrid({"SKUPINA"}, "MNOZSTVI", ui::kRowErrorQuantity);
-    suitempDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     buildColumns();
-    suitempDBGrid1->horizontalHeader()->setStretchLastSection(false);
-    suitempDBGrid1->horizontalHeader()->setSectionResizeMode(gridColumn("TEXT"), QHeaderView::Stretch);
+    makeGrid(ui::kRowErrorQuantity);
+    suitempDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Shortage lines of a generated issue, selected rows in red, the current cell white on green.
     gridDelegate->cellStyle = [this](QStyleOptionViewItem* o, const QModelIndex& index) {
         if (s_.dm.table3.valueAt(index.row(), "ICO").toString() == "malo")
@@ -184,6 +182,7 @@ void Tfvydejka::build() {
     nav->addSpacing(12);
     for (auto* b : {suitempButton4, suitempButton9, suiButton1, suitempButton10}) nav->addWidget(b);
     nav->addStretch();
+    addTotal(nav);
 
     suitempButton2 = button(this, "suitempButton2", "nový doklad");
     suitempButton5 = button(this, "suitempButton5", "oprava");
@@ -268,13 +267,13 @@ void Tfvydejka::build() {
 }
 
 void Tfvydejka::buildColumns() {
-    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 90, {}},
-                       {"CISLPOLOZ", "Číslo karty", {}, false, 90, {}},
-                       {"TEXT", "Popis zboží", {}, false, 300, {}},
-                       {"MNOZSTVI", "Množství", "###0.0000", true, 100, {}},
-                       {"NAKUPCENA", "Nákupní cena Kč", "## ##0.00", false, 110, {}},
-                       {"CELKEM", "Celkem Kč", "## ##0.00", false, 110, {}},
-                       {"SKUPINA", "Skup.", {}, true, 50, {}}});
+    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 0, {}},
+                       {"CISLPOLOZ", "Číslo karty", {}, false, 0, {}},
+                       {"TEXT", "Popis zboží", {}, false, 0, {}},
+                       {"MNOZSTVI", "Množství", "###0.0000", true, 0, {}},
+                       {"NAKUPCENA", "Nákupní cena Kč", "## ##0.00", false, 0, {}},
+                       {"CELKEM", "Celkem Kč", "## ##0.00", false, 0, {}},
+                       {"SKUPINA", "Skup.", {}, true, 0, {}}});
     shownRows_ = model_.rowCount();
     if (suitempDBGrid1->model()) {
         syncing_ = true;
@@ -399,7 +398,12 @@ void Tfvydejka::suiButton2Click() {
 
 void Tfvydejka::N1Click() {
     commitGridEdit();
-    if (doc_.newLine()) editCell("MNOZSTVI");
+    if (doc_.newLine()) {
+        editCell("MNOZSTVI");
+        return;
+    }
+    // The blank last line is the new line: the cursor goes there.
+    showCell(s_.dm.table3.recNo(), "MNOZSTVI");
 }
 
 void Tfvydejka::Smazatdku1Click() {

@@ -88,6 +88,7 @@ public:
 
 protected:
     void FormShow() override;
+    void newLineCommand() override { N1Click(); }
     void colExit(int row, const QString& column) override;
     void saveWindowSettings() override;
     void currentRowChanged() override;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace ui {
 
@@ -56,6 +57,13 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new DataGrid
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowDoubleClicked(i.row());
     });
+    // A width the user dragged is kept over reloads; the stretching column gives way to it.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (sizing_) return;
+        const QString key = columnKey(section).toLower();
+        if (!key.isEmpty()) chosenWidths_[key] = size;
+        fitStretch();
+    });
 }
 
 void DataGrid::setDatasetModel(db::DatasetModel* model) {
@@ -63,7 +71,86 @@ void DataGrid::setDatasetModel(db::DatasetModel* model) {
     setModel(model);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { currentRowMoved(current); });
+    // The header forgets its widths when the columns are set anew; the sizes are put back.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { sizing_ = true; });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
+    applyWidths();
     syncToDataset();
+}
+
+int DataGrid::defaultWidth(int column) const {
+    if (!dsModel_ || column < 0 || column >= dsModel_->columnCount()) return horizontalHeader()->defaultSectionSize();
+    const QString field = dsModel_->columns()[column].field;
+    return fittingWidth(this, *dsModel_, column,
+                        !stretch_.isEmpty() && field.compare(stretch_, Qt::CaseInsensitive) == 0);
+}
+
+int DataGrid::fittingWidth(const QWidget* view, const db::DatasetModel& model, int column, bool described) {
+    const auto& col = model.columns()[column];
+    if (col.width > 0) return col.width;
+    const QFontMetrics fm = view->fontMetrics();
+    const int padding = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 8;
+    int content = 0;
+    const auto& ds = model.dataset();
+    const int fi = ds.fieldIndex(col.field);
+    const db::Field* f = fi >= 0 && fi < ds.fields().size() ? &ds.fields()[fi] : nullptr;
+    auto digits = [&](int n) { return fm.horizontalAdvance(QString(std::max(n, 1), QChar('8'))); };
+    if (!col.format.isEmpty()) {
+        // As wide as the pattern, with one digit more for the odd larger value.
+        QString sample = "8" + col.format;
+        for (QChar& ch : sample)
+            if (ch == '#' || ch == '0') ch = '8';
+        content = fm.horizontalAdvance(sample);
+    } else if (f && (f->kind == db::FieldKind::Date || f->kind == db::FieldKind::DateTime)) {
+        content = fm.horizontalAdvance("88.88.8888");
+    } else if (f && f->kind == db::FieldKind::Integer) {
+        content = digits(std::clamp(f->length, 1, 11));
+    } else if (f && f->kind == db::FieldKind::Decimal) {
+        content = digits(std::clamp(f->length, 1, 14));
+    } else {
+        // Text: as long as the field holds, up to a long article name for the description
+        // column and a shorter one for the others, so that the description keeps its room.
+        const int chars = f && f->length > 0 ? std::min(f->length, described ? 42 : 16) : 12;
+        content = fm.horizontalAdvance(QString(chars, QChar('o')));
+    }
+    QFont bold = view->font();
+    bold.setBold(true);
+    const int caption = QFontMetrics(bold).horizontalAdvance(col.caption) +
+                        2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    return std::max(content + padding, caption);
+}
+
+void DataGrid::applyWidths() {
+    if (!model()) return;
+    sizing_ = true;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        setColumnWidth(c, chosenWidths_.value(columnKey(c).toLower(), defaultWidth(c)));
+    sizing_ = false;
+    fitStretch();
+}
+
+void DataGrid::setStretchColumn(const QString& key) {
+    stretch_ = key;
+    horizontalHeader()->setStretchLastSection(false);
+    applyWidths();
+}
+
+void DataGrid::fitStretch() {
+    const int col = stretch_.isEmpty() ? -1 : columnOf(stretch_);
+    if (col < 0 || sizing_) return;
+    int others = 0;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (c != col && !isColumnHidden(c)) others += columnWidth(c);
+    const int own = chosenWidths_.value(stretch_.toLower(), defaultWidth(col));
+    const int room = viewport()->width() - others;
+    sizing_ = true;
+    setColumnWidth(col, std::max(own, room));
+    sizing_ = false;
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitStretch();
 }
 
 void DataGrid::currentRowMoved(const QModelIndex& current) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QColor>
+#include <QHash>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -64,9 +65,20 @@ public:
     const QStringList& clickableTitles() const { return clickable_; }
 
     // The column layout: order, widths and hidden columns, by column key. Loading ignores
-    // columns the file does not know and entries the grid does not have.
+    // columns the file does not know and entries the grid does not have. Widths from a layout
+    // file or from the user's dragging win over the default widths.
     bool saveLayout(const QString& path) const;
     bool loadLayout(const QString& path);
+
+    // The width a column gets unless the user chose another: the model's width when it names
+    // one, else enough for its caption and for its field (text by its length, numbers by their
+    // display pattern, dates).
+    int defaultWidth(int column) const;
+    // The same for any view of a dataset; `described` gives a text column the room of a long name.
+    static int fittingWidth(const QWidget* view, const db::DatasetModel& model, int column, bool described);
+    // The column that takes the room the others leave (never narrower than its own width).
+    void setStretchColumn(const QString& key);
+    QString stretchColumn() const { return stretch_; }
 
 signals:
     void titleClicked(const QString& key);
@@ -74,14 +86,20 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void currentRowMoved(const QModelIndex& current);
+    void applyWidths();
+    void fitStretch();
 
     DataGridDelegate* delegate_;
     db::DatasetModel* dsModel_ = nullptr;
     QStringList clickable_;
     bool syncing_ = false;
+    QString stretch_;
+    QHash<QString, int> chosenWidths_;   // by lower-case column key
+    bool sizing_ = false;
 };
 
 } // namespace ui

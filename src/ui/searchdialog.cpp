@@ -1,6 +1,8 @@
 #include "ui/searchdialog.h"
 
+#include "core/czechtext.h"
 #include "db/datasetmodel.h"
+#include "ui/datagrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,33 @@
 #include <QVBoxLayout>
 
 namespace ui {
+
+// Matches without regard to case and diacritics and orders the matches in Czech.
+class CzechSearchProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setNeedle(const QString& text, bool anywhere) {
+        needle_ = core::searchFolded(text);
+        anywhere_ = anywhere;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (needle_.isEmpty()) return true;
+        const QString text =
+            core::searchFolded(sourceModel()->index(row, filterKeyColumn(), parent).data().toString());
+        return anywhere_ ? text.contains(needle_) : text.startsWith(needle_);
+    }
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        return collator_.compare(left.data().toString(), right.data().toString()) < 0;
+    }
+
+private:
+    QCollator collator_ = core::czechCollator();
+    QString needle_;
+    bool anywhere_ = false;
+};
 
 SearchDialog::SearchDialog(QAbstractItemModel* model, QVector<Field> fields, int startField, bool partial,
                            QWidget* parent)
@@ -53,9 +82,8 @@ void SearchDialog::build(QAbstractItemModel* model, bool partial, int startField
     partialBox_->setObjectName("CheckBox1");
     partialBox_->setChecked(partial);
 
-    proxy_ = new QSortFilterProxyModel(this);
+    proxy_ = new CzechSearchProxy(this);
     proxy_->setSourceModel(model);
-    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
     list_ = new QTableView(this);
     list_->setObjectName("DBGrid1");
     list_->setModel(proxy_);
@@ -63,11 +91,15 @@ void SearchDialog::build(QAbstractItemModel* model, bool partial, int startField
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
-    // Only the offered fields are listed.
+    list_->setWordWrap(false);
+    list_->horizontalHeader()->setStretchLastSection(true);
+    // Only the offered fields are listed, each as wide as its grid shows it.
+    const auto* dsModel = qobject_cast<const db::DatasetModel*>(model);
     for (int c = 0; c < model->columnCount(); ++c) {
         bool offered = false;
         for (const auto& f : fields_) offered |= f.column == c;
         list_->setColumnHidden(c, !offered);
+        if (offered && dsModel) list_->setColumnWidth(c, DataGrid::fittingWidth(list_, *dsModel, c, true));
     }
 
     takeButton_ = new QPushButton("převzít", this);
@@ -107,9 +139,7 @@ void SearchDialog::refilter() {
     const int f = fieldBox_->currentIndex();
     if (f < 0 || f >= fields_.size()) return;
     proxy_->setFilterKeyColumn(fields_[f].column);
-    const QString escaped = QRegularExpression::escape(text_->text());
-    proxy_->setFilterRegularExpression(
-        QRegularExpression(partialBox_->isChecked() ? escaped : "^" + escaped, QRegularExpression::CaseInsensitiveOption));
+    proxy_->setNeedle(text_->text(), partialBox_->isChecked());
     proxy_->sort(fields_[f].column, Qt::AscendingOrder);
     if (proxy_->rowCount() > 0) selectMatch(0);
 }

@@ -10,7 +10,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 
 namespace db {
@@ -19,6 +18,8 @@ class DatasetModel;
 } // namespace db
 
 namespace ui {
+
+class CzechSearchProxy;
 
 // "Hledat": looks for a text in one column of a list and hands back the row the user took.
 // It works over any item model (a grid's model) or over a dataset with a list of its fields.
@@ -62,7 +63,7 @@ private:
     std::unique_ptr<db::DatasetModel> ownModel_;
     QAbstractItemModel* source_ = nullptr;
     QVector<Field> fields_;
-    QSortFilterProxyModel* proxy_ = nullptr;
+    CzechSearchProxy* proxy_ = nullptr;
     QComboBox* fieldBox_ = nullptr;
     QLineEdit* text_ = nullptr;
     QCheckBox* partialBox_ = nullptr;

@@ -59,6 +59,21 @@ TEST_F(CrashMarker, NextStartChecksTheDataOnceAndTheStartAfterShowsNothing) {
     EXPECT_EQ(maintenanceRuns, 1);
 }
 
+TEST_F(CrashMarker, WithoutADataCheckInTheProgramTheMarkerWaitsAndNothingIsPromised) {
+    crash();
+    app::setDataMaintenance({});
+    app::Aktualizaceprogr(session());
+    EXPECT_TRUE(prompter().texts().isEmpty());
+    EXPECT_TRUE(QFile::exists(app::crashMarkerPath(session())));
+
+    // The program that has the check runs it.
+    app::setDataMaintenance([this](app::Session&) { ++maintenanceRuns; });
+    app::Aktualizaceprogr(session());
+    EXPECT_EQ(prompter().texts(), QStringList({kCrashMessage}));
+    EXPECT_EQ(maintenanceRuns, 1);
+    EXPECT_FALSE(QFile::exists(app::crashMarkerPath(session())));
+}
+
 TEST_F(CrashMarker, FailureDuringTheMaintenanceLeavesAFreshMarker) {
     crash();
     maintenanceFails = true;

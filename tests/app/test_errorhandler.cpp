@@ -120,6 +120,25 @@ TEST_F(ErrorHandlerTest, UnhandledDatabaseErrorLeavesTheRecordTellsAndEndsThePro
     EXPECT_NE(exits[0], 0);
 }
 
+// A long statement trace goes into the record by its last megabyte, cut at the start of a line.
+TEST_F(ErrorHandlerTest, TheRecordKeepsOnlyTheEndOfALongTrace) {
+    {
+        QFile m(monitor());
+        ASSERT_TRUE(m.open(QIODevice::Append));
+        const QByteArray line = "2025-02-03 14:00:00.000 select jkpov, nazev from cenik order by nazev\n";
+        for (qint64 written = 0; written < 3 * app::ErrorHandler::kCrashLogBytes; written += line.size()) m.write(line);
+    }
+    session().conn().exec("select 'the last one'");
+    handler->OsetreniChyb(nullptr, failingStatement());
+    const QString log = readAll(screen() + "/" + kStamp + ".log");
+    EXPECT_LE(log.toUtf8().size(), app::ErrorHandler::kCrashLogBytes);
+    EXPECT_GT(log.toUtf8().size(), app::ErrorHandler::kCrashLogBytes - 200);
+    EXPECT_TRUE(log.startsWith("2025-02-03 14:00:00.000 select")) << log.left(80).toStdString();
+    EXPECT_TRUE(log.contains(" select 'the last one'\n"));
+    EXPECT_TRUE(log.contains("-- last statements\n"));
+    EXPECT_TRUE(log.endsWith(" select * from neexistujici_tabulka\n"));
+}
+
 struct RecordCase {
     const char* name;
     bool trace;

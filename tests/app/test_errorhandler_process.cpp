@@ -61,7 +61,9 @@ TEST_P(FailedStart, LeavesADiagnosticRecordAndEndsWithAnErrorStatus) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TALIRKA_SETTINGS", home.path() + "/ws/talirka.INI");
-    env.insert("TALIRKA_COMPUTERNAME", "TESTPC");
+    // A computer of its own: the cases run at the same time, and a second program on one
+    // computer only hands over to the first.
+    env.insert("TALIRKA_COMPUTERNAME", QString("TESTPC_%1").arg(GetParam().name));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("TALIRKA_UNATTENDED", "1");
     env.remove("TALIRKA_HOME");

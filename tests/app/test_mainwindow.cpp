@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardItemModel>
@@ -48,12 +49,20 @@ struct MainWindowFixture {
         w = std::make_unique<app::TForm4>(ws.env(), commands, o);
         return *w;
     }
+    // Shown as the program shows it: the first show runs the opening once, from the event loop.
     void show() {
         w->show();
-        QApplication::processEvents();
-        w->FormShow();
+        for (int i = 0; i < 500 && !w->formShown(); ++i) QTest::qWait(10);
+        ASSERT_TRUE(w->formShown());
     }
 };
+
+// The splash picture while it is on the screen.
+QWidget* visibleSplash() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "TStartDialog" && w->isVisible()) return w;
+    return nullptr;
+}
 
 QStringList visibleMenus(app::TForm4& w) {
     QStringList out;
@@ -169,7 +178,7 @@ TEST(MainWindow, NoCanteensRemovesTheCanteenMenuAndRemembersMinusOne) {
     EXPECT_FALSE(visibleMenus(w).contains("Vyberjidelny1"));
     EXPECT_EQ(w.session().aktIndex, -1);
     EXPECT_EQ(w.Label1()->text(), "");
-    w.close();
+    w.runCommand("Opravduukonit1");
     EXPECT_EQ(core::IniFile(f.ws.env().settingsPath).readInteger("Jidelny", "Aktivni_jidelna", 99), -1);
 }
 
@@ -212,7 +221,7 @@ TEST(MainWindow, CheckItemsAreRestoredAndSaved) {
         EXPECT_TRUE(w.action("Jdelnekcelodenn1")->isChecked());
         EXPECT_FALSE(w.action("Aktivnpenosjdelnkunainternet1")->isChecked());
         w.action("Aktivnpenosjdelnkunainternet1")->trigger();
-        w.close();
+        w.runCommand("Opravduukonit1");
     }
     const core::IniFile ini(f.ws.env().settingsPath);
     EXPECT_EQ(ini.readString("TForm4", "Aktivnpenosjdelnkunainternet1_Checked"), "True");
@@ -230,7 +239,16 @@ TEST(MainWindow, TwoYearCleanupCaptionNamesFirstJanuaryTwoYearsBack) {
 }
 
 TEST(MainWindow, StatusBarClockFormat) {
-    EXPECT_EQ(app::TForm4::statusClockText(QDateTime(QDate(2025, 2, 3), QTime(14, 5, 9))), "14:05:09 03/02/25 ");
+    const QDateTime at(QDate(2025, 2, 3), QTime(14, 5, 9));
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* shown;
+    } desktops[] = {{QLocale::Czech, QLocale::CzechRepublic, "14:05:09 03.02.25 "},
+                    {QLocale::English, QLocale::UnitedStates, "14:05:09 03/02/25 "},
+                    {QLocale::Dutch, QLocale::Netherlands, "14:05:09 03-02-25 "}};
+    for (const auto& d : desktops)
+        EXPECT_EQ(app::TForm4::statusClockText(at, QLocale(d.language, d.territory)), d.shown) << d.shown;
     MainWindowFixture f;
     auto& w = f.open();
     EXPECT_TRUE(w.stav()->isHidden());
@@ -280,7 +298,9 @@ TEST(MainWindow, AboutBoxNamesTheProgramAndItsVersion) {
     w.action("Oprogramu2")->trigger();
     ASSERT_EQ(f.prompter.records().size(), 1u);
     EXPECT_TRUE(f.prompter.lastText().startsWith("TalírkaSQL\nverze "));
-    EXPECT_TRUE(QRegularExpression("verze \\d+\\.\\d+\\.\\d+\\.\\d+").match(f.prompter.lastText()).hasMatch());
+    EXPECT_TRUE(QRegularExpression("verze \\d+\\.\\d+\\.\\d+\\.\\d+\n").match(f.prompter.lastText()).hasMatch());
+    // The build's version, as the project declares it.
+    EXPECT_TRUE(f.prompter.lastText().contains("verze " TALIRKA_VERSION "\n"));
 }
 
 TEST(MainWindow, HotKeyShowsDatabaseUserAndPassword) {
@@ -313,37 +333,121 @@ TEST(MainWindow, StartupTimerRunsOnceAboutOneSecondAfterTheFirstShow) {
     EXPECT_LE(at, 1500);
 }
 
+// The window manager's frame never moves the window: it opens where it was closed, start after
+// start, and one closed at the screen's corner opens with its title bar and menu on the screen.
+TEST(MainWindow, OpensWhereItWasClosedAfterEveryStart) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint closedAt : {QPoint(100, 100), QPoint(0, 0)}) {
+        SCOPED_TRACE(closedAt.x());
+        MainWindowFixture f;
+        {
+            auto& w = f.open();
+            f.show();
+            w.move(closedAt);
+            w.runCommand("Opravduukonit1");
+        }
+        QPoint first;
+        for (int start = 0; start < 3; ++start) {
+            f.w.reset();
+            auto& w = f.open();
+            f.show();
+            if (start == 0) first = w.pos();
+            EXPECT_EQ(w.pos(), first) << "start " << start;
+            EXPECT_TRUE(screen.contains(w.frameGeometry())) << "start " << start;
+            EXPECT_TRUE(screen.contains(w.menuBar()->mapToGlobal(QPoint(0, 0)))) << "start " << start;
+            w.runCommand("Opravduukonit1");
+        }
+        if (closedAt == QPoint(100, 100)) EXPECT_EQ(first, closedAt);
+    }
+}
+
+// The title bar and Alt+F4 ask what the menu's "Konec" asks; the menu's own item does not ask again.
+TEST(MainWindow, ClosingByTheWindowManagerAsksFirst) {
+    MainWindowFixture f;
+    auto& w = f.open();
+    f.show();
+    f.prompter.answer("ne");
+    w.close();   // what the window manager does on Alt+F4
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(f.prompter.records().size(), 1u);
+    EXPECT_EQ(f.prompter.lastText(), "Opravdu ukončit!");
+    EXPECT_EQ(f.prompter.records().back().message.buttons, QStringList({"ano", "ne"}));
+    f.prompter.answer("ano");
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+
+    f.prompter.clear();
+    f.w.reset();
+    auto& again = f.open();
+    f.show();
+    again.runCommand("Konec1");
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(f.prompter.records().empty());
+}
+
 TEST(MainWindow, SplashStaysAtLeastItsMinimumTime) {
     MainWindowFixture f;
     QElapsedTimer t;
     t.start();
     auto& w = f.open(1500);
-    EXPECT_NE(QApplication::topLevelWidgets().size(), 0);
+    QWidget* splash = visibleSplash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->size(), app::TStartDialog::picture().size() + QSize(4, 4));
     f.show();
     EXPECT_GE(t.elapsed(), 1400);
-    EXPECT_EQ(w.findChild<QWidget*>("TStartDialog"), nullptr);
+    EXPECT_EQ(visibleSplash(), nullptr);
+    EXPECT_TRUE(w.isVisible());
 }
 
-// Qt sends wheel events to the widget under the pointer, whichever widget has the focus, so a
-// grid scrolls under the mouse without any forwarding of our own.
+// A warning raised while the program starts is not hidden behind the splash, which stays on top:
+// the splash steps aside while the user reads it and comes back.
+TEST(MainWindow, AStartUpWarningShowsAboveTheSplash) {
+    MainWindowFixture f;
+    db::Connection other;   // another workstation on the same account
+    other.open(f.db.params());
+    struct Watching : ui::ScriptedPrompter {
+        QStringList behindSplash;
+        int ask(const ui::Message& m) override {
+            if (visibleSplash()) behindSplash << m.text;
+            return ScriptedPrompter::ask(m);
+        }
+    } watching;
+    app::TForm4Options o;
+    o.prompter = &watching;
+    o.connection = f.db.params();
+    o.splash = true;
+    o.splashMinimumMs = 100;
+    app::TForm4 w(f.ws.env(), f.commands, o);
+    EXPECT_EQ(watching.texts(), QStringList{"POZOR - souběžná práce na více PC!"});
+    EXPECT_TRUE(watching.behindSplash.isEmpty());
+    EXPECT_NE(visibleSplash(), nullptr) << "the splash comes back for the rest of the start";
+}
+
+// The wheel scrolls the grid under the pointer, whichever widget has the focus: the event comes to
+// the window as the window system delivers it, and the window hands it to the widget under the
+// pointer; the grid with the focus does not move.
 TEST(MainWindow, WheelScrollsTheGridUnderThePointer) {
     QWidget top;
     auto* focus = new QTableView(&top);
     auto* grid = new QTableView(&top);
-    QStandardItemModel model(200, 2);
+    QStandardItemModel model(200, 2), other(200, 2);
     grid->setModel(&model);
-    focus->setGeometry(0, 0, 100, 100);
+    focus->setModel(&other);
+    focus->setGeometry(0, 0, 100, 200);
     grid->setGeometry(110, 0, 200, 200);
     top.resize(320, 220);
     top.show();
     focus->setFocus();
     QApplication::processEvents();
+    ASSERT_NE(top.windowHandle(), nullptr);
     const int before = grid->verticalScrollBar()->value();
-    const QPointF pos(50, 50);
-    QWheelEvent ev(pos, grid->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+    const QPointF pos(200, 100);   // over the grid, in the window
+    QWheelEvent ev(pos, top.mapToGlobal(pos.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
-    QApplication::sendEvent(grid->viewport(), &ev);
+    QApplication::sendEvent(top.windowHandle(), &ev);
     EXPECT_GT(grid->verticalScrollBar()->value(), before);
+    EXPECT_EQ(focus->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(focus->hasFocus());
 }
 
 TEST(MainWindow, CrashMarkerIsCheckedAboutOneSecondAfterTheFirstShowAndOnlyOnce) {
@@ -370,7 +474,7 @@ TEST(MainWindow, CrashMarkerIsCheckedAboutOneSecondAfterTheFirstShowAndOnlyOnce)
         EXPECT_EQ(maintenance, 1);
         EXPECT_EQ(w.session().icoOrg, "70998877");
         EXPECT_EQ(w.session().zdrojPoctu, "sql");
-        w.close();
+        w.runCommand("Opravduukonit1");
     }
     f.w.reset();
     f.prompter.clear();
@@ -379,7 +483,7 @@ TEST(MainWindow, CrashMarkerIsCheckedAboutOneSecondAfterTheFirstShowAndOnlyOnce)
     QTest::qWait(1500);
     EXPECT_TRUE(f.prompter.texts().isEmpty());
     EXPECT_EQ(maintenance, 1);
-    again.close();
+    again.runCommand("Opravduukonit1");
     app::setDataMaintenance({});
 }
 
@@ -407,6 +511,6 @@ TEST(MainWindow, OrganisationNumberOfTheInputBoxIsRemembered) {
     f.show();
     EXPECT_EQ(w.suiInputDialog1()->valueText(), "12345678");
     w.suiInputDialog1()->setValueText("87654321");
-    w.close();
+    w.runCommand("Opravduukonit1");
     EXPECT_EQ(core::IniFile(f.ws.env().settingsPath).readString("TForm4", "suiInputDialog1_ValueText"), "87654321");
 }

@@ -314,7 +314,7 @@ TEST(Startup, MissingBaseTableStopsTheStart) {
     TestDatabase db;
     const QStringList install = schema::statements(QString::fromUtf8(schema::installSql()));
     for (const char* table : {"vse", "normvyd", "prackalv", "cenik", "prackal", "prac", "pracn", "ident", "jidelnicek",
-                              "adresar", "norma"}) {
+                              "adresar", "sklkarta", "alergeny", "pracnorm", "norma"}) {
         SCOPED_TRACE(table);
         db.exec(QString("drop table %1").arg(table));
         StartedSession st(db, "TESTPC", false);
@@ -326,7 +326,7 @@ TEST(Startup, MissingBaseTableStopsTheStart) {
             EXPECT_TRUE(e.text().contains(QString("%1.%2'").arg(db.name(), table))) << e.text().toStdString();
         }
         const auto create = std::find_if(install.begin(), install.end(), [&](const QString& s) {
-            return s.startsWith(QString("CREATE TABLE %1 (").arg(table));
+            return s.startsWith(QString("CREATE TABLE %1 ").arg(table));
         });
         ASSERT_NE(create, install.end());
         db.exec(*create);

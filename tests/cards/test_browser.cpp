@@ -5,14 +5,17 @@
 #include "cards/yalskarta.h"
 #include "cards/zalzbozi.h"
 #include "app/commands.h"
+#include "db/sqltext.h"
 #include "ui/searchdialog.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -23,6 +26,7 @@ struct ModeCase {
     QString firstArticle;   // price-list order
     bool editButtons;       // "nové zboží", "nová karta", "převzít"
     bool takeOverIsDefault;
+    QStringList cardOrder;  // all cards, before the article filter
 };
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << "Tag " << c.tag; }
 
@@ -30,9 +34,18 @@ class BrowserModes : public BrowserTest, public ::testing::WithParamInterface<Mo
 
 TEST_P(BrowserModes, OrdersAndButtonsFollowTheMode) {
     const auto& m = GetParam();
+    // An old card numbered apart from its article: by article number it comes after the flour's
+    // cards of the same balance, by card number before them.
+    db->exec("insert into sklkarta (cislokarty, jkpov, nazev, jedn, druh, stredisko, mcena, mnoz) values "
+             "(\"05000101\", \"200001\", \"Banány\", \"kg\", \"200\", \"1\", 9, 5)");
     auto f = open(m.tag);
     EXPECT_EQ(f->windowTitle(), "Práce se skl.kartami");
     EXPECT_EQ(f->browser().sqlkarta.statement(), "select * from sklkarta order by\nmnoz\n" + m.cardTail);
+    auto& cards = f->browser().sqlkarta;
+    cards.setFilter({});
+    QStringList all;
+    for (int r = 0; r < cards.rowCount(); ++r) all << cards.valueAt(r, "CISLOKARTY").toString();
+    EXPECT_EQ(all, m.cardOrder);
     EXPECT_EQ(column(f->DBGrid2, "JKPOV").value(0), m.firstArticle);
     EXPECT_EQ(f->Button2->isVisible(), m.editButtons);
     EXPECT_EQ(f->Button3->isVisible(), m.editButtons);
@@ -49,13 +62,16 @@ TEST_P(BrowserModes, OrdersAndButtonsFollowTheMode) {
     EXPECT_EQ(column(f->DBGrid3, "TYP"), (QStringList{"Z", "P", "V"}));
 }
 
+const QStringList kByArticle{"20000101", "10000104", "10000101", "10000103", "05000101", "10000102", "10000201"};
+const QStringList kByCard{"20000101", "10000104", "05000101", "10000101", "10000103", "10000102", "10000201"};
+
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserModes,
-                         ::testing::Values(ModeCase{0, "desc, jkpov, cislokarty", "100001", true, false},
-                                           ModeCase{1, "desc, cislokarty, nazev", "200002", true, false},
-                                           ModeCase{2, "desc, cislokarty", "200002", true, false},
-                                           ModeCase{11, "desc, jkpov, cislokarty", "100001", true, true},
-                                           ModeCase{12, "desc, cislokarty", "200002", true, true},
-                                           ModeCase{100, "desc, cislokarty, nazev", "200002", false, false}),
+                         ::testing::Values(ModeCase{0, "desc, jkpov, cislokarty", "100001", true, false, kByArticle},
+                                           ModeCase{1, "desc, cislokarty, nazev", "200002", true, false, kByCard},
+                                           ModeCase{2, "desc, cislokarty", "200002", true, false, kByCard},
+                                           ModeCase{11, "desc, jkpov, cislokarty", "100001", true, true, kByArticle},
+                                           ModeCase{12, "desc, cislokarty", "200002", true, true, kByCard},
+                                           ModeCase{100, "desc, cislokarty, nazev", "200002", false, false, kByCard}),
                          [](const auto& info) { return "Tag" + std::to_string(info.param.tag); });
 
 TEST_F(BrowserTest, GridsShowTheirColumnsFormatsAndBoldBalance) {
@@ -365,7 +381,7 @@ TEST_F(BrowserTest, EnlargeButtonSwitchesThePriceListHeight) {
 TEST_F(BrowserTest, ColumnLayoutsAreSavedOnCloseAndLoadedOnNextOpening) {
     {
         auto f = open(0);
-        f->DBGrid2->setColumnWidth(1, 222);
+        f->DBGrid2->setColumnWidth(0, 111);
         f->DBGrid1->horizontalHeader()->moveSection(5, 0);   // "Zůstatek" first
         f->DBGrid3->setColumnWidth(0, 133);
         f->Button1->click();
@@ -373,25 +389,28 @@ TEST_F(BrowserTest, ColumnLayoutsAreSavedOnCloseAndLoadedOnNextOpening) {
     for (const char* file : {"slzb.ini", "slka.ini", "slvs.ini"})
         EXPECT_TRUE(QFile::exists(session().env.inProgramDir(file))) << file;
     auto f = open(0);
-    EXPECT_EQ(f->DBGrid2->columnWidth(1), 222);
+    EXPECT_EQ(f->DBGrid2->columnWidth(0), 111);
     EXPECT_EQ(f->DBGrid1->horizontalHeader()->logicalIndex(0), 5);
     EXPECT_EQ(f->DBGrid3->columnWidth(0), 133);
 }
 
 TEST_F(BrowserTest, WindowPositionIsRemembered) {
+    QRect inner;   // the window without the frame the window manager draws
     {
         auto f = open(0);
         f->move(140, 90);
-        f->resize(1000, 720);
+        f->resize(1000, 600);
+        inner = f->geometry();
         f->Button1->click();
     }
-    EXPECT_EQ(session().settings.readInteger("Tfskarta", "Left", -1), 140);
+    EXPECT_EQ(session().settings.readInteger("Tfskarta", "Left", -1), inner.x());
     core::IniFile saved(session().env.settingsPath);
     saved.load();
+    EXPECT_EQ(saved.readInteger("Tfskarta", "Top", -1), inner.y());
     EXPECT_EQ(saved.readInteger("Tfskarta", "Width", -1), 1000);
     auto f = open(0);
     EXPECT_EQ(f->pos(), QPoint(140, 90));
-    EXPECT_EQ(f->size(), QSize(1000, 720));
+    EXPECT_EQ(f->geometry(), inner);
 }
 
 TEST_F(BrowserTest, NewCardFromTheBrowserIsOpenedAndSelected) {
@@ -503,8 +522,13 @@ TEST_F(BrowserTest, PrintButtonsPrintTheSelectedCardDatedToday) {
     });
     f->Button5->click();
     f->Button6->click();
-    f->browser().moveTo("200002");   // no card: nothing to print
-    f->Button5->click();
+    EXPECT_TRUE(prompter().texts().isEmpty());
+    f->browser().moveTo("200002");   // no card: nothing to print, and the user is told why
+    for (auto* button : {f->Button5, f->Button6}) {
+        prompter().clear();
+        button->click();
+        EXPECT_EQ(prompter().texts(), QStringList{"Není vybraná žádná skladová karta!"});
+    }
     cards::setCardPrints({}, {});
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     EXPECT_EQ(printed, (QStringList{"podrobný 10000103 " + today, "po dnech 10000103 " + today}));
@@ -522,12 +546,86 @@ TEST_F(BrowserTest, MainMenuCommandOpensTheBrowserForViewingOnly) {
             EXPECT_FALSE(f.Button2->isVisible());
             EXPECT_FALSE(f.Button3->isVisible());
             EXPECT_FALSE(f.Button4->isVisible());
-            EXPECT_EQ(f.browser().sqlcenik.statement(), "select * from cenik order by nazev");
+            EXPECT_EQ(f.browser().sqlcenik.statement(), "select * from cenik order by nazev collate utf8_czech_ci");
             f.Button1->click();
         },
         &seen);
     EXPECT_TRUE(r.run("Skladovakarta21", session(), nullptr));
     EXPECT_TRUE(seen);
+}
+
+} // namespace
+
+namespace {
+
+// Names in Czech order in the goods grid, and typing into it searches at once without regard to
+// case and diacritics.
+TEST_F(BrowserTest, GoodsInCzechOrderAndTypingSearchesThem) {
+    db->exec("insert into cenik (jkpov, nazev, mj) values (\"300001\", \"Čaj ovocný\", \"ks\"), "
+             "(\"300002\", \"Chléb konzumní\", \"ks\"), (\"300003\", \"Hrách žlutý\", \"kg\"), "
+             "(\"300004\", \"Cibule\", \"kg\"), (\"300005\", \"Šunka\", \"kg\"), (\"300006\", \"Sůl\", \"kg\")");
+    auto f = open(100);
+    QApplication::processEvents();
+    EXPECT_EQ(column(f->DBGrid2, "NAZEV"), (QStringList{"Akát med", "Banány", "Cibule", "Cukr krystal", "Čaj ovocný",
+                                                        "Hrách žlutý", "Chléb konzumní", "Mouka hladká", "Sůl",
+                                                        "Šunka"}));
+    EXPECT_EQ(f->focusWidget(), f->DBGrid2) << "the goods grid has the focus at opening";
+    bool seen = false;
+    whenModal<ui::SearchDialog>(
+        [](ui::SearchDialog& d) {
+            EXPECT_EQ(d.field(), 1);
+            // The first letter typed into the grid is already in the search.
+            EXPECT_EQ(d.searchText(), "c");
+            d.setSearchText("caj");
+            EXPECT_EQ(d.matchCount(), 1);
+            EXPECT_EQ(d.matchText(0), "Čaj ovocný");
+            d.prevzit();
+        },
+        &seen);
+    QTest::keyClick(f->DBGrid2, Qt::Key_C);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(current(f->DBGrid2, "JKPOV"), "300001");
+}
+
+// Restored after being minimised, the browser stays on its article: the opening runs once.
+TEST_F(BrowserTest, ShownAgainTheBrowserKeepsItsPlace) {
+    auto f = open(0);
+    ASSERT_TRUE(f->browser().moveTo("200001"));
+    f->DBGrid2->syncToDataset();
+    f->showMinimized();
+    f->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(current(f->DBGrid2, "JKPOV"), "200001");
+}
+
+// A remembered size larger than the screen opens inside it, and the tall price list keeps
+// "Zavřít" on the screen.
+TEST_F(BrowserTest, StaysOnTheScreen) {
+    session().settings.writeInteger("Tfskarta", "Left", 200);
+    session().settings.writeInteger("Tfskarta", "Top", 150);
+    session().settings.writeInteger("Tfskarta", "Width", 1200);
+    session().settings.writeInteger("Tfskarta", "Height", 1100);
+    auto f = open(0);
+    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(f->frameGeometry())) << f->frameGeometry().height();
+    f->SpeedButton1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(f->frameGeometry())) << f->frameGeometry().height();
+    EXPECT_TRUE(screen.contains(f->Button1->mapToGlobal(f->Button1->rect().bottomRight())));
+}
+
+// A long article name is shown whole in the goods grid, whose name column takes the room left.
+TEST_F(BrowserTest, LongNamesAreShownWhole) {
+    const QString name = "Sýr \"Žervé\" s bylinkami a česnekem, 80 g";
+    db->exec("insert into cenik (jkpov, nazev, mj) values (\"300001\", " + sql::q(name) + ", \"ks\")");
+    auto f = open(1);
+    QApplication::processEvents();
+    const int row = rowOf(f->DBGrid2, "NAZEV", name);
+    ASSERT_GE(row, 0);
+    const int col = f->DBGrid2->columnOf("NAZEV");
+    EXPECT_LE(f->DBGrid2->sizeHintForIndex(f->DBGrid2->model()->index(row, col)).width(), f->DBGrid2->columnWidth(col));
+    EXPECT_GT(f->DBGrid2->columnWidth(col), f->DBGrid2->columnWidth(f->DBGrid2->columnOf("JKPOV")));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(CardPrint, ByDaysSumsPerDayAndTypeAndPrintsIssuesWithAMinus) {
     EXPECT_EQ(title(*doc), "Skladová karta po dnech k datu: 20.3.2024 | JKPOV | 101001 | Název | Mouka hladká | MJ | kg | "
                            "Číslo karty | 10100101 | Druh | 01 | Jed.cena | 12,500 | Zůstatek | 6,000 | Alergeny | 1, 4 | "
                            "Typ | Datum | Množství | Celkem");
-    EXPECT_EQ(doc->lines("detail"), QStringList({"Z | 01.03.2024 | ,000 | ,000", "P | 05.03.2024 | 12,000 | 150,000",
+    EXPECT_EQ(doc->lines("detail"), QStringList({"Z | 01.03.2024 | 0,000 | 0,000", "P | 05.03.2024 | 12,000 | 150,000",
                                                  "V | 05.03.2024 | -4,000 | -50,000", "V | 07.03.2024 | -1,250 | -15,630"}));
     QStringList shades;
     for (const QString& l : doc->dump())
@@ -69,7 +69,7 @@ TEST_F(CardPrint, DetailedListsEveryMovementWithItsDocuments) {
     ASSERT_TRUE(doc);
     EXPECT_TRUE(title(*doc).startsWith("Skladová karta ke dni: 20.3.2024 | JKPOV | 101001 | Název | Mouka hladká |"));
     EXPECT_TRUE(title(*doc).endsWith("Alergeny | 1, 4, 9 | Doklad | Typ | Doklad dodav. | Datum | Množství | Celkem"));
-    EXPECT_EQ(doc->lines("detail"), QStringList({"00000000 | Z | 1.3.2024 | ,000 | ,000",
+    EXPECT_EQ(doc->lines("detail"), QStringList({"00000000 | Z | 1.3.2024 | 0,000 | 0,000",
                                                  "20240001 | P | F-77 | 5.3.2024 | 10,000 | 125,000",
                                                  "21240001 | V | 5.3.2024 | -4,000 | -50,000",
                                                  "21240002 | V | 7.3.2024 | -1,250 | -15,630"}));

@@ -234,7 +234,7 @@ TEST_P(FieldFormats, ShowAsThePatternSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FieldFormats,
-    ::testing::Values(FormatCase{0.0, "### ###.000", ",000"}, FormatCase{-4.0, "### ###.000", "-4,000"},
+    ::testing::Values(FormatCase{0.0, "### ###.000", "0,000"}, FormatCase{-4.0, "### ###.000", "-4,000"},
                       FormatCase{1234567.891, "### ##0.00", "1 234 567,89"}, FormatCase{0.5, "### ###.00", ",50"},
                       FormatCase{2.675, "## ### ##0.00", "2,68"}, FormatCase{12.5, "###0.0000", "12,5000"},
                       FormatCase{QVariant(qlonglong(7)), "", "7"}, FormatCase{12.5, "", "12,5"},

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -204,4 +205,23 @@ TEST_F(AddressBookWindow, TheFocusedFieldsLabelTurnsBold) {
     EXPECT_TRUE(street->font().bold());
     QApplication::sendEvent(f->Edit3, &out);
     EXPECT_FALSE(street->font().bold());
+}
+
+// A supplier's whole name is readable: every column at its default width shows its value.
+TEST_F(AddressBookWindow, ColumnsShowWholeNames) {
+    const QString name = "Zelenina-ovoce \"U Nováků\", Třebíč, s.r.o";
+    ASSERT_EQ(name.size(), 40);
+    db->exec("insert into adresar (nazevpodni, sidlo, ulicecislo, ico, psc, misto) values (" + sql::q(name) +
+             ", \"Třebíč\", \"Karlova 1234/56\", \"12345678\", \"67401\", \"Třebíč\")");
+    session().dm.table1.refresh();
+    f->DBGrid1->datasetModel()->reload();
+    QApplication::processEvents();
+    auto* g = f->DBGrid1;
+    const int row = session().dm.table1.rowCount() - 1;
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        const QModelIndex cell = g->model()->index(row, c);
+        EXPECT_LE(g->sizeHintForIndex(cell).width(), g->columnWidth(c)) << cell.data().toString().toStdString();
+    }
+    EXPECT_EQ(g->model()->index(row, g->columnOf("NAZEVPODNI")).data().toString(), name);
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
 }

@@ -97,7 +97,7 @@ TEST_F(Issue, ReopenedUnchangedOrChangedMovesOnlyTheDifference) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.quantity);
         ASSERT_TRUE(doc->oprava([](const QString& statement) {
-            EXPECT_EQ(statement, "select distinct CISLO ,datum,TYP from vse where TYP=\"V\" and oznac = \"\" order by CISLO");
+            EXPECT_TRUE(statement.contains("where TYP=\"V\" and oznac = \"\" group by")) << statement.toStdString();
             return std::optional<QString>(issueNumber(1));
         }));
         if (step.quantity >= 0) {

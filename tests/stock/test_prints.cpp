@@ -9,6 +9,7 @@
 
 #include "db/sqltext.h"
 #include "reporting/document.h"
+#include "reporting/dotisku.h"
 #include "reporting/preview.h"
 #include "stock/qtisk2.h"
 #include "stock/tisdokl.h"
@@ -138,12 +139,15 @@ TEST_F(DocumentPrint, ReceiptAndIssuePdfsAreOnePageEach) {
         const char* file;
         const Header& header;
         const QVector<Line>& lines;
+        const char* offered;   // the file the preview's "PDF" offers
     };
-    for (const Case& c : {Case{"prijemka.pdf", kReceipt, kReceiptLines}, Case{"vydejka.pdf", kIssue, kIssueLines}}) {
+    for (const Case& c : {Case{"prijemka.pdf", kReceipt, kReceiptLines, "prijemka-20240001.pdf"},
+                          Case{"vydejka.pdf", kIssue, kIssueLines, "vydejka-21240003.pdf"}}) {
         db->exec("delete from " + session().dm.pracTabulka);
         fillBuffer(c.header, c.lines);
         const auto doc = stock::buildDocumentPrint(session());
         EXPECT_EQ(doc->pageCount(), 1);
+        EXPECT_EQ(reporting::TPrevForm(doc, prompter()).suggestedPdfPath(), QDir::home().filePath(c.offered));
         const QString path = dir + "/" + c.file;
         ASSERT_TRUE(doc->savePdf(path));
         QFile f(path);

@@ -1,5 +1,13 @@
 #include "stockfixture.h"
 
+#include "app/commands.h"
+#include "stock/prijemka.h"
+#include "stock/register.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
 #include "cards/cardnumbering.h"
 
 using namespace testing_support;
@@ -82,7 +90,8 @@ TEST_F(ReceiptSave, ReopenedAndChangedFromTwoToThreeKeepsOneLineAndTheBalanceMov
         listed = statement;
         return std::optional<QString>(number(1));
     }));
-    EXPECT_EQ(listed, "select distinct CISLO ,datum,TYP from vse where TYP=\"P\" order by CISLO");
+    EXPECT_TRUE(listed.startsWith("select CISLO, min(datum) as datum, TYP, min(DODAVATEL) as nazev,"))
+        << listed.toStdString();
     EXPECT_TRUE(doc->reopened());
     EXPECT_EQ(doc->header().CISLO, number(1));
     EXPECT_EQ(doc->header().DODAVATEL, "Pekárna Novák");
@@ -218,7 +227,7 @@ TEST_F(ReceiptSave, TotalPriceModeWithNoFreeCardNumberSavesNothing) {
 
 namespace {
 struct BadInputCase : NamedCase {
-    const char* card; // "" = the line keeps no article
+    const char* card; // "" = a last line with a quantity but no article
     double quantity;
     bool vpc;
     double total;
@@ -235,6 +244,7 @@ TEST_P(BadInput, IsRefusedAndNothingIsWritten) {
     if (QString(c.card).isEmpty()) {
         receiveLine(session(), *doc, "10000201", 1);
         doc->newLine();
+        typeInto(session(), *doc, doc->lineCount() - 1, "MNOZSTVI", 1);
     } else {
         receiveLine(session(), *doc, c.card, c.quantity);
         if (c.vpc) typeInto(session(), *doc, 0, "CELKEM", c.total);
@@ -251,7 +261,7 @@ TEST_P(BadInput, IsRefusedAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
-                         ::testing::Values(BadInputCase{"blank_last_line", "", 0, false, 0,
+                         ::testing::Values(BadInputCase{"last_line_without_an_article", "", 0, false, 0,
                                                         "Nelze uložit, špatné vyplnění hodnot", false},
                                            BadInputCase{"zero_quantity", "10000101", 0, false, 0,
                                                         "Nelze uložit, nulové hodnoty!", true},
@@ -386,42 +396,71 @@ TEST(ReceiptWorkstations, ASaveThatCannotGetTheLockWritesNothing) {
 namespace {
 struct WarningCase : NamedCase {
     int cards;
-    const char* answer; // "" = no question
-    bool cleanupRun;
+    const char* answer;   // "" = no question
+    bool cleanupInProgram;
+    int cleanups;
+    QStringList told;     // after the question
 };
 class CardCountWarning : public DbTest, public ::testing::WithParamInterface<WarningCase> {};
 } // namespace
 
+// The receipt opened from the main menu warns before it shows; "spustit rušení" runs the main
+// window's own command, or says that the program does not have it.
 TEST_P(CardCountWarning, NearTheNinetyNineCardsOfAnArticle) {
     const auto& c = GetParam();
     addCard(*db, "20000101", 1, 1, "Cukr moučka");
     for (int n = 1; n <= c.cards; ++n)
         addCard(*db, QString("100001%1").arg(n, 2, 10, QChar('0')), n, 0, "Mouka hladká");
+    app::CommandRegistry commands;
+    stock::registerCommands(commands);
     int cleanups = 0;
-    stock::ReceiptDocument::cleanupOldEmptyCards = [&](app::Session&) { ++cleanups; };
-    stock::ReceiptDocument doc(session());
+    if (c.cleanupInProgram)
+        commands.add(stock::kOldEmptyCardsCleanup, [&](app::Session&, QWidget*) { ++cleanups; });
     if (*c.answer) prompter().answer(c.answer);
-    doc.FormShow();
-    stock::ReceiptDocument::cleanupOldEmptyCards = {};
+    QString shownNumber;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<stock::TForm1*>(QApplication::activeModalWidget());
+        if (!f) return ADD_FAILURE() << "the receipt did not open";
+        shownNumber = f->Edit2->text();
+        f->reject();
+    });
+    ASSERT_TRUE(commands.run("Pjemzbo1", session(), nullptr));
+    QStringList told = prompter().texts();
     if (*c.answer) {
+        ASSERT_FALSE(told.isEmpty());
         const auto& m = prompter().records().front().message;
         EXPECT_EQ(m.caption, "Talírka");
         EXPECT_EQ(m.text,
                   "POZOR - počet karet: Mouka hladká se blíží maximu. Doporučujeme provést Servis - Rušení "
                   "prázdných skladových karet!");
         EXPECT_EQ(m.buttons, QStringList({"pokračovat", "spustit rušení"}));
-    } else {
-        EXPECT_TRUE(prompter().records().empty());
+        told.removeFirst();
     }
-    EXPECT_EQ(cleanups, c.cleanupRun ? 1 : 0);
-    EXPECT_EQ(doc.header().CISLO, number(1)) << "the receipt opens in any case";
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(cleanups, c.cleanups);
+    EXPECT_EQ(shownNumber, number(1)) << "the receipt opens in any case";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CardCountWarning,
-                         ::testing::Values(WarningCase{"ninety_cards_no_warning", 90, "", false},
-                                           WarningCase{"ninety_one_continue", 91, "pokračovat", false},
-                                           WarningCase{"ninety_one_clean_up", 91, "spustit rušení", true}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CardCountWarning,
+    ::testing::Values(WarningCase{"ninety_cards_no_warning", 90, "", true, 0, {}},
+                      WarningCase{"ninety_one_continue", 91, "pokračovat", true, 0, {}},
+                      WarningCase{"ninety_one_clean_up", 91, "spustit rušení", true, 1, {}},
+                      WarningCase{"ninety_one_clean_up_not_in_program", 91, "spustit rušení", false, 0,
+                                  {"Rušení nulových skladových karet zatím není v programu k dispozici."}}),
+    CaseName());
+
+// The empty line Enter or Down leaves at the end of a document is not saved with it.
+TEST_F(ReceiptSave, AnEmptyLastLineIsLeftOut) {
+    fillHeader(*doc);
+    receiveLine(session(), *doc, "10000101", 2);
+    doc->newLine();
+    ASSERT_EQ(doc->lineCount(), 2);
+    EXPECT_TRUE(doc->save());
+    EXPECT_EQ(db->scalar("select group_concat(concat_ws('|', cislpoloz, mnozstvi)) from vse where typ = \"P\""),
+              "10000101|2.0000");
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 7);
+}
 
 TEST_F(ReceiptSave, PickingNeedsANumericEstablishment) {
     struct {

@@ -18,8 +18,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +39,15 @@ QLineEdit* cellEditor(stock::TForm1* f) {
 }
 QLineEdit* cellEditor(const std::unique_ptr<stock::TForm1>& f) {
     return cellEditor(f.get());
+}
+
+// A card taken in the stock-card browser that `button` opens.
+void pick(QPushButton* button, const QString& jkpov, const QString& card) {
+    whenModal<cards::Tfskarta>([=](cards::Tfskarta* b) {
+        b->browser().moveTo(jkpov, card);
+        QTest::mouseClick(b->Button4, Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 class ReceiptWindow : public DbTest {
@@ -199,47 +210,128 @@ TEST_F(ReceiptWindow, TotalPriceModeMakesTheTotalEditableAfterAPick) {
     EXPECT_FALSE(m.flags(m.index(0, celkem)) & Qt::ItemIsEditable);
 }
 
-TEST_F(ReceiptWindow, GridKeysNeitherAddLinesNorLeaveTheNumberColumns) {
+// Every column shows its content whole at the window's own size: a 40-character article name in
+// the description, which takes the room the number columns leave; those are as wide as their values.
+TEST_F(ReceiptWindow, ColumnsShowTheirContentWhole) {
+    const QString name = "Sýr \"Žervé\" s bylinkami a česnekem, 80 g";
+    ASSERT_EQ(name.size(), 40);
+    addArticle(*db, "300001", name, "ks");
+    addCard(*db, "30000101", 1234.56, 3, name);
+    auto f = openWindow();
+    receiveLine(session(), f->document(), "30000101", 12.5);
+    QApplication::processEvents();
+    auto* g = f->suitempDBGrid1;
+    auto& m = f->gridModel();
+    const int text = f->gridColumn("TEXT");
+    for (int c = 0; c < m.columnCount(); ++c) {
+        const QString shown = m.displayText(0, c);
+        EXPECT_LE(g->sizeHintForIndex(m.index(0, c)).width(), g->columnWidth(c))
+            << shown.toStdString() << " is cut";
+        if (c != text) EXPECT_LT(g->columnWidth(c), g->columnWidth(text)) << m.columns()[c].caption.toStdString();
+    }
+    EXPECT_EQ(m.displayText(0, f->gridColumn("CELKEM")), "15 432,00");
+    // The description column stretches: the grid has no empty room at its right.
+    int sum = 0;
+    for (int c = 0; c < m.columnCount(); ++c) sum += g->columnWidth(c);
+    EXPECT_GE(sum, g->viewport()->width());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
+    EXPECT_LT(g->columnWidth(f->gridColumn("CELKEM")), 150);
+}
+
+// A delivery note typed with the keyboard: the article picked, the quantity typed, Enter takes it
+// and the line's value and the document's total follow at once; the cursor waits in a new line.
+TEST_F(ReceiptWindow, KeyboardTypesADeliveryNote) {
     auto f = openWindow();
     auto* grid = f->suitempDBGrid1;
     auto& m = f->gridModel();
-    ASSERT_EQ(m.rowCount(), 1);
-    grid->setFocus();
-    grid->setCurrentIndex(m.index(0, f->gridColumn("MNOZSTVI")));
-    QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(m.rowCount(), 1);
-    EXPECT_EQ(grid->currentIndex().row(), 0);
+    const int quantity = f->gridColumn("MNOZSTVI"), total = f->gridColumn("CELKEM");
+    f->Edit5->setText("1");
+    f->document().header().PROVOZOVNA = "1";
+    watchdog();
+    pick(f->Button7, "100001", "10000101");
+    ASSERT_TRUE(cellEditor(f));
+    typeText(cellEditor(f), "2");
+    QTest::keyClick(cellEditor(f), Qt::Key_Return);
+    EXPECT_EQ(m.displayText(0, total), "31,00");
+    EXPECT_EQ(f->celkemDokladu->text(), "31,00");
+    ASSERT_EQ(m.rowCount(), 2) << "Enter in the last editable cell of the last line goes to a new line";
+    EXPECT_EQ(grid->currentIndex(), m.index(1, quantity));
+    ASSERT_TRUE(cellEditor(f)) << "the new line's quantity is open";
 
-    receiveLine(session(), f->document(), "10000101", 1);
-    receiveLine(session(), f->document(), "10000201", 1);
-    ASSERT_EQ(m.rowCount(), 2);
-    grid->setCurrentIndex(m.index(0, f->gridColumn("MNOZSTVI")));
+    // Down on the blank last line adds nothing: never two blank lines.
+    QTest::keyClick(cellEditor(f), Qt::Key_Escape);
     QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(grid->currentIndex().row(), 1) << "Down works on other lines";
+    EXPECT_EQ(m.rowCount(), 2);
+
+    // The next article goes into the blank line; Down out of its quantity takes the value and adds a line.
+    pick(f->Panel6, "100002", "10000201");
+    ASSERT_TRUE(cellEditor(f));
+    typeText(cellEditor(f), "1,5");
+    QTest::keyClick(cellEditor(f), Qt::Key_Down);
+    EXPECT_EQ(m.displayText(1, total), "34,35");
+    EXPECT_EQ(f->celkemDokladu->text(), "65,35");
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(count(*db, "select count(*) from " + session().dm.pracTabulka), 3);
+    // Down on other lines only moves.
+    if (cellEditor(f)) QTest::keyClick(cellEditor(f), Qt::Key_Escape);
+    grid->setCurrentIndex(m.index(0, quantity));
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->currentIndex().row(), 1);
-    EXPECT_EQ(count(*db, "select count(*) from " + session().dm.pracTabulka), 2);
+    EXPECT_EQ(m.rowCount(), 3);
+}
 
-    struct {
-        const char* from;
-        const char* to;
-    } const tabs[] = {
-        {"MNOZSTVI", "MNOZSTVI"}, {"NAKUPCENA", "MNOZSTVI"}, {"CELKEM", "MNOZSTVI"}, {"JKPOV", "CISLPOLOZ"}};
-    for (const auto& t : tabs) {
-        grid->setCurrentIndex(m.index(1, f->gridColumn(t.from)));
-        QTest::keyClick(grid, Qt::Key_Tab);
-        EXPECT_EQ(grid->currentIndex().column(), f->gridColumn(t.to)) << "Tab from " << t.from;
-        EXPECT_EQ(grid->currentIndex().row(), 1);
+// Tab and Shift+Tab go between the editable cells (the total is one in total-price mode), Enter
+// too, and a value typed before Tab is kept.
+TEST_F(ReceiptWindow, TabAndEnterGoBetweenTheEditableCells) {
+    auto f = openWindow();
+    f->vpc->setChecked(true);   // total-price mode: the total column takes typing
+    f->Edit5->setText("1");
+    f->document().header().PROVOZOVNA = "1";
+    watchdog();
+    auto* grid = f->suitempDBGrid1;
+    auto& m = f->gridModel();
+    for (const QString card : {"10000101", "10000201"}) {
+        if (m.rowCount() > 0 && !f->document().isBlank(m.rowCount() - 1)) QTest::keyClick(grid, Qt::Key_Down);
+        pick(f->Button7, card.left(6), card);
+        ASSERT_TRUE(cellEditor(f));
+        QTest::keyClick(cellEditor(f), Qt::Key_Escape);
     }
+    ASSERT_EQ(m.rowCount(), 2);
+    ASSERT_TRUE(m.flags(m.index(0, f->gridColumn("CELKEM"))) & Qt::ItemIsEditable);
+    grid->setFocus();
+    const struct {
+        int row;
+        const char* from;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int toRow;
+        const char* to;
+    } moves[] = {
+        {0, "MNOZSTVI", Qt::Key_Tab, Qt::NoModifier, 0, "CELKEM"},
+        {0, "CELKEM", Qt::Key_Tab, Qt::NoModifier, 1, "MNOZSTVI"},
+        {1, "MNOZSTVI", Qt::Key_Backtab, Qt::ShiftModifier, 0, "CELKEM"},
+        {0, "TEXT", Qt::Key_Tab, Qt::NoModifier, 0, "MNOZSTVI"},
+        {0, "JKPOV", Qt::Key_Return, Qt::NoModifier, 0, "MNOZSTVI"},
+        {0, "CELKEM", Qt::Key_Return, Qt::NoModifier, 1, "MNOZSTVI"},
+        {1, "CELKEM", Qt::Key_Tab, Qt::NoModifier, 1, "CELKEM"},   // the end: Tab stays
+    };
+    for (const auto& mv : moves) {
+        grid->setCurrentIndex(m.index(mv.row, f->gridColumn(mv.from)));
+        QTest::keyClick(grid, mv.key, mv.mods);
+        EXPECT_EQ(grid->currentIndex(), m.index(mv.toRow, f->gridColumn(mv.to)))
+            << "key " << mv.key << " from " << mv.row << " " << mv.from;
+    }
+    EXPECT_EQ(m.rowCount(), 2) << "Tab never adds a line";
 
-    // Tab out of an open quantity cell keeps the value and stays in the column.
+    // Tab out of an open quantity cell keeps the value and recomputes the line.
     grid->setCurrentIndex(m.index(1, f->gridColumn("MNOZSTVI")));
     grid->edit(grid->currentIndex());
     ASSERT_TRUE(cellEditor(f));
     cellEditor(f)->selectAll();
     typeText(cellEditor(f), "6");
     QTest::keyClick(cellEditor(f), Qt::Key_Tab);
-    EXPECT_EQ(grid->currentIndex().column(), f->gridColumn("MNOZSTVI"));
+    EXPECT_EQ(grid->currentIndex().column(), f->gridColumn("CELKEM"));
     EXPECT_DOUBLE_EQ(session().dm.table3.valueAt(1, "MNOZSTVI").toDouble(), 6);
 }
 
@@ -282,15 +374,28 @@ TEST_F(ReceiptWindow, OpravaReopensTheChosenReceipt) {
     fillHeader(f->document(), "Mlékárna Kunín");
     receiveLine(session(), f->document(), "10000101", 2);
     ASSERT_TRUE(f->document().save());
-    f->document().header().PROVOZOVNA = "1";
+    fillHeader(f->document(), "Pekárna Novák");
+    f->document().header().CISLDOKL = "DL-5";
     receiveLine(session(), f->document(), "10000201", 1);
+    receiveLine(session(), f->document(), "10000101", 1);
     ASSERT_TRUE(f->document().save());
     prompter().clear();
     watchdog();
-    whenModal<stock::TForm3>([](stock::TForm3* list) {
+    const QString today = QDate::currentDate().toString("dd.MM.yyyy");
+    whenModal<stock::TForm3>([&](stock::TForm3* list) {
         EXPECT_EQ(list->windowTitle(), "Oprava");
         EXPECT_EQ(list->list().rowCount(), 2);
         EXPECT_EQ(list->list().recNo(), 1) << "the newest number is current";
+        // Documents told apart by supplier, the supplier's number and the total.
+        const auto* m = list->DBGrid1()->model();
+        QStringList rows;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+            rows << cells.join(" | ");
+        }
+        EXPECT_EQ(rows, QStringList({number(1) + " | " + today + " | P | Mlékárna Kunín | FA-77 | 31,00",
+                                     number(2) + " | " + today + " | P | Pekárna Novák | DL-5 | 38,40"}));
         list->list().first();
         QTest::mouseClick(list->Vybrat(), Qt::LeftButton);
     });
@@ -367,4 +472,62 @@ TEST_F(ReceiptWindow, ClosingWithTypedLinesAsksFirst) {
     prompter().answer("ne");
     f->close();
     EXPECT_FALSE(f->isVisible());
+}
+
+// A refused save keeps its message and puts the grid's cursor on the first line and cell at fault.
+TEST_F(ReceiptWindow, ARefusedSaveShowsTheOffendingLine) {
+    const struct {
+        const char* name;
+        std::function<void(stock::ReceiptDocument&)> lines;
+        QString message;
+        int row;
+        const char* column;
+    } cases[] = {
+        {"a line without an article",
+         [this](stock::ReceiptDocument& d) {
+             receiveLine(session(), d, "10000101", 2);
+             receiveLine(session(), d, "10000201", 1);
+             session().dm.table3.store(0, "JKPOV", "");
+         },
+         "Nelze uložit, špatné vyplnění hodnot", 0, "JKPOV"},
+        {"a line without a quantity",
+         [this](stock::ReceiptDocument& d) {
+             receiveLine(session(), d, "10000101", 2);
+             takeOver(session(), d, "10000201");
+             receiveLine(session(), d, "10000101", 1);
+         },
+         "Nelze uložit, nulové hodnoty!", 1, "MNOZSTVI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = openWindow();
+        fillHeader(f->document());
+        c.lines(f->document());
+        auto& m = f->gridModel();
+        f->suitempDBGrid1->setCurrentIndex(m.index(m.rowCount() - 1, f->gridColumn("TEXT")));
+        prompter().clear();
+        QTest::mouseClick(f->suitempButton3, Qt::LeftButton);
+        EXPECT_EQ(prompter().texts(), QStringList{c.message});
+        EXPECT_EQ(f->suitempDBGrid1->currentIndex(), m.index(c.row, f->gridColumn(c.column)));
+        EXPECT_EQ(session().dm.table3.recNo(), c.row);
+        EXPECT_EQ(count(*db, "select count(*) from vse where typ = \"P\""), 0);
+        f->document().NovejDoklad();
+    }
+}
+
+// "nový řádek" on a document whose last line is blank adds none but puts the cursor there, so that
+// "smazat řádek" then deletes the line the user sees highlighted.
+TEST_F(ReceiptWindow, NewLineOnABlankLastLineMovesTheCursorThere) {
+    auto f = openWindow();
+    receiveLine(session(), f->document(), "10000101", 2);
+    f->document().newLine();
+    auto& m = f->gridModel();
+    ASSERT_EQ(m.rowCount(), 2);
+    f->suitempDBGrid1->setCurrentIndex(m.index(0, f->gridColumn("TEXT")));
+    QTest::mouseClick(f->suitempButton4, Qt::LeftButton);
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(f->suitempDBGrid1->currentIndex().row(), 1);
+    prompter().answer("ANO");
+    QTest::mouseClick(f->suitempButton9, Qt::LeftButton);
+    EXPECT_EQ(db->scalar("select group_concat(text) from " + session().dm.pracTabulka), "Mouka hladká");
 }

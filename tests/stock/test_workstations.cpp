@@ -123,7 +123,7 @@ namespace {
 struct RefusalCase : NamedCase {
     bool totalPrice = false;
     double flourQuantity = 2;
-    bool blankLast = false;
+    bool lastWithoutArticle = false;   // a last line with a quantity typed but no article
     std::function<void(TestDatabase&)> arrange;
     std::function<QString()> message;
 };
@@ -144,7 +144,10 @@ TEST_P(GuardWithRefusedSave, KeepsEveryLine) {
         typeInto(a->s(), *doc, 0, "CELKEM", 30);
         typeInto(a->s(), *doc, 1, "CELKEM", 10);
     }
-    if (c.blankLast) doc->newLine();
+    if (c.lastWithoutArticle) {
+        doc->newLine();
+        typeInto(a->s(), *doc, doc->lineCount() - 1, "MNOZSTVI", 1);
+    }
     const int lines = doc->lineCount();
     const QString number = doc->header().CISLO;
     const int saved = stock::DocumentSaveLock::defaultTimeout;

@@ -1,6 +1,7 @@
 #include "support/testdatabase.h"
 
 #include "db/dataset.h"
+#include "db/sqltext.h"
 #include "ui/searchdialog.h"
 
 #include <QApplication>
@@ -59,6 +60,56 @@ TEST(SearchDialog, FindsInPartsOfTextsOrAtTheirStartWithoutRegardToCase) {
         d.setSearchText(c.text);
         EXPECT_EQ(matches(d), c.found) << c.text.toStdString() << " partial " << c.partial;
     }
+}
+
+// Names in Czech order (C < Č < D, H < Ch < I, S < Š < T), found without regard to case and
+// diacritics.
+TEST(SearchDialog, CzechOrderAndMatchesWithoutDiacritics) {
+    QStandardItemModel m(0, 1);
+    for (const char* name : {"Šunka", "Chléb", "Čaj ovocný", "Dýně", "Hrách", "Cibule", "Sůl", "Ibišek", "Těstoviny",
+                             "čaj zelený", "Caj (pytlíky)"})
+        m.appendRow(new QStandardItem(QString::fromUtf8(name)));
+    ui::SearchDialog d(&m, {{0, "Název"}}, 0, true);
+    const struct {
+        bool partial;
+        QString text;
+        QStringList found;
+    } cases[] = {
+        {true, "", {"Caj (pytlíky)", "Cibule", "Čaj ovocný", "čaj zelený", "Dýně", "Hrách", "Chléb", "Ibišek", "Sůl",
+                    "Šunka", "Těstoviny"}},
+        {false, "caj", {"Caj (pytlíky)", "Čaj ovocný", "čaj zelený"}},
+        {false, "ČAJ O", {"Čaj ovocný"}},
+        {true, "dyne", {"Dýně"}},
+        {true, "CHLEB", {"Chléb"}},
+        {true, "sul", {"Sůl"}},
+        {false, "ch", {"Chléb"}},
+        {true, "ovocny", {"Čaj ovocný"}},
+    };
+    for (const auto& c : cases) {
+        d.setPartial(c.partial);
+        d.setSearchText(c.text);
+        EXPECT_EQ(matches(d), c.found) << c.text.toStdString();
+    }
+}
+
+// Names are shown whole on one line in a column as wide as the field.
+TEST(SearchDialog, ShowsLongNamesWhole) {
+    TestDatabase db;
+    const QString name = "Zelenina-ovoce \"U Nováků\", Třebíč, s.r.o";
+    ASSERT_EQ(name.size(), 40);
+    db.exec("insert into adresar (NAZEVPODNI, MISTO) values (" + sql::q(name) + ", \"Třebíč\")");
+    db::Connection c;
+    c.open(db.params());
+    db::Dataset ds(c, "select * from adresar order by id");
+    ds.open();
+    ui::SearchDialog d(ds, {"NAZEVPODNI", "MISTO"}, "NAZEVPODNI", true);
+    d.show();
+    QApplication::processEvents();
+    auto* list = d.findChild<QTableView*>("DBGrid1");
+    const QModelIndex cell = list->model()->index(0, 0);
+    EXPECT_EQ(cell.data().toString(), name);
+    EXPECT_FALSE(list->wordWrap());
+    EXPECT_LE(list->sizeHintForIndex(cell).width(), list->columnWidth(0));
 }
 
 TEST(SearchDialog, TakeOverGivesTheRowOfTheList) {

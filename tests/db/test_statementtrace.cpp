@@ -1,0 +1,43 @@
+#include "db/statementtrace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The trace never grows without end: at its limit it becomes the one older file and a new one begins.
+TEST(StatementTrace, IsRotatedAtItsLimitKeepingOneOlderFile) {
+    EXPECT_EQ(db::StatementTrace::kRotateAt, 10 * 1024 * 1024);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("monitor.sql");
+    db::StatementTrace t;
+    t.setFile(path);
+    t.setRotateAt(4000);
+    int n = 0;
+    auto fill = [&] {
+        // Lines of about 70 bytes: 40 of them stay below the limit, 80 pass it.
+        for (int i = 0; i < 40; ++i) t.record(QString("select %1 from cenik where nazev = \"Čaj\"").arg(n++));
+    };
+    fill();
+    EXPECT_FALSE(QFile::exists(path + ".1")) << "below the limit nothing moves";
+    fill();
+    ASSERT_TRUE(QFile::exists(path + ".1"));
+    const QByteArray older = readAll(path + ".1");
+    EXPECT_GE(older.size(), 4000);
+    EXPECT_TRUE(older.contains(" select 0 from")) << "the first statements are in the older file";
+    EXPECT_TRUE(readAll(path).contains(" select 79 from"));
+    EXPECT_LT(readAll(path).size(), 4000);
+    fill();
+    fill();
+    EXPECT_FALSE(readAll(path + ".1").contains(" select 0 from")) << "only one older file is kept";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
