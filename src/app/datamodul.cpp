@@ -40,6 +40,12 @@ QString ownIPv4Address() {
     return loopback.isEmpty() ? "255.255.255.255" : loopback;
 }
 
+bool compressSetting(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    // Only a clear "no" turns it off: a typo keeps the protocol the installation always had.
+    return !(v == "no" || v == "ne" || v == "false" || v == "0" || v == "n");
+}
+
 db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     db::ConnectionParams p;
     if (!config.sectionExists("LogOn")) {
@@ -57,6 +63,7 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     p.socket = config.readString("LogOn", "Socket");
     // Seconds a statement may wait for the server before the user is told the network is gone.
     p.readTimeout = p.writeTimeout = std::max(1, config.readInteger("LogOn", "Timeout", 60));
+    p.compress = compressSetting(config.readString("LogOn", "Compress"));
     if (p.host.compare(MakerServer::host(), Qt::CaseInsensitive) == 0) p.host = MakerServer::address();
     return p;
 }

@@ -99,7 +99,7 @@ void Connection::connectHandle() {
     mysql_options(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(h, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
     mysql_options(h, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
-    mysql_options(h, MYSQL_OPT_COMPRESS, nullptr);
+    if (params_.compress) mysql_options(h, MYSQL_OPT_COMPRESS, nullptr);
     mysql_options(h, MYSQL_SET_CHARSET_NAME, "cp1250");
     const ConnectionParams& params = params_;
     const QByteArray host = params.host.toUtf8(), user = core::toCp1250(params.user),

@@ -10,6 +10,7 @@ namespace db {
 
 void Dataset::open() {
     data_ = conn_->query(sql_);
+    keyRowsValid_ = false;
     open_ = true;
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : 0;
@@ -19,6 +20,8 @@ void Dataset::open() {
 
 void Dataset::close() {
     data_ = {};
+    keyRows_.clear();
+    keyRowsValid_ = false;
     visible_.clear();
     open_ = false;
     cur_ = -1;
@@ -30,6 +33,7 @@ void Dataset::refresh() {
     const QVariant key = (keyCol >= 0 && cur_ >= 0) ? valueAt(cur_, keyCol) : QVariant();
     const int pos = cur_;
     data_ = conn_->query(sql_);
+    keyRowsValid_ = false;
     open_ = true;
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : std::clamp(pos, 0, int(visible_.size()) - 1);
@@ -41,12 +45,40 @@ void Dataset::refresh() {
 
 void Dataset::rebuildVisible() {
     visible_.clear();
+    if (!keyColumnName_.isEmpty()) {
+        // The column is looked up again: a reopened statement may list it elsewhere.
+        keyColumn_ = data_.indexOf(keyColumnName_);
+        if (keyValue_.isNull() || keyColumn_ < 0) return;
+        if (!keyRowsValid_) {
+            keyRows_.clear();
+            for (int i = 0; i < data_.rows.size(); ++i) keyRows_[data_.rows[i][keyColumn_].toString()].push_back(i);
+            keyRowsValid_ = true;
+        }
+        const auto it = keyRows_.constFind(keyValue_);
+        if (it == keyRows_.constEnd()) return;
+        for (int i : *it)
+            if (!filter_ || filter_(*this, i)) visible_.push_back(i);
+        return;
+    }
     visible_.reserve(data_.rows.size());
     for (int i = 0; i < data_.rows.size(); ++i)
         if (!filter_ || filter_(*this, i)) visible_.push_back(i);
 }
 
+void Dataset::setKeyFilter(const QString& column, const QString& key, Filter also) {
+    if (column.compare(keyColumnName_, Qt::CaseInsensitive) != 0) keyRowsValid_ = false;
+    keyColumnName_ = column;
+    keyValue_ = key;
+    filter_ = std::move(also);
+    rebuildVisible();
+    cur_ = visible_.isEmpty() ? -1 : 0;
+    eof_ = visible_.isEmpty();
+    if (afterScroll) afterScroll();
+}
+
 void Dataset::setFilter(Filter f) {
+    keyColumnName_.clear();
+    keyColumn_ = -1;
     filter_ = std::move(f);
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : 0;
@@ -171,7 +203,10 @@ void Dataset::storeRow(int row, const QVector<QPair<QString, QVariant>>& values)
     Row& r = data_.rows[visible_[row]];
     conn_->exec(QString("update %1 set %2 where %3 = %4")
                     .arg(table_, sets.join(", "), key_, literal(data_.fields[keyCol], r[keyCol])));
-    for (const auto& [c, value] : converted) r[c] = value;
+    for (const auto& [c, value] : converted) {
+        r[c] = value;
+        if (c == keyColumn_) keyRowsValid_ = false;   // the row now belongs to another key
+    }
 }
 
 } // namespace db

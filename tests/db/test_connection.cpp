@@ -207,6 +207,24 @@ TEST(Connection, EverySessionRunsUnderTheProgramsSqlMode) {
     EXPECT_EQ(t.db.scalar("select popis from vse"), "a\\\"b'c\"\"");
 }
 
+// The compressed protocol is a setting; the session the server sees follows it, also over TCP.
+TEST(Connection, CompressionFollowsTheSetting) {
+    TestDatabase db;
+    for (const bool compress : {true, false}) {
+        for (const bool tcp : {false, true}) {
+            SCOPED_TRACE(QString("compress %1, tcp %2").arg(compress).arg(tcp).toStdString());
+            auto p = db.params();
+            if (tcp) p.socket.clear();
+            p.compress = compress;
+            db::Connection c;
+            c.open(p);
+            const auto rs = c.query("show session status like 'Compression'");
+            ASSERT_EQ(rs.rowCount(), 1);
+            EXPECT_EQ(rs.text(0, "Value"), compress ? "ON" : "OFF");
+        }
+    }
+}
+
 // A connection the server dropped fails the statement that met it; the next statement connects
 // again and the owner takes back what it kept per session. Nothing is repeated.
 TEST(Connection, ADroppedConnectionComesBackAtTheNextStatement) {

@@ -195,6 +195,37 @@ TEST_F(InstallTest, AllergensZeroToFourteenWithoutGaps) {
     EXPECT_EQ(db.scalar("select concat('[', oznac, ']', ifnull(obedar_databaze, 'null')) from ident"), "[]null");
 }
 
+// An older database gets the indexes from the data maintenance's index check; one that has them
+// keeps them as they are.
+TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
+    const struct {
+        const char* what;
+        QStringList dropped;
+        QStringList created;
+    } cases[] = {
+        {"new installation", {}, {}},
+        {"never maintained", {"jkpovs on sklkarta", "cislokarty on sklkarta", "jkpovc on cenik", "cislpoloz on vse",
+                              "typcislodatum on vse"},
+         {"jkpovs", "cislokarty", "jkpovc", "cislpoloz", "typcislodatum"}},
+        {"maintained before the numbering index", {"typcislodatum on vse"}, {"typcislodatum"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        for (const QString& index : c.dropped) db.exec("drop index " + index);
+        EXPECT_EQ(schema::ensureIndexes(db.admin()), c.created);
+        const auto keys = db.admin().query("select index_name, group_concat(column_name order by seq_in_index) as cols "
+                                           "from information_schema.statistics where table_schema = database() "
+                                           "and index_name in ('jkpovs', 'cislokarty', 'jkpovc', 'cislpoloz', "
+                                           "'typcislodatum') group by table_name, index_name order by index_name");
+        QStringList found;
+        for (int i = 0; i < keys.rowCount(); ++i) found << keys.text(i, "index_name") + "(" + keys.text(i, "cols") + ")";
+        EXPECT_EQ(found, QStringList({"cislokarty(cislokarty)", "cislpoloz(CISLPOLOZ)", "jkpovc(jkpov)", "jkpovs(jkpov)",
+                                      "typcislodatum(TYP,CISLO,DATUM)"}));
+        EXPECT_TRUE(schema::ensureIndexes(db.admin()).isEmpty()) << "a second check changes nothing";
+    }
+}
+
 TEST(SchemaScript, SplitsAtSemicolonsOutsideQuotesAndComments) {
     const QString script = "-- a comment; with a semicolon\n"
                            "insert into t values ('a;b', \"c;d\", 'it''s');\n"
