@@ -146,7 +146,7 @@ bool CardBrowser::takeOverIntoDocument() {
         if (!t3.isOpen()) t3.open();
         auto& c = s_.conn();
         c.exec("insert into " + s_.dm.pracTabulka + " (typ) value (default)");
-        const auto id = c.query("select last_insert_id() as posledni").rows.value(0).value(0);
+        const auto id = c.query("select last_insert_id() as posledni").at(0, 0);
         t3.refresh();
         t3.locate("id", id);
     }

@@ -74,6 +74,7 @@ private:
     void connectHandle();
     void reconnectIfLost(const QString& statement);
     [[noreturn]] void fail(const QString& statement);
+    [[noreturn]] void fail(const QString& statement, unsigned errorNumber, const QString& text);
     void run(const QString& statement);
     void drainResults(const QString& statement);
 

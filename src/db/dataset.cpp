@@ -51,7 +51,7 @@ void Dataset::rebuildVisible() {
         if (keyValue_.isNull() || keyColumn_ < 0) return;
         if (!keyRowsValid_) {
             keyRows_.clear();
-            for (int i = 0; i < data_.rows.size(); ++i) keyRows_[data_.rows[i][keyColumn_].toString()].push_back(i);
+            for (int i = 0; i < data_.rowCount(); ++i) keyRows_[data_.textAt(i, keyColumn_)].push_back(i);
             keyRowsValid_ = true;
         }
         const auto it = keyRows_.constFind(keyValue_);
@@ -60,8 +60,8 @@ void Dataset::rebuildVisible() {
             if (!filter_ || filter_(*this, i)) visible_.push_back(i);
         return;
     }
-    visible_.reserve(data_.rows.size());
-    for (int i = 0; i < data_.rows.size(); ++i)
+    visible_.reserve(data_.rowCount());
+    for (int i = 0; i < data_.rowCount(); ++i)
         if (!filter_ || filter_(*this, i)) visible_.push_back(i);
 }
 
@@ -120,18 +120,17 @@ QVariant Dataset::valueAt(int row, const QString& column) const {
 
 QVariant Dataset::valueAt(int row, int column) const {
     if (row < 0 || row >= visible_.size() || column < 0 || column >= data_.columnCount()) return {};
-    return data_.rows[visible_[row]][column];
+    return data_.at(visible_[row], column);
 }
 
 QVariant Dataset::sourceValue(int sourceRow, const QString& column) const {
     const int c = data_.indexOf(column);
-    if (c < 0 || sourceRow < 0 || sourceRow >= data_.rows.size()) return {};
-    return data_.rows[sourceRow][c];
+    if (c < 0) return {};
+    return data_.at(sourceRow, c);
 }
 
 QVariant Dataset::sourceValue(int sourceRow, int column) const {
-    if (column < 0 || column >= data_.columnCount() || sourceRow < 0 || sourceRow >= data_.rows.size()) return {};
-    return data_.rows[sourceRow][column];
+    return data_.at(sourceRow, column);
 }
 
 bool Dataset::locate(const QString& column, const QVariant& v, bool partial) {
@@ -140,7 +139,7 @@ bool Dataset::locate(const QString& column, const QVariant& v, bool partial) {
     const bool isText = v.typeId() == QMetaType::QString;
     const QString needle = v.toString();
     for (int i = 0; i < visible_.size(); ++i) {
-        const QVariant& x = data_.rows[visible_[i]][c];
+        const QVariant x = data_.at(visible_[i], c);
         bool hit;
         if (isText) {
             const QString s = x.toString();
@@ -200,11 +199,11 @@ void Dataset::storeRow(int row, const QVector<QPair<QString, QVariant>>& values)
         sets << data_.fields[c].name + " = " + literal(data_.fields[c], value);
         converted.push_back({c, value});
     }
-    Row& r = data_.rows[visible_[row]];
+    const int source = visible_[row];
     conn_->exec(QString("update %1 set %2 where %3 = %4")
-                    .arg(table_, sets.join(", "), key_, literal(data_.fields[keyCol], r[keyCol])));
+                    .arg(table_, sets.join(", "), key_, literal(data_.fields[keyCol], data_.at(source, keyCol))));
     for (const auto& [c, value] : converted) {
-        r[c] = value;
+        data_.set(source, c, value);
         if (c == keyColumn_) keyRowsValid_ = false;   // the row now belongs to another key
     }
 }

@@ -24,7 +24,7 @@ std::shared_ptr<Document> threePages() {
     r.pageFooter(6).pageNumber("page", 100, 0, 85, 5).right();
     db::ResultSet rs;
     rs.fields.push_back(db::Field{"n"});
-    for (int i = 0; i < 130; ++i) rs.rows.push_back({i});
+    for (int i = 0; i < 130; ++i) rs.appendRow({i});
     return r.run(ResultSetSource(std::move(rs)));
 }
 
