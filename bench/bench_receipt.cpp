@@ -118,7 +118,11 @@ int main(int argc, char** argv) {
                                                     fillNew();
                                                     undoNew.before();
                                                 },
-                                            .afterFloor = [&] { undoNew.after(); }}));
+                                            .afterFloor =
+                                                [&] {
+                                                    undoNew.after();
+                                                    st.s().dm.table3.refresh();
+                                                }}));
 
         auto reopen = [&] {
             doc.oprava([&](const QString&) { return std::optional<QString>(lastNumber); });
@@ -134,7 +138,8 @@ int main(int argc, char** argv) {
                                                 },
                                             .prepare = reopen,
                                             .target = 1.2,
-                                            .pairs = runs}));
+                                            .pairs = runs,
+                                            .afterFloor = [&] { st.s().dm.table3.refresh(); }}));
         bench::note(QString("balance of the first card after all runs: %1")
                         .arg(db.scalar("select mnoz from sklkarta where cislokarty = \"10000101\"")));
     });

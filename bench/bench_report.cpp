@@ -60,12 +60,11 @@ Split openReport(app::Session& s, const QString& sql) {
     QElapsedTimer clock;
     clock.start();
     const double cpu0 = cpuMs();
-    reporting::ResultSetSource rows(s.conn().query(sql));
+    auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(sql));
     t.query = clock.nsecsElapsed() / 1e6;
     t.cpuQuery = cpuMs() - cpu0;
-    stock::TFormtisd print;
-    print.Tag = 1;
-    auto doc = print.run(rows);
+    // As the print's preview does it: page 1 laid out, the rest while the user looks at it.
+    auto doc = stock::TFormtisd::start(1, rows);
     t.layout = clock.nsecsElapsed() / 1e6;
     t.pages = doc->pageCount();
     ui::ScriptedPrompter prompter;
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
                 bench::note(QString("%1 lines, %2 pages").arg(lines).arg(pages));
                 bench::print(c);
                 bench::print("  of it the query (fetch of all rows)", bench::summarize(query));
-                bench::print("  of it the layout of all pages", bench::summarize(layout));
+                bench::print("  of it the layout of page 1", bench::summarize(layout));
                 bench::print("  this program's processor time, query", bench::summarize(cpuQuery));
                 bench::print("  this program's processor time, all", bench::summarize(cpuTotal));
                 const long peak = peakRssKb();

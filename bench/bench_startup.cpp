@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
                               .pairs = runs,
                               .prepareFloor =
                                   [&] {
+                                      keepWorst();
                                       freshDatabase();
                                       floor.setParams(tcp());
                                   }}));

@@ -83,7 +83,7 @@ void buildStore(db::Connection& c, const StoreScale& scale) {
     // The same numbers as articleNumber() and cardNumber(), computed by the server.
     const QString article = "concat(lpad(100 + %1 div 100, 3, '0'), lpad(%1 mod 100 + 1, 3, '0'))";
     const int perArticle = scale.cards / scale.articles;
-    const QString cardArticle = QString("(%1 div %2)").arg("%1").arg(perArticle);
+    const QString cardArticle = "(%1 div " + QString::number(perArticle) + ")";
     auto card = [&](const QString& k) {
         return QString("concat(%1, lpad(%2 mod %3 + 1, 2, '0'))")
             .arg(article.arg(cardArticle.arg(k)), k, QString::number(perArticle));
@@ -166,6 +166,8 @@ void Floor::replay(const std::vector<QByteArray>& statements) {
     for (const QByteArray& s : statements) run(s);
 }
 
+void Floor::releaseLocks() { run("do release_all_locks()"); }
+
 std::pair<long long, long long> Floor::bytes() {
     std::pair<long long, long long> out{0, 0};
     const char* q = "show session status where Variable_name in ('Bytes_sent', 'Bytes_received')";
@@ -203,6 +205,7 @@ Comparison compare(Floor& floor, const Operation& op) {
         t.start();
         floor.replay(sent);
         floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        floor.releaseLocks();
         if (op.afterFloor) op.afterFloor();
     }
     Comparison c;

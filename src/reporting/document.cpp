@@ -88,6 +88,7 @@ QImage Document::renderPage(int index, double dpi) const {
 }
 
 bool Document::savePdf(const QString& path) const {
+    completeLayout();
     QPdfWriter w(path);
     w.setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter));
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -111,6 +112,7 @@ bool Document::saveJpeg(const QString& path, int index, double dpi, int quality)
 }
 
 void Document::print(QPrinter& printer) const {
+    completeLayout();
     printer.setFullPage(true);
     printer.setDocName(name);
     QPainter p;
@@ -126,6 +128,7 @@ void Document::print(QPrinter& printer) const {
 }
 
 QStringList Document::dump() const {
+    completeLayout();
     QStringList out;
     for (int pg = 0; pg < pageCount(); ++pg) {
         for (const PlacedBand& pb : pages[pg].bands) {
@@ -165,6 +168,7 @@ QString Document::lineOf(const PlacedBand& pb) const {
 }
 
 QStringList Document::lines() const {
+    completeLayout();
     QStringList out;
     for (int pg = 0; pg < pageCount(); ++pg)
         for (const PlacedBand& pb : pages[pg].bands)
@@ -173,6 +177,7 @@ QStringList Document::lines() const {
 }
 
 QStringList Document::lines(const QString& bandName) const {
+    completeLayout();
     QStringList out;
     for (const Page& pg : pages)
         for (const PlacedBand& pb : pg.bands)

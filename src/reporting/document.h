@@ -12,6 +12,8 @@ class QPrinter;
 
 namespace reporting {
 
+struct PendingLayout;
+
 // One band as laid out on a page: where it stands and the texts it prints.
 struct PlacedBand {
     int band = 0;                 // index into Document::bands
@@ -39,8 +41,15 @@ public:
     std::vector<Band> bands;   // the band definitions the pages refer to (without their hooks)
     std::vector<Page> pages;
 
+    // Pages laid out so far: all of them once isComplete().
     int pageCount() const { return int(pages.size()); }
     bool isEmpty() const { return pages.empty(); }
+
+    // A report started with Report::start() lays out its pages in steps: up to `rows` more rows;
+    // true when the layout is complete. Printing, the exports and the text dumps complete it first.
+    bool isComplete() const { return !pending_; }
+    bool layoutMore(int rows) const;
+    void completeLayout() const;
     QSizeF pageSize() const { return {page.width, page.height}; }
 
     // Paints page `index` (0-based) with its top left corner at the painter's origin.
@@ -67,7 +76,11 @@ public:
     QString textOf(const PlacedBand& pb, int item) const;
 
 private:
+    friend class Report;
     QString lineOf(const PlacedBand& pb) const;
+    // The pages are the layout's output while it runs: a window that shows the document may
+    // continue it.
+    mutable std::shared_ptr<PendingLayout> pending_;
 };
 
 } // namespace reporting
