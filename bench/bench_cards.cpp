@@ -6,6 +6,8 @@
 #include "benchsupport.h"
 
 #include "app/datamodul.h"
+#include "cards/cardbrowser.h"
+#include "core/cp1250.h"
 #include "cards/skarta.h"
 #include "db/sqltext.h"
 #include "schema/schema.h"
@@ -75,6 +77,25 @@ int main(int argc, char** argv) {
                                   },
                                   {}, 3, moves}));
             f.reset();
+        }
+
+        // What the compressed protocol costs on loopback and what it saves on a slow line: the card
+        // list read with and without it, with the bytes the server sent for it.
+        for (const bool compress : {true, false}) {
+            auto q = p;
+            q.compress = compress;
+            db::Connection c;
+            c.open(q);
+            Floor bare(q);
+            const QString label = compress ? " (Compress=yes)" : " (Compress=no)";
+            const auto before = bare.bytes();
+            bare.replay({core::toCp1250("select * from sklkarta order by\nmnoz\n" + cards::CardBrowser::cardOrderTail(0))});
+            const auto after = bare.bytes();
+            print(compare(bare, {"  card query (all 20,000 cards)" + label, [&]() -> db::Connection& { return c; },
+                                 [&] { c.query("select * from sklkarta order by\nmnoz\n" + cards::CardBrowser::cardOrderTail(0)); },
+                                 {}, 0, runs}));
+            // The server's own count includes the status query's answer: a few hundred bytes.
+            note(QString("  bytes the server sent for the card list%1: %2").arg(label).arg(after.first - before.first));
         }
     }, 9);
 }

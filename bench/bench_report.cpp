@@ -118,12 +118,22 @@ int main(int argc, char** argv) {
                                                           },
                                                       .target = 1.5,
                                                       .pairs = runs});
-                bench::note(QString("%1 lines, %2 pages").arg(lines).arg(pages));
+                bench::note(QString("%1 lines, %2 pages laid out when page 1 was shown").arg(lines).arg(pages));
                 bench::print(c);
                 bench::print("  of it the query (fetch of all rows)", bench::summarize(query));
                 bench::print("  of it the layout of page 1", bench::summarize(layout));
                 bench::print("  this program's processor time, query", bench::summarize(cpuQuery));
                 bench::print("  this program's processor time, all", bench::summarize(cpuTotal));
+                {
+                    // While the user looks at page 1 the rest is laid out: all pages in memory.
+                    QElapsedTimer clock;
+                    clock.start();
+                    auto doc = stock::TFormtisd::start(1, std::make_shared<reporting::ResultSetSource>(st.s().conn().query(sql)));
+                    doc->completeLayout();
+                    bench::note(QString("  query and layout of all %1 pages: %2 ms")
+                                    .arg(doc->pageCount())
+                                    .arg(clock.nsecsElapsed() / 1e6, 0, 'f', 1));
+                }
                 const long peak = peakRssKb();
                 bench::note(QString("memory: %1 MB resident before, peak %2 MB (peak before the report %3 MB); "
                                     "target peak < %4 MB: %5")
