@@ -10,6 +10,7 @@ namespace db {
 
 void Dataset::open() {
     data_ = conn_->query(sql_);
+    ++reading_;
     keyRowsValid_ = false;
     open_ = true;
     rebuildVisible();
@@ -20,6 +21,7 @@ void Dataset::open() {
 
 void Dataset::close() {
     data_ = {};
+    ++reading_;
     keyRows_.clear();
     keyRowsValid_ = false;
     visible_.clear();
@@ -33,6 +35,7 @@ void Dataset::refresh() {
     const QVariant key = (keyCol >= 0 && cur_ >= 0) ? valueAt(cur_, keyCol) : QVariant();
     const int pos = cur_;
     data_ = conn_->query(sql_);
+    ++reading_;
     keyRowsValid_ = false;
     open_ = true;
     rebuildVisible();

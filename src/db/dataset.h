@@ -35,6 +35,8 @@ public:
     int rowCount() const { return int(visible_.size()); }
     bool isEmpty() const { return visible_.isEmpty(); }
     const QVector<Field>& fields() const { return data_.fields; }
+    // Counts the readings (open, refresh, close): what was looked up in the fields holds until it changes.
+    int reading() const { return reading_; }
     int fieldIndex(const QString& column) const { return data_.indexOf(column); }
 
     int recNo() const { return cur_; }          // 0-based, -1 when empty
@@ -94,6 +96,7 @@ private:
     int cur_ = -1;
     bool eof_ = true;
     bool open_ = false;
+    int reading_ = 0;
 };
 
 } // namespace db
