@@ -20,13 +20,23 @@ struct PlacedBand {
     double y = 0;                 // mm from the top margin
     double height = 0;
     std::optional<QColor> background;
-    std::vector<QString> texts;   // per item; a null text takes the item's caption
     std::vector<bool> hidden;     // per item, empty when all show
     // A wrapped text that needs more room pushes the items below it down: items whose top lies
     // at or below shiftFrom move by shift (mm), items reaching across it grow by it, and the band
     // is that much higher.
     double shiftFrom = 1e9;
     double shift = 0;
+
+    // The texts per item; a null text takes the item's caption. A report of a million lines holds
+    // millions of them: they are kept one after another in one string.
+    void setTexts(const std::vector<QString>& texts);
+    void setText(int item, const QString& text);
+    QString text(int item) const;
+    int textCount() const { return int(ends_.size()); }
+
+private:
+    QString joined_;
+    std::vector<quint32> ends_;   // where each item's text ends in joined_; the high bit marks a null text
 };
 
 struct Page {

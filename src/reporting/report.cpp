@@ -208,6 +208,7 @@ private:
     std::unordered_map<const Band*, BandRef> refs_;
     std::vector<int> groupKeyColumns_;
     std::vector<QVariant> keys_;
+    std::vector<QString> texts_;   // the band being laid out, before it is placed
     int row_ = 0, rows_ = 0;
     bool done_ = false;
     double y_ = 0;
@@ -267,13 +268,14 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
     const Band& b = *br.def;
     out.band = br.index;
     out.height = b.height;
-    out.texts.assign(b.items.size(), QString());
+    std::vector<QString>& texts = texts_;
+    texts.assign(b.items.size(), QString());
     out.hidden.clear();
     out.background = b.background;
     for (size_t i = 0; i < b.items.size(); ++i) {
         const int c = br.columns[i];
-        if (c >= 0 && row >= 0) out.texts[i] = formatValue(data_->value(row, c), b.items[i].format);
-        else if (b.items[i].kind == ItemKind::Field) out.texts[i] = QString("");
+        if (c >= 0 && row >= 0) texts[i] = formatValue(data_->value(row, c), b.items[i].format);
+        else if (b.items[i].kind == ItemKind::Field) texts[i] = QString("");
     }
     const bool detail = b.kind == BandKind::Detail;
     if (b.beforePrint) {
@@ -283,7 +285,7 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
         ctx.row_ = row;
         ctx.page_ = doc_->pageCount();
         ctx.line_ = detail ? line_ + 1 : line_;
-        ctx.texts_ = &out.texts;
+        ctx.texts_ = &texts;
         ctx.hidden_ = &out.hidden;
         const bool alternate = b.alternate && detail;
         if (alternate) ctx.background_ = (line_ + 1) % 2 ? kShadeGrey : QColor(Qt::white);
@@ -298,7 +300,7 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
         for (size_t i = 0; i < b.items.size(); ++i) {
             const Item& it = b.items[i];
             if (!it.wrap || (!out.hidden.empty() && out.hidden[i])) continue;
-            const QString t = out.texts[i].isNull() ? it.text : out.texts[i];
+            const QString t = texts[i].isNull() ? it.text : texts[i];
             const double grow = wrappedHeight(it, t) - it.rect.height();
             if (grow > out.shift) {
                 out.shift = grow;
@@ -307,6 +309,7 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
         }
         out.height += out.shift;
     }
+    out.setTexts(texts);
     return true;
 }
 
@@ -319,7 +322,7 @@ void Paginator::startPage(int row) {
         PlacedBand pb;
         if (!evaluate(*ref(b), row, pb)) return;
         pb.y = y_;
-        for (int i : ref(b)->pageNumbers) pb.texts[i] = b->items[i].text.arg(doc_->pageCount());
+        for (int i : ref(b)->pageNumbers) pb.setText(i, b->items[i].text.arg(doc_->pageCount()));
         y_ += pb.height;
         doc_->pages.back().bands.push_back(std::move(pb));
     };
@@ -333,7 +336,7 @@ void Paginator::finishPage() {
     PlacedBand pb;
     if (!evaluate(*ref(r_->pageFooter_), lastRow_, pb)) return;
     pb.y = r_->page.printableHeight() - pb.height;
-    for (int i : ref(r_->pageFooter_)->pageNumbers) pb.texts[i] = r_->pageFooter_->items[i].text.arg(doc_->pageCount());
+    for (int i : ref(r_->pageFooter_)->pageNumbers) pb.setText(i, r_->pageFooter_->items[i].text.arg(doc_->pageCount()));
     doc_->pages.back().bands.push_back(std::move(pb));
 }
 
@@ -346,7 +349,7 @@ void Paginator::place(BandRef* br, int row) {
         startPage(row);
     }
     pb.y = y_;
-    for (int i : br->pageNumbers) pb.texts[i] = br->def->items[i].text.arg(doc_->pageCount());
+    for (int i : br->pageNumbers) pb.setText(i, br->def->items[i].text.arg(doc_->pageCount()));
     y_ += pb.height;
     bodyOnPage_ = true;
     lastRow_ = row;
