@@ -66,6 +66,22 @@ void fillBuffer(app::Session& s) {
     s.dm.table3.refresh();
 }
 
+// What the floor's replay of a save stored (its copy of the document, the balances it moved) is
+// taken back, so that the program's next run meets the same data.
+struct FloorUndo {
+    db::Connection& c;
+    QString maxId;
+    void before() {
+        maxId = QString::number(c.query("select coalesce(max(id), 0) as m from vse").integer(0, "m"));
+        c.exec("drop table if exists _floorbal");
+        c.exec("create table _floorbal select id, mnoz from sklkarta");
+    }
+    void after() {
+        c.exec("delete from vse where id > " + maxId);
+        c.exec("update sklkarta k join _floorbal b on b.id = k.id set k.mnoz = b.mnoz");
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,32 +94,52 @@ int main(int argc, char** argv) {
         doc.header().DODAVATEL = "Pekárna Novák";
         doc.header().PROVOZOVNA = "1";
         bench::note(QString("receipt of %1 lines, %2 movement rows stored before").arg(kLines).arg(kHistory));
+        bench::Floor floor(st.s().conn().params());
+        auto traced = [&]() -> db::Connection& { return st.s().conn(); };
 
         QString lastNumber;
-        const auto fresh = bench::measure(
-            runs,
-            [&] {
-                lastNumber = doc.header().CISLO;
-                if (!doc.save()) throw std::runtime_error("the receipt was not saved");
-            },
-            [&] {
-                doc.header().DODAVATEL = "Pekárna Novák";
-                fillBuffer(st.s());
-            });
-        bench::print("save a new receipt", fresh, 300);
+        auto fillNew = [&] {
+            doc.header().DODAVATEL = "Pekárna Novák";
+            fillBuffer(st.s());
+        };
+        FloorUndo undoNew{db.admin(), {}};
+        bench::print(bench::compare(floor, {.name = "save a new receipt of 200 lines",
+                                            .traced = traced,
+                                            .program =
+                                                [&] {
+                                                    lastNumber = doc.header().CISLO;
+                                                    if (!doc.save()) throw std::runtime_error("the receipt was not saved");
+                                                },
+                                            .prepare = fillNew,
+                                            .target = 1.2,
+                                            .pairs = runs,
+                                            .prepareFloor =
+                                                [&] {
+                                                    fillNew();
+                                                    undoNew.before();
+                                                },
+                                            .afterFloor =
+                                                [&] {
+                                                    undoNew.after();
+                                                    st.s().dm.table3.refresh();
+                                                }}));
 
-        const auto reopened = bench::measure(
-            runs,
-            [&] {
-                if (!doc.save()) throw std::runtime_error("the receipt was not saved");
-            },
-            [&] {
-                doc.oprava([&](const QString&) { return std::optional<QString>(lastNumber); });
-                if (doc.lineCount() != kLines)
-                    throw std::runtime_error("reopened receipt has the wrong lines");
-                st.s().dm.table3.store(0, "MNOZSTVI", 7.0);
-            });
-        bench::print("save a reopened receipt (replaces its stored version)", reopened, 300);
+        auto reopen = [&] {
+            doc.oprava([&](const QString&) { return std::optional<QString>(lastNumber); });
+            if (doc.lineCount() != kLines) throw std::runtime_error("reopened receipt has the wrong lines");
+            st.s().dm.table3.store(0, "MNOZSTVI", 7.0);
+        };
+        // The replay replaces the stored version by the same lines, as the program did: nothing to undo.
+        bench::print(bench::compare(floor, {.name = "save a reopened receipt of 200 lines (replaces its stored version)",
+                                            .traced = traced,
+                                            .program =
+                                                [&] {
+                                                    if (!doc.save()) throw std::runtime_error("the receipt was not saved");
+                                                },
+                                            .prepare = reopen,
+                                            .target = 1.2,
+                                            .pairs = runs,
+                                            .afterFloor = [&] { st.s().dm.table3.refresh(); }}));
         bench::note(QString("balance of the first card after all runs: %1")
                         .arg(db.scalar("select mnoz from sklkarta where cislokarty = \"10000101\"")));
     });

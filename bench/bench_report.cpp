@@ -1,5 +1,7 @@
-// A report of 50,000 lines from a query: the period document print over 1,250 documents, from
-// running its query to the first page painted in the preview window, and the memory it takes.
+// The period document print over a store of 1,000,000 movements (20 years of receipts and issues,
+// 40 lines a document): one year (50,000 lines) and all of it (1,000,000 lines), from running its
+// query to the first page painted in the preview window, against the query's floor, and the memory
+// it takes.
 #include "benchsupport.h"
 
 #include "db/sqltext.h"
@@ -17,30 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-constexpr int kLines = 50000;
-constexpr int kPerDocument = 40;
-
-void buildData(bench::TestDatabase& db) {
-    bench::bulkInsert(db.admin(), "vse",
-                      {"cislo", "typ", "ico", "dodavatel", "orgjd", "cisldokl", "provozovna", "datum", "cislpoloz",
-                       "jkpov", "text", "mnozstvi", "nakupcena", "celkem", "prevzal", "rozuctoval", "popis", "skupina"},
-                      kLines, [](int i) {
-                          const int doc = i / kPerDocument;
-                          const bool receipt = doc % 2 == 0;
-                          const QString a = QString::number(100001 + i % 900);
-                          const double q = 1 + i % 17 * 0.25, p = 10 + i % 37 * 0.5;
-                          return QStringList{sql::q(QString("%1240%2").arg(receipt ? "20" : "21").arg(doc / 2 + 1, 3, 10, QChar('0'))),
-                                             sql::q(receipt ? "P" : "V"),
-                                             sql::q(receipt ? QString::number(10000000 + doc % 25) : QString()),
-                                             sql::q(receipt ? QString("Dodavatel %1").arg(doc % 25) : QString()),
-                                             sql::q(receipt ? "Brno" : ""), sql::q(receipt ? "F-1" : ""), sql::q("1"),
-                                             sql::datetime(QDate(2024, 1, 1).addDays(doc / 4)), sql::q(a + "01"), sql::q(a),
-                                             sql::q(QString("Zboží číslo %1").arg(i % 900)), sql::num(q), sql::num(p),
-                                             sql::num(std::round(q * p * 100) / 100), sql::q("Nováková"), sql::q("Svoboda"),
-                                             sql::q(receipt ? "" : "Obědy"), sql::num(receipt ? 0 : 1 + i % 7)};
-                      });
-}
 
 long currentRssKb() {
     QFile f("/proc/self/status");
@@ -69,20 +47,24 @@ struct Split {
     int pages = 0;
 };
 
+QString statement(int fromYear, int toYear) {
+    return QString("select *\nfrom vse where\ndatum >= \"%1-01-01 00:00:00\" and datum <= \"%2-12-31 00:00:00\"\n"
+                   "and (typ = \"P\"or typ = \"V\")\norder by dodavatel, datum, cislo")
+        .arg(fromYear)
+        .arg(toYear);
+}
+
 // Query, layout, the preview shown and its first page painted.
-Split openReport(app::Session& s) {
+Split openReport(app::Session& s, const QString& sql) {
     Split t;
     QElapsedTimer clock;
     clock.start();
     const double cpu0 = cpuMs();
-    reporting::ResultSetSource rows(s.conn().query(
-        "select *\nfrom vse where\ndatum >= \"2024-01-01 00:00:00\" and datum <= \"2024-12-31 00:00:00\"\n"
-        "and (typ = \"P\"or typ = \"V\")\norder by dodavatel, datum, cislo"));
+    auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(sql));
     t.query = clock.nsecsElapsed() / 1e6;
     t.cpuQuery = cpuMs() - cpu0;
-    stock::TFormtisd print;
-    print.Tag = 1;
-    auto doc = print.run(rows);
+    // As the print's preview does it: page 1 laid out, the rest while the user looks at it.
+    auto doc = stock::TFormtisd::start(1, rows);
     t.layout = clock.nsecsElapsed() / 1e6;
     t.pages = doc->pageCount();
     ui::ScriptedPrompter prompter;
@@ -102,35 +84,65 @@ int main(int argc, char** argv) {
     return bench::main(
         argc, argv,
         [](int runs) {
+            const bench::StoreScale scale;
             bench::TestDatabase db;
-            buildData(db);
+            bench::buildStore(db.admin(), scale);
             testing_support::StartedSession st(db, "BENCH");
-            const long before = currentRssKb();
-            const long peakBefore = peakRssKb();
-            std::vector<double> query, layout, total, cpuQuery, cpuTotal;
-            int pages = 0;
-            for (int i = 0; i < runs; ++i) {
-                const Split t = openReport(st.s());
-                query.push_back(t.query);
-                layout.push_back(t.layout - t.query);
-                total.push_back(t.shown);
-                cpuQuery.push_back(t.cpuQuery);
-                cpuTotal.push_back(t.cpuTotal);
-                pages = t.pages;
+            bench::Floor floor(st.s().conn().params());
+            auto traced = [&]() -> db::Connection& { return st.s().conn(); };
+            const struct {
+                const char* what;
+                int fromYear;
+                long targetMb;
+            } sizes[] = {{"one year", 2024, 300}, {"twenty years", 2005, 1024}};
+            for (const auto& size : sizes) {
+                const QString sql = statement(size.fromYear, 2024);
+                const long lines = db.scalar("select count(*) from vse where datum >= \"" + QString::number(size.fromYear) +
+                                             "-01-01\"").toLong();
+                const long before = currentRssKb();
+                const long peakBefore = peakRssKb();
+                std::vector<double> query, layout, cpuQuery, cpuTotal;
+                int pages = 0;
+                const auto c = bench::compare(floor, {.name = QString("report of %1 lines (%2): query to first page painted")
+                                                              .arg(lines)
+                                                              .arg(size.what),
+                                                      .traced = traced,
+                                                      .program =
+                                                          [&] {
+                                                              const Split t = openReport(st.s(), sql);
+                                                              query.push_back(t.query);
+                                                              layout.push_back(t.layout - t.query);
+                                                              cpuQuery.push_back(t.cpuQuery);
+                                                              cpuTotal.push_back(t.cpuTotal);
+                                                              pages = t.pages;
+                                                          },
+                                                      .target = 1.5,
+                                                      .pairs = runs});
+                bench::note(QString("%1 lines, %2 pages laid out when page 1 was shown").arg(lines).arg(pages));
+                bench::print(c);
+                bench::print("  of it the query (fetch of all rows)", bench::summarize(query));
+                bench::print("  of it the layout of page 1", bench::summarize(layout));
+                bench::print("  this program's processor time, query", bench::summarize(cpuQuery));
+                bench::print("  this program's processor time, all", bench::summarize(cpuTotal));
+                {
+                    // While the user looks at page 1 the rest is laid out: all pages in memory.
+                    QElapsedTimer clock;
+                    clock.start();
+                    auto doc = stock::TFormtisd::start(1, std::make_shared<reporting::ResultSetSource>(st.s().conn().query(sql)));
+                    doc->completeLayout();
+                    bench::note(QString("  query and layout of all %1 pages: %2 ms")
+                                    .arg(doc->pageCount())
+                                    .arg(clock.nsecsElapsed() / 1e6, 0, 'f', 1));
+                }
+                const long peak = peakRssKb();
+                bench::note(QString("memory: %1 MB resident before, peak %2 MB (peak before the report %3 MB); "
+                                    "target peak < %4 MB: %5")
+                                .arg(before / 1024.0, 0, 'f', 1)
+                                .arg(peak / 1024.0, 0, 'f', 1)
+                                .arg(peakBefore / 1024.0, 0, 'f', 1)
+                                .arg(size.targetMb)
+                                .arg(peak < size.targetMb * 1024 ? "met" : "MISSED"));
             }
-            bench::note(QString("%1 lines, %2 documents, %3 pages").arg(kLines).arg(kLines / kPerDocument).arg(pages));
-            bench::print("query (fetch of 50,000 rows)", bench::summarize(query));
-            bench::print("layout of all pages", bench::summarize(layout));
-            bench::print("query to first page painted in the preview", bench::summarize(total), 1000);
-            bench::print("  of it this program's processor time, query", bench::summarize(cpuQuery));
-            bench::print("  of it this program's processor time, all", bench::summarize(cpuTotal));
-            const long peak = peakRssKb();
-            bench::note(QString("memory: %1 MB resident before, peak %2 MB (peak before the report %3 MB); "
-                                "target peak < 300 MB: %4")
-                            .arg(before / 1024.0, 0, 'f', 1)
-                            .arg(peak / 1024.0, 0, 'f', 1)
-                            .arg(peakBefore / 1024.0, 0, 'f', 1)
-                            .arg(peak < 300 * 1024 ? "met" : "MISSED"));
         },
-        5);
+        9);
 }

@@ -46,24 +46,54 @@ int main(int argc, char** argv) {
             worst = spans.mid(0, 5);
         };
 
-        print("first start on a new installation database (creates jidelny and dnorm)",
-              measure(runs, start,
-                      [&] {
-                          keepWorst();
-                          st.reset();
-                          db.reset();
-                          db = std::make_unique<TestDatabase>();
-                          newSession();
-                      }),
-              200);
+        // The floor replays the traced statements from their "connect" line: a connection of its
+        // own to the same database, the program's session gone so that its locks are free.
+        db = std::make_unique<TestDatabase>();
+        auto tcp = [&] {
+            auto p = db->params();
+            p.socket.clear();
+            return p;
+        };
+        Floor floor(tcp());
+        auto traced = [&]() -> db::Connection& { return st->s().conn(); };
+        auto freshDatabase = [&] {
+            st.reset();
+            db.reset();
+            db = std::make_unique<TestDatabase>();
+        };
+        print(compare(floor, {.name = "first start on a new installation database (creates jidelny and dnorm)",
+                              .traced = traced,
+                              .program = start,
+                              .prepare =
+                                  [&] {
+                                      keepWorst();
+                                      freshDatabase();
+                                      newSession();
+                                  },
+                              .target = 1.3,
+                              .pairs = runs,
+                              .prepareFloor =
+                                  [&] {
+                                      keepWorst();
+                                      freshDatabase();
+                                      floor.setParams(tcp());
+                                  }}));
         keepWorst();
         note(QString("  slowest first start, traced statements to its last one: %1 ms; longest:").arg(worstTotal));
         for (const auto& [ms, text] : worst) note(QString("    %1 ms  %2").arg(ms, 4).arg(text));
 
         // The everyday case: two canteens, every table in place, the workstation starting again.
+        newSession();
+        start();
         db->exec("insert into jidelny (nazev, oznac) values ('Školní jídelna', 'A'), ('Výdejna', 'B')");
-        print("later start (two canteens, everything in place)",
-              measure(runs, start, newSession), 200);
+        floor.setParams(tcp());
+        print(compare(floor, {.name = "later start (two canteens, everything in place)",
+                              .traced = traced,
+                              .program = start,
+                              .prepare = newSession,
+                              .target = 1.3,
+                              .pairs = runs,
+                              .prepareFloor = [&] { st.reset(); }}));
         st.reset();
         db.reset();
     });

@@ -1,5 +1,8 @@
+#include "core/cp1250.h"
 #include "core/environment.h"
 #include "benchsupport.h"
+
+#include <mysql.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,6 +68,175 @@ void bulkInsert(db::Connection& c, const QString& table, const QStringList& colu
             rows.clear();
         }
     }
+}
+
+QString articleNumber(int i) {
+    return QString("%1%2").arg(100 + i / 100, 3, 10, QChar('0')).arg(i % 100 + 1, 3, 10, QChar('0'));
+}
+
+QString cardNumber(const StoreScale& scale, int k) {
+    const int perArticle = scale.cards / scale.articles;
+    return articleNumber(k / perArticle) + QString("%1").arg(k % perArticle + 1, 2, 10, QChar('0'));
+}
+
+void buildStore(db::Connection& c, const StoreScale& scale) {
+    // The same numbers as articleNumber() and cardNumber(), computed by the server.
+    const QString article = "concat(lpad(100 + %1 div 100, 3, '0'), lpad(%1 mod 100 + 1, 3, '0'))";
+    const int perArticle = scale.cards / scale.articles;
+    const QString cardArticle = "(%1 div " + QString::number(perArticle) + ")";
+    auto card = [&](const QString& k) {
+        return QString("concat(%1, lpad(%2 mod %3 + 1, 2, '0'))")
+            .arg(article.arg(cardArticle.arg(k)), k, QString::number(perArticle));
+    };
+    c.exec(QString("insert into cenik (jkpov, nazev, mj) select %1, concat('Zboží ', (seq * 7919) mod %2, ' ', seq), 'kg' "
+                   "from seq_0_to_%3")
+               .arg(article.arg("seq"))
+               .arg(scale.articles)
+               .arg(scale.articles - 1));
+    c.exec(QString("insert into sklkarta (cislokarty, jkpov, nazev, jedn, druh, stredisko, mcena, mnoz) "
+                   "select %1, %2, concat('Zboží ', seq div %3), 'kg', left(%2, 3), '1', 10 + (seq mod 37) * 0.5, "
+                   "if(seq mod 5 = 0, 0, (seq mod 13) * 1.25) from seq_0_to_%4")
+               .arg(card("seq"), article.arg(cardArticle.arg("seq")))
+               .arg(perArticle)
+               .arg(scale.cards - 1));
+    const int documents = scale.movements / scale.linesPerDocument;
+    const int perYear = std::max(1, documents / scale.years);
+    const QString doc = QString("(seq div %1)").arg(scale.linesPerDocument);
+    const QString year = QString("(%1 + %2 div %3)").arg(2025 - scale.years).arg(doc).arg(perYear);
+    const QString receipt = QString("(%1 mod 2 = 0)").arg(doc);
+    const QString k = QString("((seq * 7919) mod %1)").arg(scale.cards);
+    const QString q = "(1 + (seq mod 17) * 0.25)", p = "(10 + (seq mod 37) * 0.5)";
+    c.exec(QString("insert into vse (cislo, typ, ico, dodavatel, orgjd, cisldokl, provozovna, datum, cislpoloz, jkpov, "
+                   "text, mnozstvi, nakupcena, celkem, prevzal, rozuctoval, popis, skupina, mj) "
+                   "select concat(if(%1, '20', '21'), lpad(%2 mod 100, 2, '0'), lpad((%3 mod %4) div 2 + 1, 4, '0')), "
+                   "if(%1, 'P', 'V'), if(%1, 10000000 + %3 mod 25, ''), if(%1, concat('Dodavatel ', %3 mod 25), ''), "
+                   "if(%1, 'Brno', ''), if(%1, 'F-1', ''), '1', "
+                   "makedate(%2, 1) + interval ((%3 mod %4) * 365 div %4) day, %5, %6, "
+                   "concat('Zboží číslo ', %7 div %8), %9, %10, round(%9 * %10, 2), 'Nováková', 'Svoboda', "
+                   "if(%1, '', 'Obědy'), if(%1, 0, 1 + seq mod 7), 'kg' from seq_0_to_%11")
+               .arg(receipt, year, doc, QString::number(perYear), card(k), article.arg(QString("(%1 div %2)").arg(k).arg(perArticle)),
+                    k, QString::number(perArticle), q)
+               .arg(p)
+               .arg(scale.movements - 1));
+}
+
+Floor::Floor(const db::ConnectionParams& params) : params_(params) { connect(); }
+
+Floor::~Floor() {
+    if (h_) mysql_close(h_);
+}
+
+void Floor::connect() {
+    if (h_) mysql_close(h_);
+    h_ = mysql_init(nullptr);
+    const unsigned timeout = unsigned(params_.connectTimeout), readTimeout = unsigned(params_.readTimeout),
+                   writeTimeout = unsigned(params_.writeTimeout);
+    mysql_options(h_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(h_, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_options(h_, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    if (params_.compress) mysql_options(h_, MYSQL_OPT_COMPRESS, nullptr);
+    mysql_options(h_, MYSQL_SET_CHARSET_NAME, "cp1250");
+    const QByteArray host = params_.host.toUtf8(), user = params_.user.toUtf8(), pass = params_.password.toUtf8(),
+                     dbname = params_.database.toUtf8(), sock = params_.socket.toUtf8();
+    const bool viaSocket = !params_.socket.isEmpty();
+    if (!mysql_real_connect(h_, viaSocket ? nullptr : host.constData(), user.constData(), pass.constData(),
+                            dbname.constData(), unsigned(params_.port), viaSocket ? sock.constData() : nullptr, 0))
+        throw std::runtime_error(std::string("floor connection: ") + mysql_error(h_));
+}
+
+void Floor::run(const QByteArray& statement) {
+    if (statement.startsWith("connect ")) {
+        connect();
+        return;
+    }
+    if (mysql_real_query(h_, statement.constData(), (unsigned long)statement.size()) != 0)
+        throw std::runtime_error(std::string("floor statement failed: ") + mysql_error(h_) + "\n  in: " +
+                                 statement.left(200).toStdString());
+    for (;;) {
+        if (MYSQL_RES* res = mysql_use_result(h_)) {
+            while (mysql_fetch_row(res)) {
+            }
+            mysql_free_result(res);
+        }
+        if (!mysql_more_results(h_) || mysql_next_result(h_) != 0) break;
+    }
+}
+
+void Floor::replay(const std::vector<QByteArray>& statements) {
+    for (const QByteArray& s : statements) run(s);
+}
+
+void Floor::releaseLocks() { run("do release_all_locks()"); }
+
+std::pair<long long, long long> Floor::bytes() {
+    std::pair<long long, long long> out{0, 0};
+    const char* q = "show session status where Variable_name in ('Bytes_sent', 'Bytes_received')";
+    if (mysql_query(h_, q) != 0) return out;
+    MYSQL_RES* res = mysql_store_result(h_);
+    while (MYSQL_ROW r = mysql_fetch_row(res)) {
+        const long long v = QByteArray(r[1]).toLongLong();
+        if (QByteArray(r[0]) == "Bytes_sent") out.first = v;
+        else out.second = v;
+    }
+    mysql_free_result(res);
+    return out;
+}
+
+Comparison compare(Floor& floor, const Operation& op) {
+    std::vector<double> program, floorMs;
+    std::vector<QByteArray> sent;
+    int statements = 0;
+    for (int i = 0; i < op.pairs; ++i) {
+        if (op.prepare) op.prepare();
+        std::vector<QString> seen;
+        db::StatementTrace& trace = op.traced().trace();
+        trace.observer = [&](const QString& s) { seen.push_back(s); };
+        QElapsedTimer t;
+        t.start();
+        op.program();
+        program.push_back(double(t.nsecsElapsed()) / 1e6);
+        trace.observer = nullptr;
+        sent.clear();
+        for (const QString& s : seen) sent.push_back(core::toCp1250(s));
+        statements = int(sent.size());
+
+        if (op.prepareFloor) op.prepareFloor();
+        else if (op.prepare) op.prepare();
+        t.start();
+        floor.replay(sent);
+        floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        floor.releaseLocks();
+        if (op.afterFloor) op.afterFloor();
+    }
+    Comparison c;
+    c.name = op.name;
+    c.program = summarize(std::move(program));
+    c.floor = summarize(std::move(floorMs));
+    c.ratio = c.floor.median > 0 ? c.program.median / c.floor.median : 0;
+    c.target = op.target;
+    c.statements = statements;
+    return c;
+}
+
+void print(const Comparison& c) {
+    QString line = QString("%1: program %2 ms, floor %3 ms, ratio %4 (%5 statements; program min %6, floor min %7, %8 pairs)")
+                       .arg(c.name)
+                       .arg(c.program.median, 0, 'f', 2)
+                       .arg(c.floor.median, 0, 'f', 2)
+                       .arg(c.ratio, 0, 'f', 2)
+                       .arg(c.statements)
+                       .arg(c.program.min, 0, 'f', 2)
+                       .arg(c.floor.min, 0, 'f', 2)
+                       .arg(c.program.runs);
+    if (c.target > 0)
+        line += QString("; target <= %1: %2").arg(c.target, 0, 'f', 2).arg(c.ratio <= c.target ? "met" : "MISSED");
+    note(line);
+    note(QString("ratio\t%1\t%2\t%3\t%4\t%5")
+             .arg(c.name)
+             .arg(c.program.median, 0, 'f', 2)
+             .arg(c.floor.median, 0, 'f', 2)
+             .arg(c.ratio, 0, 'f', 2)
+             .arg(c.target > 0 ? QString::number(c.target, 'f', 2) : QString("-")));
 }
 
 int runsFromArguments(int argc, char** argv, int def) {

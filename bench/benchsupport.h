@@ -2,10 +2,13 @@
 
 #include "support/testdatabase.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
+
+struct st_mysql;
 
 // What every benchmark program needs: a fresh database on the server scripts/bench started
 // (TALIRKA_TEST_SOCKET, or TALIRKA_TEST_HOST / TALIRKA_TEST_PORT), a clock and a way to print
@@ -34,6 +37,73 @@ void note(const QString& text);
 // SQL literals of row i in the order of `columns` (use sql::q / sql::num).
 void bulkInsert(db::Connection& c, const QString& table, const QStringList& columns, int count,
                 const std::function<QStringList(int)>& values, int batch = 500);
+
+// The floor an operation cannot beat: the statements the program sent for it, replayed by a bare
+// MariaDB client with the program's connection options (host or socket, compression, timeouts),
+// every row fetched with mysql_use_result and dropped. A "connect ..." line of the statement trace
+// connects again, as the program did.
+class Floor {
+public:
+    explicit Floor(const db::ConnectionParams& params);
+    ~Floor();
+    Floor(const Floor&) = delete;
+    Floor& operator=(const Floor&) = delete;
+    void replay(const std::vector<QByteArray>& statements);
+    // The server locks a replay took (the program's own session takes them again).
+    void releaseLocks();
+    // Where the next "connect" line connects to (a benchmark that creates a new database).
+    void setParams(const db::ConnectionParams& params) { params_ = params; }
+    // Bytes the server sent and received on this connection so far (Bytes_sent, Bytes_received).
+    std::pair<long long, long long> bytes();
+
+private:
+    void connect();
+    void run(const QByteArray& statement);
+    db::ConnectionParams params_;
+    st_mysql* h_ = nullptr;
+};
+
+// One program operation against its floor, run interleaved on the same data: prepare, program,
+// prepare, floor, ... `pairs` times. The statements the traced connection sends during each
+// program run are what the next floor run replays.
+struct Comparison {
+    QString name;
+    Figures program, floor;
+    double ratio = 0;
+    double target = 0;   // the ratio to stay under, 0 = none
+    int statements = 0;  // sent by one program run
+};
+
+struct Operation {
+    QString name;
+    std::function<db::Connection&()> traced;   // asked after prepare: start-up makes a new one
+    std::function<void()> program;
+    std::function<void()> prepare;             // before every run of either kind, not timed
+    double target = 0;
+    int pairs = 9;
+    std::function<void()> prepareFloor;        // before a floor run instead of prepare
+    std::function<void()> afterFloor;          // undoes what the replay stored, not timed
+};
+
+Comparison compare(Floor& floor, const Operation& op);
+// "{name}: program 12.3 ms, floor 8.1 ms, ratio 1.52 (target <= 1.50: MISSED)", and a line
+// "ratio\t{name}\t{program}\t{floor}\t{ratio}\t{target}" that scripts/bench gathers into its table.
+void print(const Comparison& c);
+
+// A store at its users' scale: articles, cards (an equal number per article) and movements, receipts
+// and issues of 40 lines each, over `years` years ending with 2024, spread over the cards; built by
+// the server from a number sequence (not timed). Article i is articleNumber(i), card k is
+// cardNumber(k) of article k / (cards / articles).
+struct StoreScale {
+    int articles = 5000;
+    int cards = 20000;
+    int movements = 1000000;
+    int years = 20;
+    int linesPerDocument = 40;
+};
+void buildStore(db::Connection& c, const StoreScale& scale);
+QString articleNumber(int i);
+QString cardNumber(const StoreScale& scale, int k);
 
 // The number of runs: --runs N, else TALIRKA_BENCH_RUNS, else `def`.
 int runsFromArguments(int argc, char** argv, int def);

@@ -42,6 +42,12 @@ QString ownIPv4Address() {
     return loopback.isEmpty() ? "255.255.255.255" : loopback;
 }
 
+bool compressSetting(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    // Only a clear "no" turns it off: a typo keeps the protocol the installation always had.
+    return !(v == "no" || v == "ne" || v == "false" || v == "0" || v == "n");
+}
+
 db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     db::ConnectionParams p;
     if (!config.sectionExists("LogOn")) {
@@ -59,6 +65,7 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     p.socket = config.readString("LogOn", "Socket");
     // Seconds a statement may wait for the server before the user is told the network is gone.
     p.readTimeout = p.writeTimeout = std::max(1, config.readInteger("LogOn", "Timeout", 60));
+    p.compress = compressSetting(config.readString("LogOn", "Compress"));
     if (p.host.compare(MakerServer::host(), Qt::CaseInsensitive) == 0) p.host = MakerServer::address();
     return p;
 }
@@ -136,7 +143,7 @@ void DataModuleStartup::checkBaseTables() {
     auto& c = s_.conn();
     const auto rs = c.query("show tables");
     QSet<QString> present;
-    for (const auto& row : rs.rows) present.insert(row.value(0).toString().toLower());
+    for (int r = 0; r < rs.rowCount(); ++r) present.insert(rs.textAt(r, 0).toLower());
     for (const char* table : base)
         if (!present.contains(table))
             throw db::Error(1146, QString("Table '%1.%2' doesn't exist").arg(c.params().database, table), "show tables");

@@ -16,6 +16,8 @@ struct MakerServer {
 // The connection settings of the program configuration file (section LogOn), with the defaults
 // of every key; without the section the built-in values.
 db::ConnectionParams readConnectionSettings(const core::IniFile& config);
+// [LogOn] Compress: the compressed protocol unless the value says no ("no", "ne", "false", "0").
+bool compressSetting(const QString& value);
 
 // This computer's own IPv4 address, dotted; 255.255.255.255 when it cannot be found.
 QString ownIPv4Address();

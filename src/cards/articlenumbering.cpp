@@ -39,7 +39,7 @@ QString ArticleNumbering::NOVECISLO(db::Connection& c, const QString& group) {
     const auto rs = c.query("select jkpov from cenik where substring(jkpov from 1 for 3) = " + sql::q(group));
     QStringList existing;
     existing.reserve(rs.rowCount());
-    for (const auto& row : rs.rows) existing << row[0].toString();
+    for (int i = 0; i < rs.rowCount(); ++i) existing << rs.textAt(i, 0);
     return next(group, existing);
 }
 

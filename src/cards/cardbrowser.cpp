@@ -52,7 +52,6 @@ void CardBrowser::openLists() {
     sqlcenik.close();
     sqlkarta.setStatement(cardStatement());
     sqlkarta.open();
-    jkpovColumn_ = sqlkarta.fieldIndex("JKPOV");
     mnozColumn_ = sqlkarta.fieldIndex("MNOZ");
     sqlcenik.setStatement(priceListStatement(set_.Tag));
     sqlcenik.open();
@@ -105,17 +104,12 @@ void CardBrowser::sortCards(const QString& key) {
 void CardBrowser::setLinked(bool on) { linked_ = on; }
 
 void CardBrowser::linkCards() {
-    const bool article = hasArticle();
-    const QString jkpov = article ? currentJkpov() : QString();
-    const int jc = jkpovColumn_;
-    const int mc = mnozColumn_;
-    const bool nonZero = set_.jen_nenulove;
     // Without an article no card is listed (a card without an article number is no answer).
-    sqlkarta.setFilter([=](const db::Dataset& ds, int row) {
-        if (!article) return false;
-        if (ds.sourceValue(row, jc).toString() != jkpov) return false;
-        return !nonZero || ds.sourceValue(row, mc).toDouble() != 0.0;
-    });
+    const QString jkpov = hasArticle() ? QString(currentJkpov().isNull() ? QString("") : currentJkpov()) : QString();
+    const int mc = mnozColumn_;
+    db::Dataset::Filter nonZero;
+    if (set_.jen_nenulove) nonZero = [mc](const db::Dataset& ds, int row) { return ds.sourceValue(row, mc).toDouble() != 0.0; };
+    sqlkarta.setKeyFilter("JKPOV", jkpov, nonZero);
     if (cardsChanged) cardsChanged();
 }
 
@@ -155,7 +149,7 @@ bool CardBrowser::takeOverIntoDocument() {
         if (!t3.isOpen()) t3.open();
         auto& c = s_.conn();
         c.exec("insert into " + s_.dm.pracTabulka + " (typ) value (default)");
-        const auto id = c.query("select last_insert_id() as posledni").rows.value(0).value(0);
+        const auto id = c.query("select last_insert_id() as posledni").at(0, 0);
         t3.refresh();
         t3.locate("id", id);
     }

@@ -71,7 +71,7 @@ private:
     QString sortKey_ = "mnoz";
     bool linked_ = true;
     QDate today_;
-    int jkpovColumn_ = -1, mnozColumn_ = -1;
+    int mnozColumn_ = -1;
 };
 
 } // namespace cards

@@ -32,7 +32,7 @@ QString CardNumbering::novecislokarty(db::Connection& c, const QString& jkpov) {
                             sql::q(jkpov) + " order by cislokarty");
     QStringList cards;
     cards.reserve(rs.rowCount());
-    for (const auto& row : rs.rows) cards << row[0].toString();
+    for (int i = 0; i < rs.rowCount(); ++i) cards << rs.textAt(i, 0);
     return lowestFree(jkpov, cards);
 }
 

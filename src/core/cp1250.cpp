@@ -49,7 +49,9 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in) {
 
 QByteArray toCp1250(const QString& text) { return convert("CP1250", "UTF-8", text.toUtf8()); }
 
-QString fromCp1250(const QByteArray& bytes) {
+QString fromCp1250(const QByteArray& bytes) { return fromCp1250(bytes.constData(), bytes.size()); }
+
+QString fromCp1250(const char* bytes, qsizetype size) {
     // cp1250 is one byte a character: a table of the 256 values, made once through iconv, turns a
     // cell into text without opening a converter for every cell of a large result.
     static const std::array<char16_t, 256> table = [] {
@@ -60,9 +62,9 @@ QString fromCp1250(const QByteArray& bytes) {
         }
         return t;
     }();
-    QString out(bytes.size(), Qt::Uninitialized);
+    QString out(size, Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) d[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
+    for (qsizetype i = 0; i < size; ++i) d[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
     return out;
 }
 

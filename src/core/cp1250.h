@@ -9,6 +9,7 @@ namespace core {
 // Characters cp1250 cannot hold become "?".
 QByteArray toCp1250(const QString& text);
 QString fromCp1250(const QByteArray& bytes);
+QString fromCp1250(const char* data, qsizetype size);
 
 // Files an older installation wrote may be cp1250: UTF-8 when the bytes are valid UTF-8.
 QString decodeLegacyText(const QByteArray& bytes);

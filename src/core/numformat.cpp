@@ -2,45 +2,77 @@
 
 #include "core/rounding.h"
 
+#include <QHash>
+#include <charconv>
 #include <cmath>
 
 namespace core {
 
-QString formatNumber(double value, const QString& pattern) {
+NumberPattern::NumberPattern(const QString& pattern) {
+    const int dot = int(pattern.indexOf('.'));
+    const QString intPat = dot < 0 ? pattern : pattern.left(dot);
+    const QString fracPat = dot < 0 ? QString() : pattern.mid(dot + 1);
+    places_ = int(fracPat.size());
+    optional_ = int(fracPat.count('#'));
+    grouped_ = intPat.trimmed().contains(' ');
+    minInt_ = int(intPat.count('0'));
+}
+
+QString NumberPattern::format(double value) const {
     // A division by zero upstream must not print digits of garbage.
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    const int dot = pattern.indexOf('.');
-    const QString intPat = dot < 0 ? pattern : pattern.left(dot);
-    const QString fracPat = dot < 0 ? QString() : pattern.mid(dot + 1);
-    const int places = int(fracPat.size());
-    const bool grouped = intPat.trimmed().contains(' ');
-    const int minInt = int(intPat.count('0'));
-
-    const double r = roundTo(value, places);
-    QString digits = QString::number(std::fabs(r), 'f', places);
-    QString ip = places > 0 ? digits.left(digits.indexOf('.')) : digits;
-    QString fp = places > 0 ? digits.mid(digits.indexOf('.') + 1) : QString();
-    // Trailing optional fraction digits ("#") are dropped when zero.
-    int optional = int(fracPat.count('#'));
-    while (optional-- > 0 && fp.endsWith('0')) fp.chop(1);
-
-    // "### ###.000" leaves out a zero integer part (",500"), but a zero is printed as "0,000".
-    if (ip == "0" && minInt == 0 && r != 0) ip.clear();
-    while (ip.size() < minInt) ip.prepend('0');
-    if (grouped && ip.size() > 3) {
-        QString g;
-        int n = 0;
-        for (int i = int(ip.size()) - 1; i >= 0; --i) {
-            g.prepend(ip[i]);
-            if (++n % 3 == 0 && i > 0) g.prepend(' ');
-        }
-        ip = g;
+    // Rounded as roundTo() rounds, on the printed digits: nine decimals recover the decimal the
+    // user or the database meant, then the digit after the last place decides, halves away from zero.
+    const int places = std::min(places_, 8);
+    char buf[400];
+    const auto printed = std::to_chars(buf + 1, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 9);
+    if (printed.ec != std::errc()) return QString::number(value);
+    char* digits = buf + 1;
+    char* dot = std::find(digits, printed.ptr, '.');
+    // The kept digits: the integer part and `places` decimals, the dot taken out.
+    std::copy(dot + 1, dot + 1 + places, dot);
+    char* end = dot + places;
+    if (dot[places + 1] >= '5') {
+        char* p = end - 1;
+        while (p >= digits && *p == '9') *p-- = '0';
+        if (p >= digits) ++*p;
+        else *--digits = '1';
     }
-    QString out = ip;
-    if (!fp.isEmpty()) out += ',' + fp;
-    const bool negative = r < 0;
-    return negative ? '-' + out : out;
+    int intLen = int(end - digits) - places;
+    const bool nonZero = std::any_of(digits, end, [](char c) { return c != '0'; });
+    const bool negative = value < 0 && nonZero;
+    int fracLen = places;
+    for (int optional = optional_; optional > 0 && fracLen > 0 && digits[intLen + fracLen - 1] == '0'; --optional) --fracLen;
+    // "### ###.000" leaves out a zero integer part (",500"), but a zero is printed as "0,000".
+    if (intLen == 1 && digits[0] == '0' && minInt_ == 0 && nonZero) {
+        ++digits;
+        intLen = 0;
+    }
+    const int pad = std::max(0, minInt_ - intLen);
+    const int total = intLen + pad;
+    const int groups = grouped_ && total > 3 ? (total - 1) / 3 : 0;
+    QString out(qsizetype(negative) + total + groups + (fracLen > 0 ? 1 + fracLen : 0), Qt::Uninitialized);
+    QChar* o = out.data();
+    if (negative) *o++ = '-';
+    for (int i = 0; i < total; ++i) {
+        *o++ = QLatin1Char(i < pad ? '0' : digits[i - pad]);
+        const int left = total - 1 - i;
+        if (groups && left > 0 && left % 3 == 0) *o++ = ' ';
+    }
+    if (fracLen > 0) {
+        *o++ = ',';
+        for (int i = 0; i < fracLen; ++i) *o++ = QLatin1Char(digits[intLen + i]);
+    }
+    return out;
+}
+
+QString formatNumber(double value, const QString& pattern) {
+    // The grids and reports use a handful of patterns: each is read once.
+    static thread_local QHash<QString, NumberPattern> patterns;
+    auto it = patterns.constFind(pattern);
+    if (it == patterns.constEnd()) it = patterns.insert(pattern, NumberPattern(pattern));
+    return it->format(value);
 }
 
 std::optional<double> parseNumber(const QString& text) {

@@ -5,11 +5,23 @@
 
 namespace core {
 
-// Formats like the program's display patterns: "# ##0.00", "## ##0.0000", "### ###.000".
-// A blank in the integer part asks for thousands grouping with a blank; the screen uses a decimal
-// comma. Digits "0" are always printed, "#" only when needed, so "### ###.000" prints 0.5 as ",500";
-// a zero is still "0,000".
-// A value that is no finite number prints as "INF", "-INF" or "NAN".
+// A display pattern of the program: "# ##0.00", "## ##0.0000", "### ###.000". A blank in the
+// integer part asks for thousands grouping with a blank; the screen uses a decimal comma. Digits
+// "0" are always printed, "#" only when needed, so "### ###.000" prints 0.5 as ",500";
+// a zero is still "0,000". A value
+// that is no finite number prints as "INF", "-INF" or "NAN". Read once, it formats many values.
+class NumberPattern {
+public:
+    explicit NumberPattern(const QString& pattern);
+    QString format(double value) const;
+
+private:
+    int places_ = 0;     // decimals
+    int optional_ = 0;   // of them "#": dropped when zero at the end
+    bool grouped_ = false;
+    int minInt_ = 0;     // integer digits always printed
+};
+
 QString formatNumber(double value, const QString& pattern);
 
 // Quantities with four places, money with two.

@@ -39,33 +39,6 @@ FieldKind kindOf(const MYSQL_FIELD& f) {
     }
 }
 
-QVariant convert(FieldKind kind, const char* data, unsigned long len) {
-    if (!data) return QVariant();
-    const QByteArray raw(data, qsizetype(len));
-    switch (kind) {
-    case FieldKind::Integer: return QVariant(raw.toLongLong());
-    case FieldKind::Decimal: return QVariant(raw.toDouble());
-    case FieldKind::Date: {
-        const QDate d = QDate::fromString(QString::fromLatin1(raw), "yyyy-MM-dd");
-        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-    }
-    case FieldKind::DateTime: {
-        // A document's lines share one date: building a local date-time costs a time-zone look-up,
-        // so the last one is reused.
-        static thread_local QByteArray lastRaw;
-        static thread_local QVariant lastValue;
-        if (raw == lastRaw) return lastValue;
-        QDateTime dt = QDateTime::fromString(QString::fromLatin1(raw.left(19)), "yyyy-MM-dd hh:mm:ss");
-        lastRaw = raw;
-        lastValue = dt.isValid() ? QVariant(dt) : QVariant(QMetaType(QMetaType::QDateTime));
-        return lastValue;
-    }
-    case FieldKind::Text: return QVariant(core::fromCp1250(raw));
-    case FieldKind::Other: return QVariant(raw);
-    }
-    return {};
-}
-
 } // namespace
 
 Connection::Connection() = default;
@@ -99,7 +72,7 @@ void Connection::connectHandle() {
     mysql_options(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(h, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
     mysql_options(h, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
-    mysql_options(h, MYSQL_OPT_COMPRESS, nullptr);
+    if (params_.compress) mysql_options(h, MYSQL_OPT_COMPRESS, nullptr);
     mysql_options(h, MYSQL_SET_CHARSET_NAME, "cp1250");
     const ConnectionParams& params = params_;
     const QByteArray host = params.host.toUtf8(), user = core::toCp1250(params.user),
@@ -143,8 +116,10 @@ void Connection::reconnectIfLost(const QString& statement) {
 
 void Connection::fail(const QString& statement) {
     if (!handle_) throw Error(2006, "Not connected to the database server", statement);
-    const unsigned no = mysql_errno(handle_);
-    const QString text = core::fromCp1250(mysql_error(handle_));
+    fail(statement, mysql_errno(handle_), core::fromCp1250(mysql_error(handle_)));
+}
+
+void Connection::fail(const QString& statement, unsigned no, const QString& text) {
     if (isConnectionLost(no)) {
         // The server has rolled back and released whatever this session held.
         mysql_close(handle_);
@@ -188,7 +163,9 @@ void Connection::exec(const QString& statement) {
 ResultSet Connection::query(const QString& statement) {
     run(statement);
     ResultSet rs;
-    MYSQL_RES* res = mysql_store_result(handle_);
+    // Rows come straight from the network into the result's own memory, without a second copy
+    // held by the client library.
+    MYSQL_RES* res = mysql_use_result(handle_);
     if (!res) {
         if (mysql_field_count(handle_) != 0) fail(statement);
         affected_ = mysql_affected_rows(handle_);
@@ -209,15 +186,14 @@ ResultSet Connection::query(const QString& statement) {
         f.notNull = (fs[i].flags & NOT_NULL_FLAG) != 0;
         rs.fields.push_back(f);
     }
-    rs.rows.reserve(qsizetype(mysql_num_rows(res)));
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-        unsigned long* lens = mysql_fetch_lengths(res);
-        Row r(static_cast<qsizetype>(n));
-        for (unsigned i = 0; i < n; ++i) r[int(i)] = convert(rs.fields[int(i)].kind, row[i], lens[i]);
-        rs.rows.push_back(std::move(r));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) rs.appendRaw(row, mysql_fetch_lengths(res), int(n));
+    if (const unsigned no = mysql_errno(handle_)) {
+        const QString text = core::fromCp1250(mysql_error(handle_));
+        mysql_free_result(res);
+        fail(statement, no, text);
     }
     mysql_free_result(res);
-    affected_ = rs.rows.size();
+    affected_ = rs.rowCount();
     drainResults(statement);
     return rs;
 }

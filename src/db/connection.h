@@ -24,6 +24,9 @@ struct ConnectionParams {
     // dead network becomes an error the user is told about, not a frozen window.
     int readTimeout = 60;
     int writeTimeout = 60;
+    // The compressed client protocol: fewer bytes on a slow line, more processor time on both
+    // ends (on a fast network it only costs).
+    bool compress = true;
 };
 
 // One connection to a MariaDB/MySQL server. It speaks cp1250 to the server and UTF-8 QString to
@@ -71,6 +74,7 @@ private:
     void connectHandle();
     void reconnectIfLost(const QString& statement);
     [[noreturn]] void fail(const QString& statement);
+    [[noreturn]] void fail(const QString& statement, unsigned errorNumber, const QString& text);
     void run(const QString& statement);
     void drainResults(const QString& statement);
 

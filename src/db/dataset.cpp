@@ -10,6 +10,8 @@ namespace db {
 
 void Dataset::open() {
     data_ = conn_->query(sql_);
+    ++reading_;
+    keyRowsValid_ = false;
     open_ = true;
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : 0;
@@ -19,6 +21,9 @@ void Dataset::open() {
 
 void Dataset::close() {
     data_ = {};
+    ++reading_;
+    keyRows_.clear();
+    keyRowsValid_ = false;
     visible_.clear();
     open_ = false;
     cur_ = -1;
@@ -30,6 +35,8 @@ void Dataset::refresh() {
     const QVariant key = (keyCol >= 0 && cur_ >= 0) ? valueAt(cur_, keyCol) : QVariant();
     const int pos = cur_;
     data_ = conn_->query(sql_);
+    ++reading_;
+    keyRowsValid_ = false;
     open_ = true;
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : std::clamp(pos, 0, int(visible_.size()) - 1);
@@ -41,12 +48,40 @@ void Dataset::refresh() {
 
 void Dataset::rebuildVisible() {
     visible_.clear();
-    visible_.reserve(data_.rows.size());
-    for (int i = 0; i < data_.rows.size(); ++i)
+    if (!keyColumnName_.isEmpty()) {
+        // The column is looked up again: a reopened statement may list it elsewhere.
+        keyColumn_ = data_.indexOf(keyColumnName_);
+        if (keyValue_.isNull() || keyColumn_ < 0) return;
+        if (!keyRowsValid_) {
+            keyRows_.clear();
+            for (int i = 0; i < data_.rowCount(); ++i) keyRows_[data_.textAt(i, keyColumn_)].push_back(i);
+            keyRowsValid_ = true;
+        }
+        const auto it = keyRows_.constFind(keyValue_);
+        if (it == keyRows_.constEnd()) return;
+        for (int i : *it)
+            if (!filter_ || filter_(*this, i)) visible_.push_back(i);
+        return;
+    }
+    visible_.reserve(data_.rowCount());
+    for (int i = 0; i < data_.rowCount(); ++i)
         if (!filter_ || filter_(*this, i)) visible_.push_back(i);
 }
 
+void Dataset::setKeyFilter(const QString& column, const QString& key, Filter also) {
+    if (column.compare(keyColumnName_, Qt::CaseInsensitive) != 0) keyRowsValid_ = false;
+    keyColumnName_ = column;
+    keyValue_ = key;
+    filter_ = std::move(also);
+    rebuildVisible();
+    cur_ = visible_.isEmpty() ? -1 : 0;
+    eof_ = visible_.isEmpty();
+    if (afterScroll) afterScroll();
+}
+
 void Dataset::setFilter(Filter f) {
+    keyColumnName_.clear();
+    keyColumn_ = -1;
     filter_ = std::move(f);
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : 0;
@@ -88,18 +123,17 @@ QVariant Dataset::valueAt(int row, const QString& column) const {
 
 QVariant Dataset::valueAt(int row, int column) const {
     if (row < 0 || row >= visible_.size() || column < 0 || column >= data_.columnCount()) return {};
-    return data_.rows[visible_[row]][column];
+    return data_.at(visible_[row], column);
 }
 
 QVariant Dataset::sourceValue(int sourceRow, const QString& column) const {
     const int c = data_.indexOf(column);
-    if (c < 0 || sourceRow < 0 || sourceRow >= data_.rows.size()) return {};
-    return data_.rows[sourceRow][c];
+    if (c < 0) return {};
+    return data_.at(sourceRow, c);
 }
 
 QVariant Dataset::sourceValue(int sourceRow, int column) const {
-    if (column < 0 || column >= data_.columnCount() || sourceRow < 0 || sourceRow >= data_.rows.size()) return {};
-    return data_.rows[sourceRow][column];
+    return data_.at(sourceRow, column);
 }
 
 bool Dataset::locate(const QString& column, const QVariant& v, bool partial) {
@@ -108,7 +142,7 @@ bool Dataset::locate(const QString& column, const QVariant& v, bool partial) {
     const bool isText = v.typeId() == QMetaType::QString;
     const QString needle = v.toString();
     for (int i = 0; i < visible_.size(); ++i) {
-        const QVariant& x = data_.rows[visible_[i]][c];
+        const QVariant x = data_.at(visible_[i], c);
         bool hit;
         if (isText) {
             const QString s = x.toString();
@@ -168,10 +202,13 @@ void Dataset::storeRow(int row, const QVector<QPair<QString, QVariant>>& values)
         sets << data_.fields[c].name + " = " + literal(data_.fields[c], value);
         converted.push_back({c, value});
     }
-    Row& r = data_.rows[visible_[row]];
+    const int source = visible_[row];
     conn_->exec(QString("update %1 set %2 where %3 = %4")
-                    .arg(table_, sets.join(", "), key_, literal(data_.fields[keyCol], r[keyCol])));
-    for (const auto& [c, value] : converted) r[c] = value;
+                    .arg(table_, sets.join(", "), key_, literal(data_.fields[keyCol], data_.at(source, keyCol))));
+    for (const auto& [c, value] : converted) {
+        data_.set(source, c, value);
+        if (c == keyColumn_) keyRowsValid_ = false;   // the row now belongs to another key
+    }
 }
 
 } // namespace db

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 
+#include <QHash>
 #include <QVariant>
 #include <functional>
 
@@ -34,6 +35,8 @@ public:
     int rowCount() const { return int(visible_.size()); }
     bool isEmpty() const { return visible_.isEmpty(); }
     const QVector<Field>& fields() const { return data_.fields; }
+    // Counts the readings (open, refresh, close): what was looked up in the fields holds until it changes.
+    int reading() const { return reading_; }
     int fieldIndex(const QString& column) const { return data_.indexOf(column); }
 
     int recNo() const { return cur_; }          // 0-based, -1 when empty
@@ -57,6 +60,10 @@ public:
     using Filter = std::function<bool(const Dataset&, int sourceRow)>;
     void setFilter(Filter f);
     void clearFilter() { setFilter({}); }
+    // Shows only the rows whose column holds exactly this text (a null key: no row), of those only
+    // the ones `also` passes. The rows of every key are indexed once per reading, so that moving
+    // to another key touches only its own rows.
+    void setKeyFilter(const QString& column, const QString& key, Filter also = {});
     QVariant sourceValue(int sourceRow, const QString& column) const;
     // By column index (fieldIndex): a filter over many rows looks the column up once.
     QVariant sourceValue(int sourceRow, int column) const;
@@ -81,9 +88,15 @@ private:
     ResultSet data_;
     QVector<int> visible_;
     Filter filter_;
+    int keyColumn_ = -1;                     // the key filter's column, -1 without one
+    QString keyColumnName_;
+    QString keyValue_;
+    mutable QHash<QString, QVector<int>> keyRows_;   // source rows per key, ascending
+    mutable bool keyRowsValid_ = false;
     int cur_ = -1;
     bool eof_ = true;
     bool open_ = false;
+    int reading_ = 0;
 };
 
 } // namespace db

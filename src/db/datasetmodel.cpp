@@ -10,6 +10,7 @@ namespace db {
 void DatasetModel::setColumns(QVector<Column> columns) {
     beginResetModel();
     cols_ = std::move(columns);
+    fieldOf_.clear();
     endResetModel();
 }
 
@@ -34,9 +35,26 @@ int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isVa
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
 
+int DatasetModel::fieldOf(int column) const {
+    // A grid asks for every cell several times a paint: the field is looked up by name once per
+    // reading of the dataset (a new reading has a new field list).
+    if (ds_->reading() != readingSeen_ || fieldOf_.size() != cols_.size()) {
+        fieldOf_.resize(cols_.size());
+        for (int i = 0; i < cols_.size(); ++i) fieldOf_[i] = ds_->fieldIndex(cols_[i].field);
+        readingSeen_ = ds_->reading();
+    }
+    return fieldOf_[column];
+}
+
+QVariant DatasetModel::cellValue(int row, int column) const {
+    const int f = fieldOf(column);
+    // A column the statement does not give fails as it did when looked up by name.
+    return f >= 0 ? ds_->valueAt(row, f) : ds_->valueAt(row, cols_[column].field);
+}
+
 QString DatasetModel::displayText(int row, int column) const {
     const Column& c = cols_[column];
-    const QVariant v = ds_->valueAt(row, c.field);
+    const QVariant v = cellValue(row, column);
     if (v.isNull()) return {};
     switch (v.typeId()) {
     case QMetaType::Double: return c.format.isEmpty() ? core::formatNumber(v.toDouble(), "0.####") : core::formatNumber(v.toDouble(), c.format);
@@ -51,14 +69,15 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= cols_.size()) return {};
     if (role == Qt::DisplayRole) return displayText(index.row(), index.column());
     if (role == Qt::EditRole) {
-        const QVariant v = ds_->valueAt(index.row(), cols_[index.column()].field);
+        const QVariant v = cellValue(index.row(), index.column());
         if (v.typeId() == QMetaType::Double) return core::formatNumber(v.toDouble(), "0.######");
         return v;
     }
     if (role == Qt::TextAlignmentRole) {
         if (cols_[index.column()].alignment) return int(cols_[index.column()].alignment);
-        const QVariant v = ds_->valueAt(index.row(), cols_[index.column()].field);
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        const int f = fieldOf(index.column());
+        const FieldKind kind = f >= 0 ? ds_->fields()[f].kind : FieldKind::Text;
+        if ((kind == FieldKind::Decimal || kind == FieldKind::Integer) && !cellValue(index.row(), index.column()).isNull())
             return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};

@@ -55,8 +55,13 @@ signals:
     void editRejected(const QModelIndex& index, const QVariant& value);
 
 private:
+    int fieldOf(int column) const;   // the dataset's field of a grid column, -1 when missing
+    QVariant cellValue(int row, int column) const;
+
     Dataset* ds_;
     QVector<Column> cols_;
+    mutable QVector<int> fieldOf_;
+    mutable int readingSeen_ = -1;
 };
 
 } // namespace db

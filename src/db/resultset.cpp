@@ -1,8 +1,59 @@
 #include "db/resultset.h"
 
+#include "core/cp1250.h"
 #include "db/error.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <charconv>
+#include <cstring>
+
 namespace db {
+
+namespace {
+
+constexpr quint32 kNull = 0x80000000u;
+constexpr size_t kBlockSize = size_t(1) << 20;
+
+int digits(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd": an invalid date (the server's zero date) stays a null date.
+QDate dateOf(const char* p, qsizetype n) {
+    if (n < 10 || p[4] != '-' || p[7] != '-') return {};
+    const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return QDate(y, m, d);
+}
+
+QVariant dateTimeOf(const char* p, qsizetype n) {
+    // A document's lines share one date: building a local date-time costs a time-zone look-up,
+    // so the last one is reused.
+    static thread_local QByteArray lastRaw;
+    static thread_local QVariant lastValue;
+    const QByteArrayView raw(p, n);
+    if (raw == QByteArrayView(lastRaw)) return lastValue;
+    QDateTime dt;
+    const QDate d = dateOf(p, n);
+    if (d.isValid() && n >= 19 && p[10] == ' ' && p[13] == ':' && p[16] == ':') {
+        const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = digits(p + 17, 2);
+        const QTime t(h, mi, s);
+        if (t.isValid()) dt = QDateTime(d, t);
+    } else if (d.isValid() && n == 10) {
+        dt = QDateTime(d, QTime(0, 0));
+    }
+    lastRaw = raw.toByteArray();
+    lastValue = dt.isValid() ? QVariant(dt) : QVariant(QMetaType(QMetaType::QDateTime));
+    return lastValue;
+}
+
+} // namespace
 
 int ResultSet::indexOf(const QString& column) const {
     for (int i = 0; i < fields.size(); ++i)
@@ -10,17 +61,126 @@ int ResultSet::indexOf(const QString& column) const {
     return -1;
 }
 
-QVariant ResultSet::value(int row, const QString& column) const {
-    const int c = indexOf(column);
-    if (c < 0) throw Error(1054, QString("Unknown column '%1' in result").arg(column));
-    if (row < 0 || row >= rows.size()) return {};
-    return rows[row][c];
-}
-
 QStringList ResultSet::columnNames() const {
     QStringList out;
     for (const auto& f : fields) out << f.name;
     return out;
+}
+
+const char* ResultSet::raw(int row, int column, qsizetype& length) const {
+    const size_t cell = size_t(row) * size_t(fields.size()) + size_t(column);
+    const quint32 end = cellEnd_[cell];
+    if (end & kNull) {
+        length = 0;
+        return nullptr;
+    }
+    const quint32 start = column == 0 ? 0 : (cellEnd_[cell - 1] & ~kNull);
+    length = qsizetype(end - start);
+    return rowStart_[size_t(row)] + start;
+}
+
+QVariant ResultSet::at(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= fields.size()) return {};
+    if (!changed_.isEmpty()) {
+        const auto it = changed_.constFind(qint64(row) * fields.size() + column);
+        if (it != changed_.constEnd()) return *it;
+    }
+    qsizetype n = 0;
+    const char* p = raw(row, column, n);
+    if (!p) return {};
+    switch (fields[column].kind) {
+    case FieldKind::Integer: {
+        long long v = 0;
+        std::from_chars(p, p + n, v);
+        return QVariant(v);
+    }
+    case FieldKind::Decimal: {
+        double v = 0;
+        std::from_chars(p, p + n, v);
+        return QVariant(v);
+    }
+    case FieldKind::Date: {
+        const QDate d = dateOf(p, n);
+        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+    }
+    case FieldKind::DateTime: return dateTimeOf(p, n);
+    case FieldKind::Text: return QVariant(core::fromCp1250(p, n));
+    case FieldKind::Other: return QVariant(QByteArray(p, n));
+    }
+    return {};
+}
+
+QString ResultSet::textAt(int row, int column) const {
+    if (fields.value(column).kind == FieldKind::Text && changed_.isEmpty() && row >= 0 && row < rows_) {
+        qsizetype n = 0;
+        const char* p = raw(row, column, n);
+        return p ? core::fromCp1250(p, n) : QString();
+    }
+    return at(row, column).toString();
+}
+
+double ResultSet::numberAt(int row, int column) const {
+    const FieldKind k = fields.value(column).kind;
+    if ((k == FieldKind::Decimal || k == FieldKind::Integer) && changed_.isEmpty() && row >= 0 && row < rows_) {
+        qsizetype n = 0;
+        const char* p = raw(row, column, n);
+        double v = 0;
+        if (p) std::from_chars(p, p + n, v);
+        return v;
+    }
+    return at(row, column).toDouble();
+}
+
+QVariant ResultSet::value(int row, const QString& column) const {
+    const int c = indexOf(column);
+    if (c < 0) throw Error(1054, QString("Unknown column '%1' in result").arg(column));
+    return at(row, c);
+}
+
+void ResultSet::set(int row, int column, const QVariant& v) {
+    if (row < 0 || row >= rows_ || column < 0 || column >= fields.size()) return;
+    changed_.insert(qint64(row) * fields.size() + column, v);
+}
+
+char* ResultSet::allocate(size_t bytes) {
+    if (bytes > blockFree_) {
+        if (!blocks_) blocks_ = std::make_shared<std::vector<std::unique_ptr<char[]>>>();
+        const size_t size = std::max(bytes, kBlockSize);
+        blocks_->push_back(std::make_unique<char[]>(size));
+        blockPos_ = blocks_->back().get();
+        blockFree_ = size;
+    }
+    char* p = blockPos_;
+    blockPos_ += bytes;
+    blockFree_ -= bytes;
+    return p;
+}
+
+void ResultSet::appendRaw(const char* const* cells, const unsigned long* lengths, int n) {
+    size_t total = 0;
+    for (int i = 0; i < n; ++i)
+        if (cells[i]) total += lengths[i];
+    char* p = allocate(total);
+    rowStart_.push_back(p);
+    quint32 end = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!cells[i]) {
+            cellEnd_.push_back(end | kNull);
+            continue;
+        }
+        std::memcpy(p + end, cells[i], lengths[i]);
+        end += quint32(lengths[i]);
+        cellEnd_.push_back(end);
+    }
+    ++rows_;
+}
+
+void ResultSet::appendRow(const Row& values) {
+    const int n = int(fields.size());
+    std::vector<const char*> nulls(size_t(n), nullptr);
+    std::vector<unsigned long> lengths(size_t(n), 0);
+    appendRaw(nulls.data(), lengths.data(), n);
+    for (int c = 0; c < n && c < values.size(); ++c) changed_.insert(qint64(rows_ - 1) * n + c, values[c]);
 }
 
 } // namespace db

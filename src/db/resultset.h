@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+#include <vector>
 
 namespace db {
 
@@ -20,21 +24,54 @@ struct Field {
 
 using Row = QVector<QVariant>;
 
-// The rows of one select, fetched to the client. Column names compare without regard to case.
+// The rows of one select, fetched to the client. The cells stay as the server sent them (cp1250
+// text, numbers and dates as text) in one block of memory and become values only when read:
+// a large result costs its bytes, not an object per cell. Column names compare without regard
+// to case.
 class ResultSet {
 public:
     QVector<Field> fields;
-    QVector<Row> rows;
 
     int columnCount() const { return int(fields.size()); }
-    int rowCount() const { return int(rows.size()); }
-    bool isEmpty() const { return rows.isEmpty(); }
+    int rowCount() const { return rows_; }
+    bool isEmpty() const { return rows_ == 0; }
     int indexOf(const QString& column) const;   // -1 when missing
+    QStringList columnNames() const;
+
+    // The value of a cell by the column's kind: qlonglong, double, QDate, QDateTime, QString,
+    // QByteArray; an invalid QVariant for SQL null and outside the result.
+    QVariant at(int row, int column) const;
     QVariant value(int row, const QString& column) const;
     QString text(int row, const QString& column) const { return value(row, column).toString(); }
     double number(int row, const QString& column) const { return value(row, column).toDouble(); }
     long long integer(int row, const QString& column) const { return value(row, column).toLongLong(); }
-    QStringList columnNames() const;
+    // Without a QVariant in between (filters and indexes over many rows).
+    QString textAt(int row, int column) const;
+    double numberAt(int row, int column) const;
+
+    // The client copy of a value the program stored.
+    void set(int row, int column, const QVariant& v);
+    // A row of values (results put together by the program).
+    void appendRow(const Row& values);
+
+    // One row as the client library gives it: `n` cells (null pointer = SQL null) and their lengths.
+    void appendRaw(const char* const* cells, const unsigned long* lengths, int n);
+
+private:
+    struct Block;
+    // A cell's bytes; null when the cell is SQL null.
+    const char* raw(int row, int column, qsizetype& length) const;
+    char* allocate(size_t bytes);
+
+    int rows_ = 0;
+    // Per row where its bytes start; per cell where it ends within its row, high bit = null.
+    std::vector<const char*> rowStart_;
+    std::vector<quint32> cellEnd_;
+    // Blocks are only added to, so copies of a result may share them.
+    std::shared_ptr<std::vector<std::unique_ptr<char[]>>> blocks_;
+    size_t blockFree_ = 0;
+    char* blockPos_ = nullptr;
+    QHash<qint64, QVariant> changed_;   // stored or given values, by row * columns + column
 };
 
 } // namespace db

@@ -14,6 +14,7 @@ QString line(const QString& statement) {
 } // namespace
 
 void StatementTrace::record(const QString& statement) {
+    if (observer) observer(statement);
     if (!active_) return;
     last_.push_back(statement);
     while (last_.size() > kKept) last_.pop_front();

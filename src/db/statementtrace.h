@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace db {
 
@@ -23,6 +24,8 @@ public:
 
     void record(const QString& statement);
     QStringList last() const;               // oldest first
+    // Sees every statement as it is sent, traced to the file or not (the benchmarks replay them).
+    std::function<void(const QString&)> observer;
     // Appends the kept statements to the trace file once more, so that a copy of the file ends
     // with them even when an earlier write was lost.
     bool writeLast() const;

@@ -24,7 +24,7 @@ public:
     explicit ResultSetSource(std::shared_ptr<const db::ResultSet> rs) : rs_(std::move(rs)) {}
     int rowCount() const override { return rs_->rowCount(); }
     int columnIndex(const QString& column) const override { return rs_->indexOf(column); }
-    QVariant value(int row, int column) const override { return rs_->rows[row][column]; }
+    QVariant value(int row, int column) const override { return rs_->at(row, column); }
     const db::ResultSet& result() const { return *rs_; }
 
 private:

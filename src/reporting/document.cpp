@@ -19,10 +19,43 @@ bool isText(const Item& it) { return it.kind != ItemKind::HLine && it.kind != It
 
 } // namespace
 
+namespace {
+constexpr quint32 kNullText = 0x80000000u;
+}
+
+void PlacedBand::setTexts(const std::vector<QString>& texts) {
+    qsizetype total = 0;
+    for (const QString& t : texts) total += t.size();
+    joined_.clear();
+    joined_.reserve(total);
+    ends_.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        joined_ += texts[i];
+        ends_[i] = quint32(joined_.size()) | (texts[i].isNull() ? kNullText : 0);
+    }
+    joined_.squeeze();
+}
+
+QString PlacedBand::text(int item) const {
+    if (item < 0 || item >= int(ends_.size())) return {};
+    if (ends_[size_t(item)] & kNullText) return {};
+    const quint32 start = item == 0 ? 0 : (ends_[size_t(item) - 1] & ~kNullText);
+    const quint32 end = ends_[size_t(item)] & ~kNullText;
+    // An empty text stays empty, not null: it does not take the caption.
+    return end == start ? QString("") : joined_.mid(start, end - start);
+}
+
+void PlacedBand::setText(int item, const QString& t) {
+    std::vector<QString> texts(ends_.size());
+    for (size_t i = 0; i < ends_.size(); ++i) texts[i] = text(int(i));
+    if (item >= 0 && item < int(texts.size())) texts[size_t(item)] = t.isNull() ? QString("") : t;
+    setTexts(texts);
+}
+
 QString Document::textOf(const PlacedBand& pb, int i) const {
-    if (i < 0 || i >= int(pb.texts.size())) return {};
+    if (i < 0 || i >= pb.textCount()) return {};
     if (!pb.hidden.empty() && pb.hidden[i]) return {};
-    const QString& t = pb.texts[i];
+    const QString t = pb.text(i);
     return t.isNull() ? bands[pb.band].items[i].text : t;
 }
 
@@ -88,6 +121,7 @@ QImage Document::renderPage(int index, double dpi) const {
 }
 
 bool Document::savePdf(const QString& path) const {
+    completeLayout();
     QPdfWriter w(path);
     w.setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter));
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -111,6 +145,7 @@ bool Document::saveJpeg(const QString& path, int index, double dpi, int quality)
 }
 
 void Document::print(QPrinter& printer) const {
+    completeLayout();
     printer.setFullPage(true);
     printer.setDocName(name);
     QPainter p;
@@ -126,6 +161,7 @@ void Document::print(QPrinter& printer) const {
 }
 
 QStringList Document::dump() const {
+    completeLayout();
     QStringList out;
     for (int pg = 0; pg < pageCount(); ++pg) {
         for (const PlacedBand& pb : pages[pg].bands) {
@@ -165,6 +201,7 @@ QString Document::lineOf(const PlacedBand& pb) const {
 }
 
 QStringList Document::lines() const {
+    completeLayout();
     QStringList out;
     for (int pg = 0; pg < pageCount(); ++pg)
         for (const PlacedBand& pb : pages[pg].bands)
@@ -173,6 +210,7 @@ QStringList Document::lines() const {
 }
 
 QStringList Document::lines(const QString& bandName) const {
+    completeLayout();
     QStringList out;
     for (const Page& pg : pages)
         for (const PlacedBand& pb : pg.bands)

@@ -12,19 +12,31 @@ class QPrinter;
 
 namespace reporting {
 
+struct PendingLayout;
+
 // One band as laid out on a page: where it stands and the texts it prints.
 struct PlacedBand {
     int band = 0;                 // index into Document::bands
     double y = 0;                 // mm from the top margin
     double height = 0;
     std::optional<QColor> background;
-    std::vector<QString> texts;   // per item; a null text takes the item's caption
     std::vector<bool> hidden;     // per item, empty when all show
     // A wrapped text that needs more room pushes the items below it down: items whose top lies
     // at or below shiftFrom move by shift (mm), items reaching across it grow by it, and the band
     // is that much higher.
     double shiftFrom = 1e9;
     double shift = 0;
+
+    // The texts per item; a null text takes the item's caption. A report of a million lines holds
+    // millions of them: they are kept one after another in one string.
+    void setTexts(const std::vector<QString>& texts);
+    void setText(int item, const QString& text);
+    QString text(int item) const;
+    int textCount() const { return int(ends_.size()); }
+
+private:
+    QString joined_;
+    std::vector<quint32> ends_;   // where each item's text ends in joined_; the high bit marks a null text
 };
 
 struct Page {
@@ -40,8 +52,15 @@ public:
     std::vector<Band> bands;   // the band definitions the pages refer to (without their hooks)
     std::vector<Page> pages;
 
+    // Pages laid out so far: all of them once isComplete().
     int pageCount() const { return int(pages.size()); }
     bool isEmpty() const { return pages.empty(); }
+
+    // A report started with Report::start() lays out its pages in steps: up to `rows` more rows;
+    // true when the layout is complete. Printing, the exports and the text dumps complete it first.
+    bool isComplete() const { return !pending_; }
+    bool layoutMore(int rows) const;
+    void completeLayout() const;
     QSizeF pageSize() const { return {page.width, page.height}; }
 
     // Paints page `index` (0-based) with its top left corner at the painter's origin.
@@ -68,7 +87,11 @@ public:
     QString textOf(const PlacedBand& pb, int item) const;
 
 private:
+    friend class Report;
     QString lineOf(const PlacedBand& pb) const;
+    // The pages are the layout's output while it runs: a window that shows the document may
+    // continue it.
+    mutable std::shared_ptr<PendingLayout> pending_;
 };
 
 } // namespace reporting

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -111,7 +112,24 @@ TPrevForm::TPrevForm(std::shared_ptr<const Document> doc, ui::Prompter& prompter
     connect(pdf, &QPushButton::clicked, this, &TPrevForm::askPdf);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     view_->set(0, 100);
+    if (!doc_->isComplete()) {
+        layoutTimer_ = new QTimer(this);
+        layoutTimer_->setInterval(0);
+        connect(layoutTimer_, &QTimer::timeout, this, &TPrevForm::continueLayout);
+        layoutTimer_->start();
+    }
     updatePageLabel();
+}
+
+void TPrevForm::continueLayout() {
+    // Slices short enough that the window keeps answering the user.
+    if (doc_->layoutMore(1000)) layoutTimer_->stop();
+    updatePageLabel();
+}
+
+void TPrevForm::lastPage() {
+    doc_->completeLayout();
+    showPage(doc_->pageCount() - 1);
 }
 
 TPrevForm::~TPrevForm() = default;
@@ -149,6 +167,8 @@ void TPrevForm::zoomToFit() {
 }
 
 void TPrevForm::showPage(int index) {
+    while (index >= doc_->pageCount() && !doc_->layoutMore(1000)) {
+    }
     if (doc_->pageCount() == 0) return;
     page_ = std::clamp(index, 0, doc_->pageCount() - 1);
     view_->set(page_, zoom());
@@ -157,7 +177,10 @@ void TPrevForm::showPage(int index) {
 }
 
 void TPrevForm::updatePageLabel() {
-    pageLabel_->setText(QString("strana %1 z %2").arg(doc_->pageCount() ? page_ + 1 : 0).arg(doc_->pageCount()));
+    // The count shows once it is known.
+    pageLabel_->setText(QString("strana %1 z %2")
+                            .arg(doc_->pageCount() ? page_ + 1 : 0)
+                            .arg(doc_->isComplete() ? QString::number(doc_->pageCount()) : QString("…")));
 }
 
 void TPrevForm::printReport() {

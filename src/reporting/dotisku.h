@@ -9,6 +9,7 @@
 class QLabel;
 class QScrollArea;
 class QSpinBox;
+class QTimer;
 
 namespace reporting {
 
@@ -34,7 +35,7 @@ public:
     void firstPage() { showPage(0); }
     void priorPage() { showPage(page_ - 1); }
     void nextPage() { showPage(page_ + 1); }
-    void lastPage() { showPage(doc_->pageCount() - 1); }
+    void lastPage();   // waits for the layout of all pages
 
     void printReport();    // "tisk": the current printer; without one the user is told and the preview stays
     void printerSetup();   // "nastav"
@@ -50,6 +51,7 @@ protected:
 
 private:
     void updatePageLabel();
+    void continueLayout();
 
     std::shared_ptr<const Document> doc_;
     ui::Prompter& prompter_;
@@ -57,6 +59,7 @@ private:
     QScrollArea* area_ = nullptr;
     PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QTimer* layoutTimer_ = nullptr;   // lays out the pages after page 1 between the user's events
     int page_ = 0;
     bool shown_ = false;
 };

@@ -161,9 +161,24 @@ void BandContext::setVisible(const QString& name, bool visible) {
 
 class Paginator {
 public:
-    Paginator(const Report& r, const DataSource& data) : r_(r), data_(data) {}
+    // Over a report and rows the caller keeps for the whole layout.
+    Paginator(const Report& r, const DataSource& data) : r_(&r), data_(&data) {}
+    // Over its own copy of the report and a share of the rows and of whatever the hooks use.
+    Paginator(const Report& r, std::shared_ptr<const DataSource> data, std::shared_ptr<const void> owner)
+        : ownReport_(r), ownData_(std::move(data)), owner_(std::move(owner)) {
+        r_ = &*ownReport_;
+        data_ = ownData_.get();
+    }
+
+    Paginator(const Paginator&) = delete;
+    Paginator& operator=(const Paginator&) = delete;
 
     std::shared_ptr<Document> run();
+    // Starts the layout into `doc`; then step() lays out up to `rows` more rows and answers
+    // whether the layout is complete.
+    void begin(Document& doc);
+    bool step(int rows);
+    bool done() const { return done_; }
 
 private:
     struct BandRef {
@@ -184,11 +199,18 @@ private:
     double limit() const;
     QVariant keyOf(const Group& g, int gi, int row) const;
 
-    const Report& r_;
-    const DataSource& data_;
-    std::shared_ptr<Document> doc_;
+    std::optional<Report> ownReport_;
+    std::shared_ptr<const DataSource> ownData_;
+    std::shared_ptr<const void> owner_;
+    const Report* r_ = nullptr;
+    const DataSource* data_ = nullptr;
+    Document* doc_ = nullptr;
     std::unordered_map<const Band*, BandRef> refs_;
     std::vector<int> groupKeyColumns_;
+    std::vector<QVariant> keys_;
+    std::vector<QString> texts_;   // the band being laid out, before it is placed
+    int row_ = 0, rows_ = 0;
+    bool done_ = false;
     double y_ = 0;
     bool bodyOnPage_ = false;
     int lastRow_ = -1;
@@ -204,7 +226,7 @@ void Paginator::registerBand(const std::optional<Band>& b) {
     copy.beforePrint = nullptr;
     doc_->bands.push_back(std::move(copy));
     for (const Item& it : b->items) {
-        br.columns.push_back(it.kind == ItemKind::Field ? data_.columnIndex(it.column) : -1);
+        br.columns.push_back(it.kind == ItemKind::Field ? data_->columnIndex(it.column) : -1);
         if (it.kind == ItemKind::PageNumber) br.pageNumbers.push_back(int(br.columns.size()) - 1);
         if (it.wrap) br.wraps = true;
     }
@@ -212,13 +234,13 @@ void Paginator::registerBand(const std::optional<Band>& b) {
 }
 
 QVariant Paginator::keyOf(const Group& g, int gi, int row) const {
-    if (g.key) return g.key(data_, row);
+    if (g.key) return g.key(*data_, row);
     const int c = groupKeyColumns_[gi];
-    return c < 0 ? QVariant() : data_.value(row, c);
+    return c < 0 ? QVariant() : data_->value(row, c);
 }
 
 double Paginator::limit() const {
-    return r_.page.printableHeight() - (r_.pageFooter_ ? r_.pageFooter_->height : 0.0);
+    return r_->page.printableHeight() - (r_->pageFooter_ ? r_->pageFooter_->height : 0.0);
 }
 
 QFont qtFont(const Font& f) {
@@ -246,23 +268,24 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
     const Band& b = *br.def;
     out.band = br.index;
     out.height = b.height;
-    out.texts.assign(b.items.size(), QString());
+    std::vector<QString>& texts = texts_;
+    texts.assign(b.items.size(), QString());
     out.hidden.clear();
     out.background = b.background;
     for (size_t i = 0; i < b.items.size(); ++i) {
         const int c = br.columns[i];
-        if (c >= 0 && row >= 0) out.texts[i] = formatValue(data_.value(row, c), b.items[i].format);
-        else if (b.items[i].kind == ItemKind::Field) out.texts[i] = QString("");
+        if (c >= 0 && row >= 0) texts[i] = formatValue(data_->value(row, c), b.items[i].format);
+        else if (b.items[i].kind == ItemKind::Field) texts[i] = QString("");
     }
     const bool detail = b.kind == BandKind::Detail;
     if (b.beforePrint) {
         BandContext ctx;
         ctx.band_ = &b;
-        ctx.data_ = &data_;
+        ctx.data_ = data_;
         ctx.row_ = row;
         ctx.page_ = doc_->pageCount();
         ctx.line_ = detail ? line_ + 1 : line_;
-        ctx.texts_ = &out.texts;
+        ctx.texts_ = &texts;
         ctx.hidden_ = &out.hidden;
         const bool alternate = b.alternate && detail;
         if (alternate) ctx.background_ = (line_ + 1) % 2 ? kShadeGrey : QColor(Qt::white);
@@ -277,7 +300,7 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
         for (size_t i = 0; i < b.items.size(); ++i) {
             const Item& it = b.items[i];
             if (!it.wrap || (!out.hidden.empty() && out.hidden[i])) continue;
-            const QString t = out.texts[i].isNull() ? it.text : out.texts[i];
+            const QString t = texts[i].isNull() ? it.text : texts[i];
             const double grow = wrappedHeight(it, t) - it.rect.height();
             if (grow > out.shift) {
                 out.shift = grow;
@@ -286,6 +309,7 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
         }
         out.height += out.shift;
     }
+    out.setTexts(texts);
     return true;
 }
 
@@ -298,21 +322,21 @@ void Paginator::startPage(int row) {
         PlacedBand pb;
         if (!evaluate(*ref(b), row, pb)) return;
         pb.y = y_;
-        for (int i : ref(b)->pageNumbers) pb.texts[i] = b->items[i].text.arg(doc_->pageCount());
+        for (int i : ref(b)->pageNumbers) pb.setText(i, b->items[i].text.arg(doc_->pageCount()));
         y_ += pb.height;
         doc_->pages.back().bands.push_back(std::move(pb));
     };
-    header(r_.pageHeader_);
-    if (doc_->pageCount() == 1) header(r_.title_);
-    header(r_.columnHeader_);
+    header(r_->pageHeader_);
+    if (doc_->pageCount() == 1) header(r_->title_);
+    header(r_->columnHeader_);
 }
 
 void Paginator::finishPage() {
-    if (!r_.pageFooter_) return;
+    if (!r_->pageFooter_) return;
     PlacedBand pb;
-    if (!evaluate(*ref(r_.pageFooter_), lastRow_, pb)) return;
-    pb.y = r_.page.printableHeight() - pb.height;
-    for (int i : ref(r_.pageFooter_)->pageNumbers) pb.texts[i] = r_.pageFooter_->items[i].text.arg(doc_->pageCount());
+    if (!evaluate(*ref(r_->pageFooter_), lastRow_, pb)) return;
+    pb.y = r_->page.printableHeight() - pb.height;
+    for (int i : ref(r_->pageFooter_)->pageNumbers) pb.setText(i, r_->pageFooter_->items[i].text.arg(doc_->pageCount()));
     doc_->pages.back().bands.push_back(std::move(pb));
 }
 
@@ -325,59 +349,107 @@ void Paginator::place(BandRef* br, int row) {
         startPage(row);
     }
     pb.y = y_;
-    for (int i : br->pageNumbers) pb.texts[i] = br->def->items[i].text.arg(doc_->pageCount());
+    for (int i : br->pageNumbers) pb.setText(i, br->def->items[i].text.arg(doc_->pageCount()));
     y_ += pb.height;
     bodyOnPage_ = true;
     lastRow_ = row;
     doc_->pages.back().bands.push_back(std::move(pb));
 }
 
-std::shared_ptr<Document> Paginator::run() {
-    doc_ = std::make_shared<Document>();
-    doc_->name = r_.name;
-    doc_->fileTitle = r_.fileTitle;
-    doc_->page = r_.page;
-    for (const auto* b : {&r_.title_, &r_.pageHeader_, &r_.columnHeader_, &r_.detail_, &r_.summary_, &r_.pageFooter_})
+void Paginator::begin(Document& doc) {
+    doc_ = &doc;
+    doc_->name = r_->name;
+    doc_->fileTitle = r_->fileTitle;
+    doc_->page = r_->page;
+    for (const auto* b : {&r_->title_, &r_->pageHeader_, &r_->columnHeader_, &r_->detail_, &r_->summary_, &r_->pageFooter_})
         registerBand(*b);
-    for (const Group& g : r_.groups_) {
+    for (const Group& g : r_->groups_) {
         registerBand(g.header);
         registerBand(g.footer);
-        groupKeyColumns_.push_back(g.key ? -1 : data_.columnIndex(g.keyColumn));
+        groupKeyColumns_.push_back(g.key ? -1 : data_->columnIndex(g.keyColumn));
     }
-    if (r_.beforeReport) r_.beforeReport();
-    const int n = data_.rowCount();
-    if (n == 0 && !r_.printIfEmpty) return doc_;
+    if (r_->beforeReport) r_->beforeReport();
+    rows_ = data_->rowCount();
+    if (rows_ == 0 && !r_->printIfEmpty) {
+        done_ = true;
+        return;
+    }
+    startPage(rows_ > 0 ? 0 : -1);
+    lastRow_ = rows_ > 0 ? 0 : -1;
+    keys_.assign(r_->groups_.size(), QVariant());
+}
 
-    const int groups = int(r_.groups_.size());
-    startPage(n > 0 ? 0 : -1);
-    lastRow_ = n > 0 ? 0 : -1;
-    std::vector<QVariant> keys(groups);
-    for (int row = 0; row < n; ++row) {
+bool Paginator::step(int rows) {
+    if (done_) return true;
+    const int groups = int(r_->groups_.size());
+    const int n = rows_;
+    const int until = int(std::min<qint64>(n, qint64(row_) + std::max(rows, 1)));
+    for (; row_ < until; ++row_) {
+        const int row = row_;
         int level = 0;
         if (row > 0) {
             level = groups;
             for (int g = 0; g < groups; ++g) {
-                if (keyOf(r_.groups_[g], g, row) != keys[g]) {
+                if (keyOf(r_->groups_[g], g, row) != keys_[g]) {
                     level = g;
                     break;
                 }
             }
-            for (int g = groups - 1; g >= level; --g) place(ref(r_.groups_[g].footer), row - 1);
+            for (int g = groups - 1; g >= level; --g) place(ref(r_->groups_[g].footer), row - 1);
         }
         for (int g = level; g < groups; ++g) {
-            keys[g] = keyOf(r_.groups_[g], g, row);
-            if (r_.groups_[g].restartShading) line_ = 0;
-            place(ref(r_.groups_[g].header), row);
+            keys_[g] = keyOf(r_->groups_[g], g, row);
+            if (r_->groups_[g].restartShading) line_ = 0;
+            place(ref(r_->groups_[g].header), row);
         }
-        place(ref(r_.detail_), row);
+        place(ref(r_->detail_), row);
     }
+    if (row_ < n) return false;
     if (n > 0)
-        for (int g = groups - 1; g >= 0; --g) place(ref(r_.groups_[g].footer), n - 1);
-    place(ref(r_.summary_), n > 0 ? n - 1 : -1);
+        for (int g = groups - 1; g >= 0; --g) place(ref(r_->groups_[g].footer), n - 1);
+    place(ref(r_->summary_), n > 0 ? n - 1 : -1);
     finishPage();
-    return doc_;
+    done_ = true;
+    return true;
+}
+
+std::shared_ptr<Document> Paginator::run() {
+    auto doc = std::make_shared<Document>();
+    begin(*doc);
+    while (!step(1 << 30)) {
+    }
+    return doc;
 }
 
 std::shared_ptr<Document> Report::run(const DataSource& data) const { return Paginator(*this, data).run(); }
+
+// ---- layout in steps -------------------------------------------------------------------------------
+
+struct PendingLayout {
+    PendingLayout(const Report& r, std::shared_ptr<const DataSource> data, std::shared_ptr<const void> owner)
+        : paginator(r, std::move(data), std::move(owner)) {}
+    Paginator paginator;   // points into itself: never moved
+};
+
+std::shared_ptr<Document> Report::start(std::shared_ptr<const DataSource> data, std::shared_ptr<const void> owner) const {
+    auto doc = std::make_shared<Document>();
+    auto pending = std::make_shared<PendingLayout>(*this, std::move(data), std::move(owner));
+    pending->paginator.begin(*doc);
+    if (!pending->paginator.done()) doc->pending_ = pending;
+    // Page 1 is laid out once a second one begins (or the rows end).
+    while (doc->pending_ && doc->pageCount() < 2) doc->layoutMore(64);
+    return doc;
+}
+
+bool Document::layoutMore(int rows) const {
+    if (!pending_) return true;
+    if (pending_->paginator.step(rows)) pending_.reset();
+    return !pending_;
+}
+
+void Document::completeLayout() const {
+    while (!layoutMore(1 << 30)) {
+    }
+}
 
 } // namespace reporting

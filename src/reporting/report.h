@@ -128,6 +128,10 @@ public:
     Group& group(const QString& name, const QString& keyColumn);
 
     std::shared_ptr<Document> run(const DataSource& data) const;
+    // Lays out page 1 only; the rest follows through Document::layoutMore() (the preview does it
+    // while the user looks at page 1). The layout keeps a copy of the report, the rows and
+    // `owner`, whatever the hooks refer to, until it ends.
+    std::shared_ptr<Document> start(std::shared_ptr<const DataSource> data, std::shared_ptr<const void> owner = {}) const;
 
     std::optional<Band> title_, pageHeader_, columnHeader_, detail_, summary_, pageFooter_;
     std::deque<Group> groups_;

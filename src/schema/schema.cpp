@@ -4,6 +4,23 @@
 
 namespace schema {
 
+QStringList ensureIndexes(db::Connection& c) {
+    QStringList created;
+    if (c.query("SHOW KEYS FROM sklkarta WHERE Key_name=\"jkpovs\"").isEmpty()) {
+        c.exec("CREATE INDEX jkpovs ON sklkarta (jkpov);");
+        c.exec("CREATE INDEX cislokarty ON sklkarta (cislokarty);");
+        c.exec("CREATE INDEX jkpovc ON cenik (jkpov);");
+        c.exec("CREATE INDEX cislpoloz ON vse (cislpoloz);");
+        created << "jkpovs" << "cislokarty" << "jkpovc" << "cislpoloz";
+    }
+    // Databases indexed before the numbering read its number backwards lack this one.
+    if (c.query("SHOW KEYS FROM vse WHERE Key_name=\"typcislodatum\"").isEmpty()) {
+        c.exec("CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);");
+        created << "typcislodatum";
+    }
+    return created;
+}
+
 QStringList statements(const QString& script) {
     QStringList out;
     QString cur;

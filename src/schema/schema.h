@@ -16,6 +16,11 @@ QStringList statements(const QString& script);
 // Runs every statement of a script.
 void run(db::Connection& c, const QString& script);
 
+// The index check of the data maintenance: the card, price-list and movement indexes when `jkpovs`
+// is missing, and the index the document numbering reads backwards along when it is missing.
+// Returns the names of the indexes it created.
+QStringList ensureIndexes(db::Connection& c);
+
 // The tables a new installation creates.
 QStringList baseTables();
 

@@ -101,9 +101,15 @@ std::shared_ptr<reporting::Document> TFormtisd::run(const reporting::DataSource&
     return build().run(rows);
 }
 
+std::shared_ptr<reporting::Document> TFormtisd::start(int tag, std::shared_ptr<const reporting::DataSource> rows) {
+    auto print = std::make_shared<TFormtisd>();
+    print->Tag = tag;
+    return print->build().start(std::move(rows), print);
+}
+
 void TFormtisd::preview(app::Session& s, QWidget* parent) {
-    reporting::ResultSetSource rows(s.conn().query(query1));
-    reporting::preview(run(rows), s.prompter(), parent);
+    reporting::preview(start(Tag, std::make_shared<reporting::ResultSetSource>(s.conn().query(query1))), s.prompter(),
+                       parent);
 }
 
 } // namespace stock

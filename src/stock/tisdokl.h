@@ -27,6 +27,9 @@ public:
     QString query1;
 
     std::shared_ptr<reporting::Document> run(const reporting::DataSource& rows);
+    // Page 1 at once; the rest is laid out while the preview shows it, by a print of its own that
+    // lives as long as that layout.
+    static std::shared_ptr<reporting::Document> start(int tag, std::shared_ptr<const reporting::DataSource> rows);
     // Opens query1 and shows the print in the preview window.
     void preview(app::Session& s, QWidget* parent);
 

@@ -70,6 +70,29 @@ TEST(ConnectionSettings, KeysOfLogOnWithTheirDefaults) {
     }
 }
 
+TEST(ConnectionSettings, CompressedProtocolUnlessTheSettingSaysNo) {
+    const struct {
+        const char* ini;
+        bool compress;
+    } cases[] = {
+        {"[LogOn]\nIP=10.0.0.5\n", true},
+        {"[LogOn]\nIP=10.0.0.5\nCompress=yes\n", true},
+        {"[LogOn]\nIP=10.0.0.5\nCompress=no\n", false},
+        {"[LogOn]\nIP=10.0.0.5\ncompress = NO \n", false},
+        {"[LogOn]\nIP=10.0.0.5\nCompress=ne\n", false},
+        {"[LogOn]\nIP=10.0.0.5\nCompress=False\n", false},
+        {"[LogOn]\nIP=10.0.0.5\nCompress=0\n", false},
+        {"[LogOn]\nIP=10.0.0.5\nCompress=nevim\n", true},
+        {"[Jine]\nCompress=no\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        core::IniFile ini;
+        ini.loadFromText(c.ini);
+        EXPECT_EQ(app::readConnectionSettings(ini).compress, c.compress);
+    }
+}
+
 TEST(ConnectionSettings, MakerServerIsConfigurable) {
     EnvVar host("TALIRKA_MAKER_HOST", "db.dodavatel.example"), address("TALIRKA_MAKER_ADDRESS", "198.51.100.7");
     core::IniFile withHost, oldName, without;

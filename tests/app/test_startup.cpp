@@ -23,7 +23,7 @@ QStringList dnorm(TestDatabase& db) {
     const auto rs = db.admin().query("select concat(poradi, '|', ifnull(oznaceni, '-'), '|', ifnull(skupina, '-'), "
                                      "'|', oznac) from dnorm order by id");
     QStringList out;
-    for (const auto& r : rs.rows) out << r[0].toString();
+    for (int i = 0; i < rs.rowCount(); ++i) out << rs.at(i, 0).toString();
     return out;
 }
 
@@ -131,7 +131,7 @@ TEST(Startup, OldDatabaseGetsEveryMissingColumnAndASecondStartChangesNothing) {
     auto createStatements = [&] {
         QStringList out;
         for (const QString& t : schema::baseTables() + QStringList{"jidelny", "dnorm"})
-            out << db.admin().query("show create table " + t).rows[0][1].toString();
+            out << db.admin().query("show create table " + t).at(0, 1).toString();
         return out;
     };
     const QStringList before = createStatements();

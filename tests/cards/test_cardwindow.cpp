@@ -141,7 +141,7 @@ TEST_F(CardWindow, OpeningInsideACallersTransactionIsUndoneWithIt) {
     {
         db::Transaction t(c);
         EXPECT_EQ(cards::CardOpening::zalozKartu(c, {"100001", "Mouka", "kg", "3", 4.5}, QDate(2024, 5, 6)), "10000101");
-        EXPECT_EQ(c.query("select count(*) from vse where typ = \"Z\"").rows[0][0].toInt(), 1);
+        EXPECT_EQ(c.query("select count(*) from vse where typ = \"Z\"").at(0, 0).toInt(), 1);
     }
     EXPECT_EQ(count("sklkarta"), 0);
     EXPECT_EQ(count("vse"), 0);

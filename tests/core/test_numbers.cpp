@@ -121,6 +121,25 @@ TEST(NumberFormat, PatternsOfTheProgram) {
     EXPECT_EQ(core::formatQuantity(0.12345), "0,1235");
 }
 
+// A pattern is read once and the digits rounded as printed: the same figures as rounding the value
+// first and printing the rounded value, over values of every size and both signs.
+TEST(NumberFormat, ShowsTheRoundedValue) {
+    for (const char* pattern : {"# ##0.00", "## ##0.0000", "### ###.000", "0.####", "0", "# ##0"}) {
+        const QString pat(pattern);
+        const int places = pat.contains('.') ? int(pat.size() - pat.indexOf('.') - 1) : 0;
+        for (int i = -20000; i <= 20000; i += 7) {
+            for (const double scale : {0.000137, 0.0105, 1.0, 97.3, 123456.7}) {
+                const double v = i * scale;
+                const double r = core::roundTo(v, places);
+                SCOPED_TRACE(testing::Message() << v << " as " << pattern);
+                const auto back = core::parseNumber(core::formatNumber(v, pat));
+                ASSERT_TRUE(back || (r == 0 && !pat.contains('0')));
+                if (back) ASSERT_DOUBLE_EQ(*back, r);
+            }
+        }
+    }
+}
+
 struct ParseCase {
     const char* text;
     std::optional<double> expected;

@@ -2,6 +2,7 @@
 
 #include "db/sqltext.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,6 +53,51 @@ TEST(Connection, TextsComeBackAsTheyWentIn) {
         // Stored as characters, not as escapes: the server counts the same length.
         EXPECT_EQ(rs.integer(0, "delka"), QString(text).toUtf8().size());
     }
+}
+
+// Cells arrive as the server sends them and become values when read: each kind as its type, SQL
+// null as no value, and the same figures whichever way a cell is read.
+TEST(Connection, CellsReadAsTheirColumnsKind) {
+    Connected t;
+    t.c.exec("insert into vse (id, typ, text, mnozstvi, celkem, skupina, datum, popis) values "
+             "(1, \"P\", " + sql::q("Žluťoučký kůň") + ", 2.5, -1234.57, 7, \"2024-03-05 14:30:00\", \"\"), "
+             "(2, \"V\", \"\", 0.0001, 0, -3, null, " + sql::q(QString(600, QChar(0x0161))) + ")");
+    const auto rs = t.c.query("select id, typ, text, mnozstvi, celkem, skupina, datum, date(datum) as den, popis, "
+                              "null as nic from vse order by id");
+    ASSERT_EQ(rs.rowCount(), 2);
+    const struct {
+        int row;
+        const char* column;
+        QVariant expected;
+    } cases[] = {
+        {0, "id", QVariant(1LL)},
+        {0, "text", QVariant(QString("Žluťoučký kůň"))},
+        {0, "mnozstvi", QVariant(2.5)},
+        {0, "celkem", QVariant(-1234.57)},
+        {0, "skupina", QVariant(7LL)},
+        {0, "datum", QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30)))},
+        {0, "den", QVariant(QDate(2024, 3, 5))},
+        {0, "popis", QVariant(QString(""))},
+        {1, "text", QVariant(QString(""))},
+        {1, "mnozstvi", QVariant(0.0001)},
+        {1, "skupina", QVariant(-3LL)},
+        {1, "popis", QVariant(QString(600, QChar(0x0161)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.row).arg(c.column).toStdString());
+        const QVariant v = rs.value(c.row, c.column);
+        EXPECT_EQ(v.typeId(), c.expected.typeId());
+        EXPECT_EQ(v, c.expected);
+        const int col = rs.indexOf(c.column);
+        if (v.typeId() == QMetaType::QString) EXPECT_EQ(rs.textAt(c.row, col), c.expected.toString());
+        if (v.typeId() == QMetaType::Double) EXPECT_EQ(rs.numberAt(c.row, col), c.expected.toDouble());
+    }
+    for (const char* column : {"datum", "den", "nic"}) {
+        SCOPED_TRACE(column);
+        EXPECT_TRUE(rs.value(1, column).isNull());
+    }
+    EXPECT_FALSE(rs.at(2, 0).isValid()) << "no row 3";
+    EXPECT_FALSE(rs.at(0, 10).isValid()) << "no eleventh column";
 }
 
 TEST(Connection, TextOutsideCp1250ArrivesAsQuestionMarks) {
@@ -205,6 +251,24 @@ TEST(Connection, EverySessionRunsUnderTheProgramsSqlMode) {
     EXPECT_EQ(t.c.query("select @@session.sql_mode as m").text(0, "m"), db::Connection::sessionSqlMode());
     t.c.exec("insert into vse (typ, popis) values (\"P\", " + sql::q("a\\\"b'c\"\"") + ")");
     EXPECT_EQ(t.db.scalar("select popis from vse"), "a\\\"b'c\"\"");
+}
+
+// The compressed protocol is a setting; the session the server sees follows it, also over TCP.
+TEST(Connection, CompressionFollowsTheSetting) {
+    TestDatabase db;
+    for (const bool compress : {true, false}) {
+        for (const bool tcp : {false, true}) {
+            SCOPED_TRACE(QString("compress %1, tcp %2").arg(compress).arg(tcp).toStdString());
+            auto p = db.params();
+            if (tcp) p.socket.clear();
+            p.compress = compress;
+            db::Connection c;
+            c.open(p);
+            const auto rs = c.query("show session status like 'Compression'");
+            ASSERT_EQ(rs.rowCount(), 1);
+            EXPECT_EQ(rs.text(0, "Value"), compress ? "ON" : "OFF");
+        }
+    }
 }
 
 // A connection the server dropped fails the statement that met it; the next statement connects

@@ -76,6 +76,39 @@ TEST_F(DatasetTest, FilterHidesRowsWithoutAskingTheServer) {
     EXPECT_EQ(ds->rowCount(), 6);
 }
 
+TEST_F(DatasetTest, KeyFilterShowsTheRowsOfOneKeyInTheirOrder) {
+    auto ds = open();
+    const auto notDvorak = [](const db::Dataset& d, int row) { return d.sourceValue(row, "ICO").toString() != "33333333"; };
+    const struct {
+        const char* key;
+        bool also;
+        QStringList shown;
+    } cases[] = {
+        {"Brno", false, {"Pekárna Novák", "pekařství Dvořák", "Masna Brno"}},
+        {"Brno", true, {"Pekárna Novák", "Masna Brno"}},
+        {"Kunín", false, {"Mlékárna Kunín"}},
+        {"brno", false, {}},   // keys compare exactly
+        {"Praha", false, {}},
+        {nullptr, false, {}},  // no key, no row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key ? c.key : "null");
+        ds->setKeyFilter("MISTO", c.key ? QString(c.key) : QString(), c.also ? db::Dataset::Filter(notDvorak) : nullptr);
+        EXPECT_EQ(names(*ds), c.shown);
+        EXPECT_EQ(ds->recNo(), c.shown.isEmpty() ? -1 : 0);
+    }
+    // A row stored with another key, and a row the server got, belong to their keys afterwards.
+    ds->setKeyFilter("MISTO", "Olomouc");
+    ds->store(0, "MISTO", "Brno");
+    db.exec("insert into adresar (id, NAZEVPODNI, MISTO) values (6, 'Nový Brno', 'Brno')");
+    ds->setKeyFilter("MISTO", "Brno");
+    EXPECT_EQ(names(*ds), QStringList({"Pekárna Novák", "pekařství Dvořák", "Zelenina Říha", "Masna Brno"}));
+    ds->refresh();
+    EXPECT_EQ(names(*ds), QStringList({"Pekárna Novák", "pekařství Dvořák", "Zelenina Říha", "Masna Brno", "Nový Brno"}));
+    ds->clearFilter();
+    EXPECT_EQ(ds->rowCount(), 6);
+}
+
 TEST_F(DatasetTest, LocateFindsTextsWithoutRegardToCase) {
     auto ds = open();
     struct Case {

@@ -18,7 +18,7 @@ namespace {
 db::ResultSet rows(const QStringList& columns, const QVector<db::Row>& data) {
     db::ResultSet rs;
     for (const QString& c : columns) rs.fields.push_back(db::Field{c});
-    rs.rows = data;
+    for (const db::Row& r : data) rs.appendRow(r);
     return rs;
 }
 

@@ -1,3 +1,4 @@
+#include "core/numformat.h"
 #include "reporting/document.h"
 #include "reporting/dotisku.h"
 #include "reporting/preview.h"
@@ -24,7 +25,7 @@ std::shared_ptr<Document> threePages() {
     r.pageFooter(6).pageNumber("page", 100, 0, 85, 5).right();
     db::ResultSet rs;
     rs.fields.push_back(db::Field{"n"});
-    for (int i = 0; i < 130; ++i) rs.rows.push_back({i});
+    for (int i = 0; i < 130; ++i) rs.appendRow({i});
     return r.run(ResultSetSource(std::move(rs)));
 }
 
@@ -121,4 +122,97 @@ TEST(Preview, EveryReportIsShownModallyUntilZpet) {
     preview(doc, prompter, nullptr);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+namespace {
+
+// Forty pages of lines in groups of 37, each group with a footer of its running total: the hooks
+// keep state across bands, as the stock prints do.
+struct Totals {
+    double group = 0, all = 0;
+};
+
+Report groupedReport(const std::shared_ptr<Totals>& t) {
+    Report r("skupiny");
+    r.beforeReport = [t] { *t = Totals(); };
+    r.pageHeader(10).text("head", 0, 0, 100, 8, "Zkušební sestava");
+    auto& g = r.group("skupina", "g");
+    g.setHeader(6).field("g", 0, 0, 30, 5, "g");
+    auto& footer = g.setFooter(6);
+    footer.text("sum", 0, 0, 60, 5, "");
+    footer.beforePrint = [t](BandContext& c) {
+        c.setText("sum", "Součet " + core::formatMoney(t->group));
+        t->group = 0;
+        return true;
+    };
+    auto& d = r.detail(5);
+    d.field("n", 0, 0, 30, 5, "n");
+    d.field("v", 40, 0, 30, 5, "v", "# ##0.00");
+    d.alternate = true;
+    d.beforePrint = [t](BandContext& c) {
+        t->group += c.number("v");
+        t->all += c.number("v");
+        return true;
+    };
+    auto& summary = r.summary(6);
+    summary.text("total", 0, 0, 60, 5, "");
+    summary.beforePrint = [t](BandContext& c) {
+        c.setText("total", "Celkem " + core::formatMoney(t->all));
+        return true;
+    };
+    r.pageFooter(6).pageNumber("page", 100, 0, 85, 5).right();
+    return r;
+}
+
+std::shared_ptr<const ResultSetSource> groupedRows() {
+    db::ResultSet rs;
+    rs.fields = {db::Field{"g"}, db::Field{"n"}, db::Field{"v"}};
+    for (int i = 0; i < 2000; ++i) rs.appendRow({i / 37, i, i * 0.25 + 0.005});
+    return std::make_shared<const ResultSetSource>(std::move(rs));
+}
+
+} // namespace
+
+// Page 1 shows as soon as it is laid out; the other pages follow while it is shown. The lines are
+// the same as when the whole report is laid out first.
+TEST(Preview, ShowsPageOneFirstAndTheSameReportAtTheEnd) {
+    auto totals = std::make_shared<Totals>();
+    const Report report = groupedReport(totals);
+    const auto rows = groupedRows();
+    const auto first = report.run(*rows);
+    const QStringList whole = first->lines();
+    ASSERT_GT(whole.size(), 2000);
+    EXPECT_EQ(first->lines("summary"), QStringList({"Celkem 499 760,00"}));
+
+    // Shown first: page 1 only, the count still unknown; the layout goes on while the window is open.
+    {
+        const auto doc = report.start(rows, totals);
+        EXPECT_FALSE(doc->isComplete());
+        EXPECT_EQ(doc->pageCount(), 2) << "page 1 laid out, page 2 begun";
+        ui::ScriptedPrompter prompter;
+        TPrevForm form(doc, prompter);
+        form.show();
+        auto* label = child<QLabel>(form, "lblpage");
+        EXPECT_EQ(label->text(), "strana 1 z …");
+        for (int i = 0; i < 1000 && !doc->isComplete(); ++i) QApplication::processEvents();
+        ASSERT_TRUE(doc->isComplete());
+        EXPECT_EQ(label->text(), QString("strana 1 z %1").arg(doc->pageCount()));
+        EXPECT_EQ(doc->lines(), whole);
+    }
+    // The last page and the text of the report wait for the layout.
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "last page" : "lines");
+        const auto doc = report.start(rows, totals);
+        ASSERT_FALSE(doc->isComplete());
+        if (last) {
+            ui::ScriptedPrompter prompter;
+            TPrevForm form(doc, prompter);
+            form.show();
+            child<QToolButton>(form, "BBLast")->click();
+            EXPECT_TRUE(doc->isComplete());
+            EXPECT_EQ(form.currentPage(), doc->pageCount() - 1);
+            EXPECT_EQ(child<QLabel>(form, "lblpage")->text(), QString("strana %1 z %1").arg(doc->pageCount()));
+        }
+        EXPECT_EQ(doc->lines(), whole);
+    }
 }

@@ -11,7 +11,7 @@ QStringList columns(TestDatabase& db, const QString& table) {
     const auto rs = db.admin().query("select column_name from information_schema.columns where table_schema = "
                                      "database() and table_name = '" + table + "' order by ordinal_position");
     QStringList out;
-    for (int i = 0; i < rs.rowCount(); ++i) out << rs.rows[i][0].toString();
+    for (int i = 0; i < rs.rowCount(); ++i) out << rs.at(i, 0).toString();
     return out;
 }
 
@@ -28,8 +28,8 @@ TEST_F(InstallTest, EveryBaseTableExistsAsInnoDbUtf8) {
         const auto rs = db.admin().query("select engine, table_collation from information_schema.tables where "
                                          "table_schema = database() and table_name = '" + t + "'");
         ASSERT_EQ(rs.rowCount(), 1);
-        EXPECT_EQ(rs.rows[0][0].toString(), "InnoDB");
-        EXPECT_TRUE(rs.rows[0][1].toString().startsWith("utf8")) << rs.rows[0][1].toString().toStdString();
+        EXPECT_EQ(rs.at(0, 0).toString(), "InnoDB");
+        EXPECT_TRUE(rs.at(0, 1).toString().startsWith("utf8")) << rs.at(0, 1).toString().toStdString();
     }
     // The tables the program makes itself are not part of the installation.
     EXPECT_EQ(db.scalar("select count(*) from information_schema.tables where table_schema = database() and "
@@ -85,12 +85,12 @@ TEST_F(InstallTest, EveryColumnOfVseButIdAndDatumHasADefault) {
                                      "information_schema.columns where table_schema = database() and table_name = "
                                      "'vse'");
     ASSERT_EQ(rs.rowCount(), 25);
-    for (const auto& r : rs.rows) {
-        const QString name = r[0].toString();
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        const QString name = rs.at(i, 0).toString();
         if (name == "id" || name == "DATUM") continue;
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(r[1].toString(), "NO");
-        EXPECT_FALSE(r[2].isNull());
+        EXPECT_EQ(rs.at(i, 1).toString(), "NO");
+        EXPECT_FALSE(rs.at(i, 2).isNull());
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(InstallTest, RowsCreatedWithOneDefaultColumnHoldEmptyTextsAndZeros) {
             const auto& f = row.fields[i];
             if (f.name == "id") continue;
             SCOPED_TRACE(f.name.toStdString());
-            const QVariant v = row.rows[0][i];
+            const QVariant v = row.at(0, i);
             if (f.kind == db::FieldKind::DateTime || f.kind == db::FieldKind::Date) {
                 EXPECT_TRUE(v.isNull());
             } else if (f.kind == db::FieldKind::Text) {
@@ -175,9 +175,9 @@ TEST_F(InstallTest, NumericColumnsOfTheUpgradesHaveTheirTypes) {
                                                      "and table_name = '%1' and column_name = '%2'")
                                                  .arg(c.table, col));
             ASSERT_EQ(rs.rowCount(), 1);
-            EXPECT_EQ(rs.rows[0][0].toString(), c.type);
-            EXPECT_EQ(rs.rows[0][1].toString(), "NO");
-            EXPECT_EQ(rs.rows[0][2].toString(), c.def);
+            EXPECT_EQ(rs.at(0, 0).toString(), c.type);
+            EXPECT_EQ(rs.at(0, 1).toString(), "NO");
+            EXPECT_EQ(rs.at(0, 2).toString(), c.def);
         }
 }
 
@@ -185,14 +185,45 @@ TEST_F(InstallTest, AllergensZeroToFourteenWithoutGaps) {
     const auto rs = db.admin().query("select alergen, popis from alergeny order by alergen");
     ASSERT_EQ(rs.rowCount(), 15);
     for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(rs.rows[i][0].toInt(), i);
-        EXPECT_FALSE(rs.rows[i][1].toString().trimmed().isEmpty()) << i;
+        EXPECT_EQ(rs.at(i, 0).toInt(), i);
+        EXPECT_FALSE(rs.at(i, 1).toString().trimmed().isEmpty()) << i;
     }
     EXPECT_TRUE(rs.text(1, "popis").contains("lepek"));
     EXPECT_TRUE(rs.text(7, "popis").startsWith("mléko"));
     EXPECT_TRUE(rs.text(14, "popis").startsWith("měkkýši"));
     EXPECT_EQ(db.scalar("select count(*) from ident"), "1");
     EXPECT_EQ(db.scalar("select concat('[', oznac, ']', ifnull(obedar_databaze, 'null')) from ident"), "[]null");
+}
+
+// An older database gets the indexes from the data maintenance's index check; one that has them
+// keeps them as they are.
+TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
+    const struct {
+        const char* what;
+        QStringList dropped;
+        QStringList created;
+    } cases[] = {
+        {"new installation", {}, {}},
+        {"never maintained", {"jkpovs on sklkarta", "cislokarty on sklkarta", "jkpovc on cenik", "cislpoloz on vse",
+                              "typcislodatum on vse"},
+         {"jkpovs", "cislokarty", "jkpovc", "cislpoloz", "typcislodatum"}},
+        {"maintained before the numbering index", {"typcislodatum on vse"}, {"typcislodatum"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        for (const QString& index : c.dropped) db.exec("drop index " + index);
+        EXPECT_EQ(schema::ensureIndexes(db.admin()), c.created);
+        const auto keys = db.admin().query("select index_name, group_concat(column_name order by seq_in_index) as cols "
+                                           "from information_schema.statistics where table_schema = database() "
+                                           "and index_name in ('jkpovs', 'cislokarty', 'jkpovc', 'cislpoloz', "
+                                           "'typcislodatum') group by table_name, index_name order by index_name");
+        QStringList found;
+        for (int i = 0; i < keys.rowCount(); ++i) found << keys.text(i, "index_name") + "(" + keys.text(i, "cols") + ")";
+        EXPECT_EQ(found, QStringList({"cislokarty(cislokarty)", "cislpoloz(CISLPOLOZ)", "jkpovc(jkpov)", "jkpovs(jkpov)",
+                                      "typcislodatum(TYP,CISLO,DATUM)"}));
+        EXPECT_TRUE(schema::ensureIndexes(db.admin()).isEmpty()) << "a second check changes nothing";
+    }
 }
 
 TEST(SchemaScript, SplitsAtSemicolonsOutsideQuotesAndComments) {

@@ -80,6 +80,23 @@ TEST_F(ReceiptSave, TwoUnitsAtFifteenFiftyAreStoredAndRaiseTheBalance) {
     EXPECT_EQ(doc->lineCount(), 1);
 }
 
+// The lines' prices and totals go to the buffer in one statement: every line keeps its own.
+TEST_F(ReceiptSave, EveryLineKeepsItsOwnPriceAndTotal) {
+    addCard(*db, "10000102", 3.33, 0);
+    receiveLine(session(), *doc, "10000101", 2);
+    receiveLine(session(), *doc, "10000201", 0.3333);
+    receiveLine(session(), *doc, "10000102", 3);
+    receiveLine(session(), *doc, "10000101", 1.25);
+    ASSERT_TRUE(doc->save());
+    EXPECT_EQ(vse("concat_ws('|', cislpoloz, mnozstvi, nakupcena, celkem)"),
+              "10000101|2.0000|15.5000|31.00,10000201|0.3333|22.9000|7.63,10000102|3.0000|3.3300|9.99,"
+              "10000101|1.2500|15.5000|19.38");
+    EXPECT_EQ(printedTotals, QStringList({"31.00,7.63,9.99,19.38"}));
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 8.25);
+    EXPECT_DOUBLE_EQ(balance(*db, "10000201"), 10.3333);
+    EXPECT_DOUBLE_EQ(balance(*db, "10000102"), 3);
+}
+
 TEST_F(ReceiptSave, ReopenedAndChangedFromTwoToThreeKeepsOneLineAndTheBalanceMovesByTheDifference) {
     receiveLine(session(), *doc, "10000101", 2);
     ASSERT_TRUE(doc->save());

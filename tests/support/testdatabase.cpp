@@ -75,10 +75,10 @@ QStringList TestDatabase::columnDefinitions(const QString& table) {
                                  "from information_schema.columns where table_schema = database() and table_name = " +
                                  sql::q(table) + " order by ordinal_position");
     QStringList out;
-    for (const auto& r : rs.rows) {
+    for (int i = 0; i < rs.rowCount(); ++i) {
         QStringList parts;
-        for (const auto& v : r)
-            if (!v.toString().isEmpty()) parts << v.toString();
+        for (int c = 0; c < rs.columnCount(); ++c)
+            if (!rs.textAt(i, c).isEmpty()) parts << rs.textAt(i, c);
         out << parts.join(' ');
     }
     return out;
@@ -87,7 +87,7 @@ QStringList TestDatabase::columnDefinitions(const QString& table) {
 QString TestDatabase::scalar(const QString& sql) {
     const auto rs = admin_.query(sql);
     if (rs.isEmpty()) return {};
-    return rs.rows[0][0].toString();
+    return rs.at(0, 0).toString();
 }
 
 core::Environment TestWorkstation::env(const QString& computerName) const {

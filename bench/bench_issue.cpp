@@ -1,0 +1,147 @@
+// Saving a goods issue of 200 lines in groups, with allergens: a new one and a reopened one, over a
+// movement table that already holds some years of documents. The print is not timed.
+#include "benchsupport.h"
+
+#include "db/sqltext.h"
+#include "stock/issuedocument.h"
+
+#include <QDate>
+
+namespace {
+
+constexpr int kLines = 200;
+constexpr int kHistory = 100000; // movement rows stored before
+
+void buildData(bench::TestDatabase& db) {
+    auto& c = db.admin();
+    bench::bulkInsert(c, "cenik", {"jkpov", "nazev", "mj", "alergen", "alergen2"}, kLines, [](int i) {
+        return QStringList{sql::q(QString::number(100001 + i)), sql::q(QString("Zboží %1").arg(i)), sql::q("kg"),
+                           QString::number(i % 15), QString::number((i * 7) % 15)};
+    });
+    bench::bulkInsert(c, "sklkarta", {"cislokarty", "jkpov", "nazev", "jedn", "stredisko", "mcena", "mnoz"},
+                      kLines, [](int i) {
+                          const QString a = QString::number(100001 + i);
+                          return QStringList{sql::q(a + "01"), sql::q(a),   sql::q(QString("Zboží %1").arg(i)),
+                                             sql::q("kg"),     sql::q("1"), sql::num(10 + i % 37 * 0.25),
+                                             sql::num(5000)};
+                      });
+    bench::bulkInsert(
+        c, "vse", {"cislo", "typ", "datum", "cislpoloz", "jkpov", "text", "mnozstvi", "nakupcena", "celkem"},
+        kHistory, [](int i) {
+            const int doc = i / 40;
+            const int year = 2019 + doc % 5;
+            const bool receipt = doc % 3 == 0;
+            const QString a = QString::number(100001 + i % kLines);
+            return QStringList{sql::q(QString("%1%2%3")
+                                          .arg(receipt ? "20" : "21")
+                                          .arg(year % 100)
+                                          .arg(doc / 5 + 1, 4, 10, QChar('0'))),
+                               sql::q(receipt ? "P" : "V"),
+                               sql::datetime(QDate(year, 1 + doc % 12, 1 + doc % 28)),
+                               sql::q(a + "01"),
+                               sql::q(a),
+                               sql::q("Zboží"),
+                               "1",
+                               "10",
+                               "10"};
+        });
+    for (int n = 1; n <= 4; ++n)
+        c.exec(QString("update dnorm set oznaceni = \"Skupina %1\", skupina = \"%2\" where poradi = %1 and oznac = \"\"")
+                   .arg(n)
+                   .arg(10 + n));
+}
+
+// The lines as the take-overs, typed quantities and groups leave them in the buffer.
+void fillBuffer(app::Session& s) {
+    auto& c = s.conn();
+    c.exec("delete from " + s.dm.pracTabulka);
+    bench::bulkInsert(c, s.dm.pracTabulka,
+                      {"jkpov", "cislpoloz", "text", "mj", "nakupcena", "mnozstvi", "skupina"}, kLines, [](int i) {
+                          const QString a = QString::number(100001 + i);
+                          return QStringList{sql::q(a),
+                                             sql::q(a + "01"),
+                                             sql::q(QString("Zboží %1").arg(i)),
+                                             sql::q("kg"),
+                                             sql::num(10 + i % 37 * 0.25),
+                                             sql::num(1 + i % 5),
+                                             QString::number(1 + i % 4)};
+                      });
+    s.dm.table3.refresh();
+}
+
+// What the floor's replay of a save stored is taken back, so the next program run meets the same data.
+struct FloorUndo {
+    db::Connection& c;
+    QString maxId;
+    void before() {
+        maxId = QString::number(c.query("select coalesce(max(id), 0) as m from vse").integer(0, "m"));
+        c.exec("drop table if exists _floorbal");
+        c.exec("create table _floorbal select id, mnoz from sklkarta");
+    }
+    void after() {
+        c.exec("delete from vse where id > " + maxId);
+        c.exec("update sklkarta k join _floorbal b on b.id = k.id set k.mnoz = b.mnoz");
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::main(argc, argv, [](int runs) {
+        bench::TestDatabase db;
+        buildData(db);
+        testing_support::StartedSession st(db, "BENCH");
+        stock::IssueDocument doc(st.s());
+        doc.FormShow();
+        if (doc.groups.count() != 4) throw std::runtime_error("the groups were not read");
+        bench::note(QString("issue of %1 lines in 4 groups with allergens, %2 movement rows stored before")
+                        .arg(kLines)
+                        .arg(kHistory));
+        bench::Floor floor(st.s().conn().params());
+        auto traced = [&]() -> db::Connection& { return st.s().conn(); };
+
+        QString lastNumber;
+        auto fillNew = [&] {
+            doc.header().PROVOZOVNA = "1";
+            doc.header().POPIS = "Oběd";
+            fillBuffer(st.s());
+        };
+        FloorUndo undoNew{db.admin(), {}};
+        bench::print(bench::compare(floor, {.name = "save a new issue of 200 lines",
+                                            .traced = traced,
+                                            .program =
+                                                [&] {
+                                                    lastNumber = doc.header().CISLO;
+                                                    if (!doc.save()) throw std::runtime_error("the issue was not saved");
+                                                },
+                                            .prepare = fillNew,
+                                            .target = 1.5,
+                                            .pairs = runs,
+                                            .prepareFloor =
+                                                [&] {
+                                                    fillNew();
+                                                    undoNew.before();
+                                                },
+                                            .afterFloor =
+                                                [&] {
+                                                    undoNew.after();
+                                                    st.s().dm.table3.refresh();
+                                                }}));
+
+        auto reopen = [&] {
+            doc.oprava([&](const QString&) { return std::optional<QString>(lastNumber); });
+            if (doc.lineCount() != kLines) throw std::runtime_error("reopened issue has the wrong lines");
+            st.s().dm.table3.store(0, "MNOZSTVI", 7.0);
+        };
+        bench::print(bench::compare(floor, {.name = "save a reopened issue of 200 lines (replaces its stored version)",
+                                            .traced = traced,
+                                            .program =
+                                                [&] {
+                                                    if (!doc.save()) throw std::runtime_error("the issue was not saved");
+                                                },
+                                            .prepare = reopen,
+                                            .target = 1.5,
+                                            .pairs = runs,
+                                            .afterFloor = [&] { st.s().dm.table3.refresh(); }}));
+    });
+}
