@@ -45,6 +45,10 @@ void buildData(bench::TestDatabase& db) {
                                "10",
                                "10"};
         });
+}
+
+// Four named groups of the canteen (dnorm is made by the start).
+void nameGroups(db::Connection& c) {
     for (int n = 1; n <= 4; ++n)
         c.exec(QString("update dnorm set oznaceni = \"Skupina %1\", skupina = \"%2\" where poradi = %1 and oznac = \"\"")
                    .arg(n)
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
         bench::TestDatabase db;
         buildData(db);
         testing_support::StartedSession st(db, "BENCH");
+        nameGroups(db.admin());
         stock::IssueDocument doc(st.s());
         doc.FormShow();
         if (doc.groups.count() != 4) throw std::runtime_error("the groups were not read");
