@@ -103,7 +103,8 @@ void DataModuleStartup::connect(const db::ConnectionParams& params) {
 }
 
 QString workTableLockName(const Session& s) {
-    return "prac." + s.dm.pracTabulka;
+    // Lower case: a server with case-insensitive table names holds one table for both spellings.
+    return "prac." + s.dm.pracTabulka.toLower();
 }
 
 QString workTableInUseMessage(const QString& pracTabulka) {
@@ -121,7 +122,8 @@ void DataModuleStartup::lockWorkTable() {
     c.onReconnect = [&s = s_] {
         auto& conn = s.conn();
         conn.exec("set names cp1250");
-        if (!db::NamedLock::acquire(conn, workTableLockName(s), 0))
+        // The ended old session lets its lock go a moment later.
+        if (!db::NamedLock::acquire(conn, workTableLockName(s), 5))
             throw WorkTableInUse(workTableInUseMessage(s.dm.pracTabulka));
     };
 }

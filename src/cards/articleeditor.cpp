@@ -73,18 +73,23 @@ bool ArticleEditor::save(Article& a, int id) {
                ui::Icon::Warning);
         return false;
     }
-    db::Transaction t(c);
     try {
+        db::Transaction t(c);
         a.jkpov = ArticleNumbering::NOVECISLO(c, a.druh);
+        c.exec("insert into cenik (nazev) value (default)");
+        const long long posledni = c.query("select last_insert_id() as posledni").integer(0, "posledni");
+        update(a, posledni);
+        t.commit();
+        return true;
     } catch (const NumberingExhausted& e) {
         p.tell(kCaption, e.message(), ui::Icon::Stop);
         return false;
+    } catch (const db::Error& e) {
+        // Rolled back; what was typed stays in the window.
+        p.tell(kCaption, "Zboží se nepodařilo založit:\n" + e.text(), ui::Icon::Stop);
+        a.jkpov.clear();
+        return false;
     }
-    c.exec("insert into cenik (nazev) value (default)");
-    const long long posledni = c.query("select last_insert_id() as posledni").integer(0, "posledni");
-    update(a, posledni);
-    t.commit();
-    return true;
 }
 
 void ArticleEditor::update(const Article& a, long long id) {

@@ -60,6 +60,10 @@ std::optional<QString> CardOpening::save(app::Session& s, NewCard card, const QS
     } catch (const NumberingExhausted& e) {
         s.prompter().tell("Talírka", e.message(), ui::Icon::Stop);
         return std::nullopt;
+    } catch (const db::Error& e) {
+        // Rolled back; the window (and a document typed behind it) stays.
+        s.prompter().tell("Talírka", "Kartu se nepodařilo založit:\n" + e.text(), ui::Icon::Stop);
+        return std::nullopt;
     }
 }
 

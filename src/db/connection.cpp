@@ -111,6 +111,15 @@ void Connection::reconnectIfLost(const QString& statement) {
         throw Error(e.number(), e.text(), statement);
     }
     lost_ = false;
+    if (lostThreadId_ != 0) {
+        // The old session may still hold locks and an open transaction (a network that died,
+        // not a server that dropped it): end it before anything is taken again.
+        const unsigned long old = lostThreadId_;
+        lostThreadId_ = 0;
+        const QByteArray kill = "kill connection " + QByteArray::number(qulonglong(old));
+        trace_.record(QString::fromLatin1(kill));
+        mysql_real_query(handle_, kill.constData(), static_cast<unsigned long>(kill.size()));
+    }
     if (onReconnect) onReconnect();
 }
 
@@ -121,7 +130,9 @@ void Connection::fail(const QString& statement) {
 
 void Connection::fail(const QString& statement, unsigned no, const QString& text) {
     if (isConnectionLost(no)) {
-        // The server has rolled back and released whatever this session held.
+        // The server rolls back and releases what this session held once it notices; after a
+        // timeout on our side it may not have noticed yet, so the next connection ends it.
+        lostThreadId_ = mysql_thread_id(handle_);
         mysql_close(handle_);
         handle_ = nullptr;
         lost_ = true;

@@ -80,6 +80,7 @@ private:
 
     st_mysql* handle_ = nullptr;
     bool lost_ = false;       // opened once, then dropped by the server or the network
+    unsigned long lostThreadId_ = 0; // the server's id of the dropped session
     ConnectionParams params_;
     StatementTrace trace_;
     unsigned long long affected_ = 0;

@@ -64,6 +64,7 @@ DocumentBuffer::DocumentBuffer(app::Session& s, DocumentKind kind) : s_(s), kind
 
 void DocumentBuffer::NOVECISLO() {
     header_.CISLO = stock::NOVECISLO(conn(), kind_, header_.DATUM);
+    numberedYear_ = header_.DATUM.year();
     emitHeader();
 }
 
@@ -334,6 +335,9 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
     if (reopened_ && storedFingerprint(header_.CISLO) != reopenedFingerprint_) return Attempt::StoredChanged;
     if (!sourceStillThere()) return Attempt::SourceGone;
     renumberedFrom = takeNumberAtSave();
+    // What the number holds before this save: a commit whose answer was lost is told by it.
+    attemptedNumber_ = header_.CISLO;
+    storedBefore_ = storedFingerprint(header_.CISLO);
     beforeInsert();
     // Only the document's own stored version is taken back: a new document replaces nothing.
     if (reopened_) {
@@ -372,12 +376,13 @@ bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
 }
 
 bool DocumentBuffer::save() {
-    // A year changed in "Datum:" whose field still has the focus: the number follows the date,
-    // before the lines take it.
-    if (followsDate() && header_.CISLO.mid(2, 2) != header_.DATUM.toString("yy")) NOVECISLO();
     const QString shownNumber = header_.CISLO;
     QString renumberedFrom;
+    attemptedNumber_.clear();
     try {
+        // A year changed in "Datum:" whose field still has the focus: the number follows the
+        // date, before the lines take it.
+        if (followsDate() && header_.DATUM.year() != numberedYear_) NOVECISLO();
         if (!prepareSave()) return false;
         if (!storeDocument(renumberedFrom)) return false;
     } catch (const cards::NumberingExhausted& e) {
@@ -387,6 +392,11 @@ bool DocumentBuffer::save() {
         s_.prompter().tell("Talírka", e.message(), ui::Icon::Stop);
         return false;
     } catch (const db::Error& e) {
+        if (db::Connection::isConnectionLost(e.number()) && committedDespite(e)) {
+            header_.CISLO = attemptedNumber_;
+            finishSaved(renumberedFrom);
+            return true;
+        }
         // Rolled back as a whole: the buffer keeps the document to be saved again.
         header_.CISLO = shownNumber;
         emitHeader();
@@ -398,8 +408,31 @@ bool DocumentBuffer::save() {
         s_.prompter().tell("Talírka", "Doklad se nepodařilo uložit:\n" + e.text(), ui::Icon::Stop);
         return false;
     }
-    afterSaved(renumberedFrom);
+    finishSaved(renumberedFrom);
     return true;
+}
+
+bool DocumentBuffer::committedDespite(const db::Error&) {
+    // The connection went while the commit's answer was on its way: the document may be stored.
+    // Saving it again would store it twice, so the stored rows decide.
+    if (attemptedNumber_.isEmpty()) return false;
+    try {
+        const QString now = storedFingerprint(attemptedNumber_);
+        return now != storedBefore_ && now.section(':', 0, 0).toInt() == lineCount();
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+void DocumentBuffer::finishSaved(const QString& renumberedFrom) {
+    // Stored and committed: what follows (print, the next document) must not say otherwise.
+    try {
+        afterSaved(renumberedFrom);
+    } catch (const db::Error& e) {
+        s_.prompter().tell("Talírka", "Doklad " + header_.CISLO + " byl uložen. Další doklad se nepodařilo připravit:\n" +
+                                          e.text(),
+                           ui::Icon::Warning);
+    }
 }
 
 void DocumentBuffer::afterSaved(const QString& renumberedFrom) {

@@ -225,6 +225,11 @@ private:
     Attempt attemptStore(QString& renumberedFrom);
     bool storeDocument(QString& renumberedFrom);
     void afterSaved(const QString& renumberedFrom);
+    void finishSaved(const QString& renumberedFrom);
+    bool committedDespite(const db::Error& e);
+    int numberedYear_ = 0;      // the year NOVECISLO numbered for
+    QString attemptedNumber_;   // the number the last attempt stored under
+    QString storedBefore_;      // what that number held before it
 };
 
 } // namespace stock

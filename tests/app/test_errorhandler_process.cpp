@@ -44,7 +44,7 @@ TEST_P(FailedStart, LeavesADiagnosticRecordAndEndsWithAnErrorStatus) {
     if (GetParam().serverAnswers) {
         db = std::make_unique<TestDatabase>(false);
         user = QString("tal_%1").arg(getpid());
-        db->exec("create user if not exists '" + user + "'@'%' identified by 'spravne'");
+        db->exec("create user if not exists '" + user + "'@'127.0.0.1' identified by 'spravne'");
         db->exec("create user if not exists '" + user + "'@'localhost' identified by 'spravne'");
         password = "spatne";
         port = serverParams().port;

@@ -131,7 +131,7 @@ TEST(WorkTable, ASecondProgramOnTheSameBufferEnds) {
         up = db.scalar("select count(*) from information_schema.tables where table_schema = database() and "
                        "table_name = " +
                        sql::q(table)) == "1" &&
-             db.scalar("select is_used_lock(" + db::NamedLock::serverName("prac." + table) + ") is not null") ==
+             db.scalar("select is_used_lock(" + db::NamedLock::serverName("prac." + table.toLower()) + ") is not null") ==
                  "1";
     }
     ASSERT_TRUE(up) << first.readAll().toStdString();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -312,6 +313,27 @@ TEST(Connection, AStatementWithoutAnswerFailsAfterTheReadTimeout) {
     }
     EXPECT_LT(t.elapsed(), 8000);
     EXPECT_EQ(c.query("select 7 as n").integer(0, "n"), 7);
+}
+
+// A statement given up after the read timeout leaves its session on the server, with its locks:
+// the next connection ends it, so that the locks are free again.
+TEST(Connection, ASessionGivenUpIsEndedByTheNextConnection) {
+    TestDatabase db;
+    auto p = db.params();
+    p.readTimeout = 1;
+    db::Connection c;
+    c.open(p);
+    const QString old = QString::number(c.threadId());
+    ASSERT_EQ(c.query("select get_lock('talirka.zkouska', 0) as l").integer(0, "l"), 1);
+    EXPECT_THROW(c.query("select sleep(30)"), db::Error);
+    EXPECT_EQ(c.query("select 1 as n").integer(0, "n"), 1);
+    QString left = "1";
+    for (int i = 0; i < 50 && left != "0"; ++i) {
+        QThread::msleep(100);
+        left = db.scalar("select count(*) from information_schema.processlist where id = " + old);
+    }
+    EXPECT_EQ(left, "0") << "the old session still runs";
+    EXPECT_EQ(c.query("select get_lock('talirka.zkouska', 0) as l").integer(0, "l"), 1);
 }
 
 TEST(Connection, InsertIdsAndAffectedRows) {

@@ -11,11 +11,14 @@
 namespace testing_support {
 
 db::ConnectionParams serverParams() {
+    // Only the server scripts/test started, never one found at the usual port.
+    if (!qEnvironmentVariableIsSet("TALIRKA_TEST_SOCKET") && !qEnvironmentVariableIsSet("TALIRKA_TEST_PORT"))
+        throw db::Error(2002, "no test database server: run the tests through scripts/test");
     db::ConnectionParams p;
     p.socket = qEnvironmentVariable("TALIRKA_TEST_SOCKET");
     p.host = qEnvironmentVariableIsSet("TALIRKA_TEST_HOST") ? qEnvironmentVariable("TALIRKA_TEST_HOST") : "127.0.0.1";
-    p.port = qEnvironmentVariableIsSet("TALIRKA_TEST_PORT") ? qEnvironmentVariableIntValue("TALIRKA_TEST_PORT") : 3306;
-    p.user = qEnvironmentVariableIsSet("TALIRKA_TEST_USER") ? qEnvironmentVariable("TALIRKA_TEST_USER") : "root";
+    p.port = qEnvironmentVariableIntValue("TALIRKA_TEST_PORT");
+    p.user = qEnvironmentVariable("TALIRKA_TEST_USER");
     p.password = qEnvironmentVariable("TALIRKA_TEST_PASSWORD");
     p.connectTimeout = 5;
     return p;
