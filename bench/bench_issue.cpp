@@ -25,26 +25,8 @@ void buildData(bench::TestDatabase& db) {
                                              sql::q("kg"),     sql::q("1"), sql::num(10 + i % 37 * 0.25),
                                              sql::num(5000)};
                       });
-    bench::bulkInsert(
-        c, "vse", {"cislo", "typ", "datum", "cislpoloz", "jkpov", "text", "mnozstvi", "nakupcena", "celkem"},
-        kHistory, [](int i) {
-            const int doc = i / 40;
-            const int year = 2019 + doc % 5;
-            const bool receipt = doc % 3 == 0;
-            const QString a = QString::number(100001 + i % kLines);
-            return QStringList{sql::q(QString("%1%2%3")
-                                          .arg(receipt ? "20" : "21")
-                                          .arg(year % 100)
-                                          .arg(doc / 5 + 1, 4, 10, QChar('0'))),
-                               sql::q(receipt ? "P" : "V"),
-                               sql::datetime(QDate(year, 1 + doc % 12, 1 + doc % 28)),
-                               sql::q(a + "01"),
-                               sql::q(a),
-                               sql::q("Zboží"),
-                               "1",
-                               "10",
-                               "10"};
-        });
+    // Older receipts and issues: 40 lines a document over five years.
+    bench::buildHistory(c, kHistory, kLines);
 }
 
 // Four named groups of the canteen (dnorm is made by the start).
@@ -73,21 +55,6 @@ void fillBuffer(app::Session& s) {
     s.dm.table3.refresh();
 }
 
-// What the floor's replay of a save stored is taken back, so the next program run meets the same data.
-struct FloorUndo {
-    db::Connection& c;
-    QString maxId;
-    void before() {
-        maxId = QString::number(c.query("select coalesce(max(id), 0) as m from vse").integer(0, "m"));
-        c.exec("drop table if exists _floorbal");
-        c.exec("create table _floorbal select id, mnoz from sklkarta");
-    }
-    void after() {
-        c.exec("delete from vse where id > " + maxId);
-        c.exec("update sklkarta k join _floorbal b on b.id = k.id set k.mnoz = b.mnoz");
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +78,7 @@ int main(int argc, char** argv) {
             doc.header().POPIS = "Oběd";
             fillBuffer(st.s());
         };
-        FloorUndo undoNew{db.admin(), {}};
+        bench::FloorUndo undoNew{db.admin(), {}};
         bench::print(bench::compare(floor, {.name = "save a new issue of 200 lines",
                                             .traced = traced,
                                             .program =

@@ -27,26 +27,7 @@ void buildData(bench::TestDatabase& db) {
                               sql::num(50)};
                       });
     // Older receipts and issues: 40 lines a document over five years.
-    bench::bulkInsert(
-        c, "vse", {"cislo", "typ", "datum", "cislpoloz", "jkpov", "text", "mnozstvi", "nakupcena", "celkem"},
-        kHistory, [](int i) {
-            const int doc = i / 40;
-            const int year = 2019 + doc % 5;
-            const bool receipt = doc % 3 == 0;
-            const QString a = QString::number(100001 + i % kLines);
-            return QStringList{sql::q(QString("%1%2%3")
-                                          .arg(receipt ? "20" : "21")
-                                          .arg(year % 100)
-                                          .arg(doc / 5 + 1, 4, 10, QChar('0'))),
-                               sql::q(receipt ? "P" : "V"),
-                               sql::datetime(QDate(year, 1 + doc % 12, 1 + doc % 28)),
-                               sql::q(a + "01"),
-                               sql::q(a),
-                               sql::q("Zboží"),
-                               "1",
-                               "10",
-                               "10"};
-        });
+    bench::buildHistory(c, kHistory, kLines);
 }
 
 // The lines as the browser's take-over and the typed quantities leave them in the buffer.
@@ -65,22 +46,6 @@ void fillBuffer(app::Session& s) {
                       });
     s.dm.table3.refresh();
 }
-
-// What the floor's replay of a save stored (its copy of the document, the balances it moved) is
-// taken back, so that the program's next run meets the same data.
-struct FloorUndo {
-    db::Connection& c;
-    QString maxId;
-    void before() {
-        maxId = QString::number(c.query("select coalesce(max(id), 0) as m from vse").integer(0, "m"));
-        c.exec("drop table if exists _floorbal");
-        c.exec("create table _floorbal select id, mnoz from sklkarta");
-    }
-    void after() {
-        c.exec("delete from vse where id > " + maxId);
-        c.exec("update sklkarta k join _floorbal b on b.id = k.id set k.mnoz = b.mnoz");
-    }
-};
 
 } // namespace
 
@@ -102,7 +67,7 @@ int main(int argc, char** argv) {
             doc.header().DODAVATEL = "Pekárna Novák";
             fillBuffer(st.s());
         };
-        FloorUndo undoNew{db.admin(), {}};
+        bench::FloorUndo undoNew{db.admin(), {}};
         bench::print(bench::compare(floor, {.name = "save a new receipt of 200 lines",
                                             .traced = traced,
                                             .program =

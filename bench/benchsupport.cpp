@@ -2,6 +2,10 @@
 #include "core/environment.h"
 #include "benchsupport.h"
 
+#include "db/sqltext.h"
+
+#include <QDate>
+
 #include <mysql.h>
 
 #include <QApplication>
@@ -261,6 +265,43 @@ int main(int argc, char** argv, const std::function<void(int runs)>& body, int d
         std::fprintf(stderr, "failed: %s\n", e.what());
     }
     return 1;
+}
+
+} // namespace bench
+
+namespace bench {
+
+void buildHistory(db::Connection& c, int rows, int articles) {
+    bulkInsert(c, "vse", {"cislo", "typ", "datum", "cislpoloz", "jkpov", "text", "mnozstvi", "nakupcena", "celkem"},
+               rows, [articles](int i) {
+                   const int doc = i / 40;
+                   const int year = 2019 + doc % 5;
+                   const bool receipt = doc % 3 == 0;
+                   const QString a = QString::number(100001 + i % articles);
+                   return QStringList{sql::q(QString("%1%2%3")
+                                                 .arg(receipt ? "20" : "21")
+                                                 .arg(year % 100)
+                                                 .arg(doc / 5 + 1, 4, 10, QChar('0'))),
+                                      sql::q(receipt ? "P" : "V"),
+                                      sql::datetime(QDate(year, 1 + doc % 12, 1 + doc % 28)),
+                                      sql::q(a + "01"),
+                                      sql::q(a),
+                                      sql::q("Zboží"),
+                                      "1",
+                                      "10",
+                                      "10"};
+               });
+}
+
+void FloorUndo::before() {
+    maxId = QString::number(c.query("select coalesce(max(id), 0) as m from vse").integer(0, "m"));
+    c.exec("drop table if exists _floorbal");
+    c.exec("create table _floorbal select id, mnoz from sklkarta");
+}
+
+void FloorUndo::after() {
+    c.exec("delete from vse where id > " + maxId);
+    c.exec("update sklkarta k join _floorbal b on b.id = k.id set k.mnoz = b.mnoz");
 }
 
 } // namespace bench

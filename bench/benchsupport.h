@@ -105,6 +105,19 @@ void buildStore(db::Connection& c, const StoreScale& scale);
 QString articleNumber(int i);
 QString cardNumber(const StoreScale& scale, int k);
 
+// Older documents in vse: receipts and issues of 40 lines each over 2019–2023, their lines spread
+// over `articles` articles numbered from 100001 (card = article + "01").
+void buildHistory(db::Connection& c, int rows, int articles);
+
+// What a floor replay of a save stored (its copy of the document, the balances it moved) is taken
+// back, so that the program's next run meets the same data.
+struct FloorUndo {
+    db::Connection& c;
+    QString maxId;
+    void before();
+    void after();
+};
+
 // The number of runs: --runs N, else TALIRKA_BENCH_RUNS, else `def`.
 int runsFromArguments(int argc, char** argv, int def);
 

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "core/numformat.h"
 #include "stock/documentbuffer.h"
+#include "stock/formwidgets.h"
 #include "stock/gridkeys.h"
 #include "ui/datagrid.h"
 #include "ui/pracuji.h"
@@ -10,6 +11,11 @@
 #include "ui/windowstate.h"
 
 #include <QAction>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -93,6 +99,92 @@ void DocumentWindow::showCell(int row, const QString& column) {
     syncing_ = false;
     suitempDBGrid1->scrollTo(idx);
     suitempDBGrid1->setFocus();
+}
+
+QGridLayout* DocumentWindow::makeHeader(const QString& establishmentLabel, const QString& extraLabel,
+                                        QWidget* extraField) {
+    using form::lineEdit;
+    Edit2 = lineEdit(this, "Edit2", 8);
+    Edit2->setReadOnly(true);
+    Edit4 = lineEdit(this, "Edit4", DocumentHeader::DODAVATEL_len);
+    MaskEdit2 = lineEdit(this, "MaskEdit2", DocumentHeader::ICO_len);
+    Edit3 = lineEdit(this, "Edit3", DocumentHeader::ORGJD_len);
+    Edit1 = lineEdit(this, "Edit1", DocumentHeader::CISLDOKL_len);
+    Edit5 = lineEdit(this, "Edit5", DocumentHeader::PROVOZOVNA_len);
+    Edit6 = lineEdit(this, "Edit6", DocumentHeader::PREVZAL_len);
+    Edit7 = lineEdit(this, "Edit7", DocumentHeader::ROZUCTOVAL_len);
+    DateEdit1 = new QDateEdit(QDate::currentDate(), this);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit1->setCalendarPopup(true);
+    DateEdit1->setDisplayFormat("dd.MM.yyyy");
+    Button1 = form::button(this, "Button1", "?");
+    Button1->setMaximumWidth(32);
+
+    auto* supplier = new QHBoxLayout;
+    supplier->addWidget(Edit4);
+    supplier->addWidget(Button1);
+    auto* header = new QGridLayout;
+    const struct {
+        QString label;
+        QWidget* field;
+        QLayout* fields;
+        int row, column;
+    } fields[] = {{"Číslo:", Edit2, nullptr, 0, 0},        {"Datum:", DateEdit1, nullptr, 0, 2},
+                  {"Dodavatel:", nullptr, supplier, 1, 0}, {"IČO:", MaskEdit2, nullptr, 1, 2},
+                  {"Sídlo:", Edit3, nullptr, 2, 0},        {"Čis. dokl. dod. :", Edit1, nullptr, 2, 2},
+                  {establishmentLabel, Edit5, nullptr, 3, 0}, {"Převzal:", Edit6, nullptr, 3, 2},
+                  {extraLabel, extraField, nullptr, 4, 0}, {"Rozúčtoval:", Edit7, nullptr, 4, 2}};
+    for (const auto& f : fields) {
+        if (!f.field && !f.fields) continue;
+        header->addWidget(new QLabel(f.label, this), f.row, f.column);
+        if (f.field)
+            header->addWidget(f.field, f.row, f.column + 1);
+        else
+            header->addLayout(f.fields, f.row, f.column + 1);
+    }
+
+    auto bind = [this](QLineEdit* e, QString DocumentHeader::*field) {
+        connect(e, &QLineEdit::textEdited, this, [this, field](const QString& t) { docBase_->header().*field = t; });
+    };
+    bind(Edit4, &DocumentHeader::DODAVATEL);
+    bind(MaskEdit2, &DocumentHeader::ICO);
+    bind(Edit3, &DocumentHeader::ORGJD);
+    bind(Edit1, &DocumentHeader::CISLDOKL);
+    bind(Edit5, &DocumentHeader::PROVOZOVNA);
+    bind(Edit6, &DocumentHeader::PREVZAL);
+    bind(Edit7, &DocumentHeader::ROZUCTOVAL);
+    connect(DateEdit1, &QDateEdit::dateChanged, this, [this](const QDate& d) { docBase_->header().DATUM = d; });
+    connect(DateEdit1, &QDateEdit::editingFinished, this, &DocumentWindow::DateEdit1Exit);
+    return header;
+}
+
+void DocumentWindow::showHeaderFields() {
+    auto& h = docBase_->header();
+    Edit2->setText(h.CISLO);
+    Edit4->setText(h.DODAVATEL);
+    MaskEdit2->setText(h.ICO);
+    Edit3->setText(h.ORGJD);
+    Edit1->setText(h.CISLDOKL);
+    Edit5->setText(h.PROVOZOVNA);
+    Edit6->setText(h.PREVZAL);
+    Edit7->setText(h.ROZUCTOVAL);
+    {
+        const QSignalBlocker b(DateEdit1);
+        DateEdit1->setDate(h.DATUM);
+    }
+    // What the fields accepted is what the document keeps.
+    h.DODAVATEL = Edit4->text();
+    h.ICO = MaskEdit2->text();
+    h.ORGJD = Edit3->text();
+    h.CISLDOKL = Edit1->text();
+    h.PROVOZOVNA = Edit5->text();
+    h.PREVZAL = Edit6->text();
+    h.ROZUCTOVAL = Edit7->text();
+}
+
+void DocumentWindow::DateEdit1Exit() {
+    docBase_->header().DATUM = DateEdit1->date();
+    docBase_->DateEdit1Exit();
 }
 
 QHBoxLayout* DocumentWindow::makeNavigator() {

@@ -7,7 +7,11 @@
 #include <memory>
 
 class QAction;
+class QDateEdit;
+class QGridLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QHBoxLayout;
 class QKeySequence;
 
@@ -35,6 +39,19 @@ public:
     ~DocumentWindow() override;
 
     db::DatasetModel& gridModel() { return model_; }
+
+    // The header both document windows have (the issue disables the supplier's fields).
+    QLineEdit* Edit2 = nullptr;     // "Číslo:"
+    QLineEdit* Edit4 = nullptr;     // "Dodavatel:"
+    QLineEdit* MaskEdit2 = nullptr; // "IČO:"
+    QLineEdit* Edit3 = nullptr;     // "Sídlo:"
+    QLineEdit* Edit1 = nullptr;     // "Čis. dokl. dod. :"
+    QLineEdit* Edit5 = nullptr;     // "Středisko:" / "Provozovna:"
+    QDateEdit* DateEdit1 = nullptr; // "Datum:"
+    QLineEdit* Edit6 = nullptr;     // "Převzal:"
+    QLineEdit* Edit7 = nullptr;     // "Rozúčtoval:"
+    QPushButton* Button1 = nullptr; // "?" address book
+    void DateEdit1Exit();
     ui::DataGrid* suitempDBGrid1 = nullptr;
     ui::DataGridDelegate* gridDelegate = nullptr; // the grid's cells, with the keyboard rules
     QLabel* celkemDokladu = nullptr;              // the running total of the document
@@ -44,6 +61,12 @@ public:
 protected:
     // The window's document, once the derived window has made it.
     void attach(DocumentBuffer& doc);
+    // The header fields in their grid, typed values going into the document; the establishment
+    // field is captioned establishmentLabel; an extra field (the issue's "Popis") goes under it.
+    QGridLayout* makeHeader(const QString& establishmentLabel, const QString& extraLabel = {},
+                            QWidget* extraField = nullptr);
+    // The document's header into the fields, and what the fields accepted back into it.
+    void showHeaderFields();
     // The grid over the buffer with the document keyboard (Enter, Tab, Down on the last line runs
     // newLineCommand()); rowErrorText is the box shown when the server refuses a line. Call after
     // the columns are set.

@@ -32,7 +32,6 @@
 namespace stock {
 
 using form::button;
-using form::lineEdit;
 
 TForm1::TForm1(app::Session& s, QWidget* parent) : DocumentWindow(s, parent), doc_(s) {
     attach(doc_);
@@ -63,43 +62,7 @@ void TForm1::build() {
     title->setFont(big);
     kind->setFont(big);
 
-    Edit2 = lineEdit(this, "Edit2", 8);
-    Edit2->setReadOnly(true);
-    Edit4 = lineEdit(this, "Edit4", DocumentHeader::DODAVATEL_len);
-    MaskEdit2 = lineEdit(this, "MaskEdit2", DocumentHeader::ICO_len);
-    Edit3 = lineEdit(this, "Edit3", DocumentHeader::ORGJD_len);
-    Edit1 = lineEdit(this, "Edit1", DocumentHeader::CISLDOKL_len);
-    Edit5 = lineEdit(this, "Edit5", DocumentHeader::PROVOZOVNA_len);
-    Edit6 = lineEdit(this, "Edit6", DocumentHeader::PREVZAL_len);
-    Edit7 = lineEdit(this, "Edit7", DocumentHeader::ROZUCTOVAL_len);
-    DateEdit1 = new QDateEdit(QDate::currentDate(), this);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->setDisplayFormat("dd.MM.yyyy");
-    Button1 = button(this, "Button1", "?");
-    Button1->setMaximumWidth(32);
-
-    auto* supplier = new QHBoxLayout;
-    supplier->addWidget(Edit4);
-    supplier->addWidget(Button1);
-    auto* header = new QGridLayout;
-    const struct {
-        const char* label;
-        QWidget* field;
-        QLayout* fields;
-        int row, column;
-    } headerFields[] = {{"Číslo:", Edit2, nullptr, 0, 0},        {"Datum:", DateEdit1, nullptr, 0, 2},
-                        {"Dodavatel:", nullptr, supplier, 1, 0}, {"IČO:", MaskEdit2, nullptr, 1, 2},
-                        {"Sídlo:", Edit3, nullptr, 2, 0},        {"Čis. dokl. dod. :", Edit1, nullptr, 2, 2},
-                        {"Středisko:", Edit5, nullptr, 3, 0},    {"Převzal:", Edit6, nullptr, 3, 2},
-                        {"Rozúčtoval:", Edit7, nullptr, 4, 2}};
-    for (const auto& f : headerFields) {
-        header->addWidget(new QLabel(f.label, this), f.row, f.column);
-        if (f.field)
-            header->addWidget(f.field, f.row, f.column + 1);
-        else
-            header->addLayout(f.fields, f.row, f.column + 1);
-    }
+    auto* header = makeHeader("Středisko:");
 
     Button7 = button(this, "Button7", "Číslo zboží");
     Panel5 = button(this, "Panel5", "Číslo karty");
@@ -150,20 +113,6 @@ void TForm1::build() {
     layout->addLayout(nav);
     layout->addLayout(commands);
 
-    // Header fields into the document as they are typed.
-    auto bind = [this](QLineEdit* e, QString DocumentHeader::*field) {
-        connect(e, &QLineEdit::textEdited, this,
-                [this, field](const QString& t) { doc_.header().*field = t; });
-    };
-    bind(Edit4, &DocumentHeader::DODAVATEL);
-    bind(MaskEdit2, &DocumentHeader::ICO);
-    bind(Edit3, &DocumentHeader::ORGJD);
-    bind(Edit1, &DocumentHeader::CISLDOKL);
-    bind(Edit5, &DocumentHeader::PROVOZOVNA);
-    bind(Edit6, &DocumentHeader::PREVZAL);
-    bind(Edit7, &DocumentHeader::ROZUCTOVAL);
-    connect(DateEdit1, &QDateEdit::dateChanged, this, [this](const QDate& d) { doc_.header().DATUM = d; });
-    connect(DateEdit1, &QDateEdit::editingFinished, this, &TForm1::DateEdit1Exit);
     connect(vpc, &QCheckBox::toggled, this, [this](bool on) { doc_.vpc = on; });
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::suitempButton1Click);
@@ -209,25 +158,7 @@ void TForm1::setDate(const QDate& d) {
 }
 
 void TForm1::showHeader() {
-    const auto& h = doc_.header();
-    Edit2->setText(h.CISLO);
-    Edit4->setText(h.DODAVATEL);
-    MaskEdit2->setText(h.ICO);
-    Edit3->setText(h.ORGJD);
-    Edit1->setText(h.CISLDOKL);
-    Edit5->setText(h.PROVOZOVNA);
-    Edit6->setText(h.PREVZAL);
-    Edit7->setText(h.ROZUCTOVAL);
-    const QSignalBlocker b(DateEdit1);
-    DateEdit1->setDate(h.DATUM);
-    // What the fields accepted is what the document keeps.
-    doc_.header().DODAVATEL = Edit4->text();
-    doc_.header().ICO = MaskEdit2->text();
-    doc_.header().ORGJD = Edit3->text();
-    doc_.header().CISLDOKL = Edit1->text();
-    doc_.header().PROVOZOVNA = Edit5->text();
-    doc_.header().PREVZAL = Edit6->text();
-    doc_.header().ROZUCTOVAL = Edit7->text();
+    showHeaderFields();
 }
 
 void TForm1::FormShow() {
@@ -321,11 +252,6 @@ void TForm1::Smazatdku1Click() {
 void TForm1::suiButton1Click() {
     commitGridEdit();
     doc_.recalculate();
-}
-
-void TForm1::DateEdit1Exit() {
-    doc_.header().DATUM = DateEdit1->date();
-    doc_.DateEdit1Exit();
 }
 
 void TForm1::suitempDBGrid1ColExit(int row, const QString& column) {

@@ -35,17 +35,7 @@ public:
 
     ReceiptDocument& document() { return doc_; }
 
-    // Header.
-    QLineEdit* Edit2;     // "Číslo:"
-    QLineEdit* Edit4;     // "Dodavatel:"
-    QLineEdit* MaskEdit2; // "IČO:"
-    QLineEdit* Edit3;     // "Sídlo:"
-    QLineEdit* Edit1;     // "Čis. dokl. dod. :"
-    QLineEdit* Edit5;     // "Středisko:"
-    QDateEdit* DateEdit1; // "Datum:"
-    QLineEdit* Edit6;     // "Převzal:"
-    QLineEdit* Edit7;     // "Rozúčtoval:"
-    QPushButton* Button1; // "?" address book
+    // Header: the fields of DocumentWindow, "Středisko:" for Edit5.
     // Grid title buttons (the grid is suitempDBGrid1).
     QPushButton* Button7; // "Číslo zboží"
     QPushButton* Panel5;  // "Číslo karty"
@@ -78,7 +68,6 @@ public:
     void Nodka1Click();         // "Nový řádek"
     void Smazatdku1Click();     // "Smazat řádek"
     void suiButton1Click();     // "přepočítat"
-    void DateEdit1Exit();
     void suitempDBGrid1ColExit(int row, const QString& column);
 
 protected:

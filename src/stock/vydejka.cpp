@@ -29,7 +29,6 @@
 namespace stock {
 
 using form::button;
-using form::lineEdit;
 
 namespace {
 // A group number as typed: whole numbers only; a cleared cell means no group (0).
@@ -99,48 +98,12 @@ void Tfvydejka::build() {
     title->setFont(big);
     kind->setFont(big);
 
-    Edit2 = lineEdit(this, "Edit2", 8);
-    Edit2->setReadOnly(true);
-    Edit4 = lineEdit(this, "Edit4", DocumentHeader::DODAVATEL_len);
-    MaskEdit2 = lineEdit(this, "MaskEdit2", DocumentHeader::ICO_len);
-    Edit3 = lineEdit(this, "Edit3", DocumentHeader::ORGJD_len);
-    Edit1 = lineEdit(this, "Edit1", DocumentHeader::CISLDOKL_len);
-    Button1 = button(this, "Button1", "?");
-    Button1->setMaximumWidth(32);
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit4, MaskEdit2, Edit3, Edit1, Button1}) w->setEnabled(false);
-    Edit5 = lineEdit(this, "Edit5", DocumentHeader::PROVOZOVNA_len);
-    Edit6 = lineEdit(this, "Edit6", DocumentHeader::PREVZAL_len);
-    Edit7 = lineEdit(this, "Edit7", DocumentHeader::ROZUCTOVAL_len);
-    DateEdit1 = new QDateEdit(QDate::currentDate(), this);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->setDisplayFormat("dd.MM.yyyy");
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setTabChangesFocus(true);
     Memo1->setMaximumHeight(64);
-
-    auto* supplier = new QHBoxLayout;
-    supplier->addWidget(Edit4);
-    supplier->addWidget(Button1);
-    auto* header = new QGridLayout;
-    const struct {
-        const char* label;
-        QWidget* field;
-        QLayout* fields;
-        int row, column;
-    } headerFields[] = {{"Číslo:", Edit2, nullptr, 0, 0},        {"Datum:", DateEdit1, nullptr, 0, 2},
-                        {"Dodavatel:", nullptr, supplier, 1, 0}, {"IČO:", MaskEdit2, nullptr, 1, 2},
-                        {"Sídlo:", Edit3, nullptr, 2, 0},        {"Čis. dokl. dod. :", Edit1, nullptr, 2, 2},
-                        {"Provozovna:", Edit5, nullptr, 3, 0},   {"Převzal:", Edit6, nullptr, 3, 2},
-                        {"Popis", Memo1, nullptr, 4, 0},         {"Rozúčtoval:", Edit7, nullptr, 4, 2}};
-    for (const auto& f : headerFields) {
-        header->addWidget(new QLabel(f.label, this), f.row, f.column);
-        if (f.field)
-            header->addWidget(f.field, f.row, f.column + 1);
-        else
-            header->addLayout(f.fields, f.row, f.column + 1);
-    }
+    auto* header = makeHeader("Provozovna:", "Popis", Memo1);
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit4, MaskEdit2, Edit3, Edit1, Button1}) w->setEnabled(false);
 
     Button7 = button(this, "Button7", "Číslo zboží");
     Panel5 = button(this, "Panel5", "Číslo karty");
@@ -208,12 +171,6 @@ void Tfvydejka::build() {
     layout->addLayout(nav);
     layout->addLayout(commands);
 
-    auto bind = [this](QLineEdit* e, QString DocumentHeader::*field) {
-        connect(e, &QLineEdit::textEdited, this, [this, field](const QString& t) { doc_.header().*field = t; });
-    };
-    bind(Edit5, &DocumentHeader::PROVOZOVNA);
-    bind(Edit6, &DocumentHeader::PREVZAL);
-    bind(Edit7, &DocumentHeader::ROZUCTOVAL);
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         QString text = Memo1->toPlainText();
         if (text.size() > DocumentHeader::POPIS_len) {
@@ -225,8 +182,6 @@ void Tfvydejka::build() {
         }
         doc_.header().POPIS = text;
     });
-    connect(DateEdit1, &QDateEdit::dateChanged, this, [this](const QDate& d) { doc_.header().DATUM = d; });
-    connect(DateEdit1, &QDateEdit::editingFinished, this, &Tfvydejka::DateEdit1Exit);
 
     connect(Button7, &QPushButton::clicked, this, &Tfvydejka::Button7Click);
     connect(Panel5, &QPushButton::clicked, this, &Tfvydejka::Panel5Click);
@@ -283,24 +238,12 @@ void Tfvydejka::buildColumns() {
 }
 
 void Tfvydejka::showHeader() {
+    showHeaderFields();
     const auto& h = doc_.header();
-    Edit2->setText(h.CISLO);
-    Edit4->setText(h.DODAVATEL);
-    MaskEdit2->setText(h.ICO);
-    Edit3->setText(h.ORGJD);
-    Edit1->setText(h.CISLDOKL);
-    Edit5->setText(h.PROVOZOVNA);
-    Edit6->setText(h.PREVZAL);
-    Edit7->setText(h.ROZUCTOVAL);
     if (Memo1->toPlainText() != h.POPIS) {
         const QSignalBlocker b(Memo1);
         Memo1->setPlainText(h.POPIS);
     }
-    const QSignalBlocker b(DateEdit1);
-    DateEdit1->setDate(h.DATUM);
-    doc_.header().PROVOZOVNA = Edit5->text();
-    doc_.header().PREVZAL = Edit6->text();
-    doc_.header().ROZUCTOVAL = Edit7->text();
 }
 
 void Tfvydejka::FormShow() {
@@ -442,9 +385,5 @@ void Tfvydejka::Klonovatsk(IssueDocument::SplitMode mode) {
     doc_.klonovatSk(mode);
 }
 
-void Tfvydejka::DateEdit1Exit() {
-    doc_.header().DATUM = DateEdit1->date();
-    doc_.DateEdit1Exit();
-}
 
 } // namespace stock

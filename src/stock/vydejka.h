@@ -34,18 +34,8 @@ public:
     // An issue generated from norms: the buffer holds its lines; set before the window shows.
     void setGenerated(int identv, const QString& popis);
 
-    // Header.
+    // Header: the fields of DocumentWindow (the supplier's disabled), "Provozovna:" for Edit5.
     QLabel* aktNazev;     // the active canteen
-    QLineEdit* Edit2;     // "Číslo:"
-    QLineEdit* Edit4;     // "Dodavatel:" (disabled)
-    QLineEdit* MaskEdit2; // "IČO:" (disabled)
-    QLineEdit* Edit3;     // "Sídlo:" (disabled)
-    QLineEdit* Edit1;     // "Čis. dokl. dod. :" (disabled)
-    QPushButton* Button1; // address book (disabled)
-    QLineEdit* Edit5;     // "Provozovna:"
-    QDateEdit* DateEdit1; // "Datum:"
-    QLineEdit* Edit6;     // "Převzal:"
-    QLineEdit* Edit7;     // "Rozúčtoval:"
     QPlainTextEdit* Memo1; // "Popis"
     // Grid titles and "q".
     QPushButton* Button7;    // "Číslo zboží"
@@ -81,7 +71,6 @@ public:
     void Klonovatdku1Click();   // "Klonovat řádek"
     void Klonovatsk(IssueDocument::SplitMode mode);
     void PopupMenu1Popup();     // enables the split commands for the current line
-    void DateEdit1Exit();
 
     // The grid's selected rows (several-row commands).
     QList<int> selectedRows() const;
