@@ -1,0 +1,159 @@
+// The norm editor's data: loading, saving a whole norm, and the two kinds of template.
+#include "support/testdatabase.h"
+
+#include "db/sqltext.h"
+#include "norms/normeditor.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Norms : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        ed = std::make_unique<norms::NormEditor>(session());
+        ed->open();
+    }
+    // A line of the buffer as the browser leaves it, with its quantity typed.
+    void line(const QString& jkpov, const QString& text, double quantity) {
+        ed->newLine(false);
+        db->exec("update pracnorm set jkpov = " + sql::q(jkpov) + ", text = " + sql::q(text) + ", mj = \"kg\", mnozstvi = " +
+                 sql::num(quantity) + " where id = " + sql::num(ed->buffer().value("id").toLongLong()));
+    }
+    QString stored(const QString& where = "1") {
+        return db->scalar("select group_concat(concat_ws('|', typjid, popis, jkpov, mnozstvi, cnormy) order by id separator ';') "
+                          "from norma where " + where);
+    }
+    std::unique_ptr<norms::NormEditor> ed;
+};
+
+} // namespace
+
+TEST_F(Norms, ANewNormAsksItsNumberOnceAndIsSavedWhole) {
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Čočková \"pikantní\" \\ 5");
+    EXPECT_TRUE(ed->buffer().isEmpty());
+    EXPECT_EQ(ed->cnormy, "");
+    line("101001", "Čočka", 0.06);
+    line("101002", "Cibule", 0.01);
+    line("", "", 0.5); // a quantity without an article: dropped
+    prompter().answerInput(QString("N-12"));
+    ASSERT_TRUE(ed->save());
+    EXPECT_EQ(prompter().records().front().message.text, "Vložte číslo normy:");
+    EXPECT_EQ(prompter().lastText(), "Norma uložena");
+    EXPECT_EQ(stored(), "Polévka|Čočková \"pikantní\" \\ 5|101001|0.0600|N-12;Polévka|Čočková \"pikantní\" \\ 5|101002|0.0100|N-12");
+    EXPECT_TRUE(ed->buffer().isEmpty()) << "the editor is ready for the next norm";
+    EXPECT_EQ(ed->descriptions("Polévka"), QStringList({"Čočková \"pikantní\" \\ 5"}));
+
+    // Loaded again: its number is reused, nothing is asked.
+    prompter().clear();
+    ed->chooseDescription("Čočková \"pikantní\" \\ 5");
+    EXPECT_EQ(ed->cnormy, "N-12");
+    ed->buffer().first();
+    ed->deleteLine(true);
+    ASSERT_TRUE(ed->save());
+    EXPECT_EQ(prompter().texts(), QStringList({"Norma uložena"}));
+    EXPECT_EQ(stored(), "Polévka|Čočková \"pikantní\" \\ 5|101002|0.0100|N-12");
+}
+
+TEST_F(Norms, RefusalsStoreNothing) {
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Hrachová");
+    line("101001", "Hrách", 0.08);
+    prompter().answerInput(QString("3"));
+    ASSERT_TRUE(ed->save());
+    const QString before = stored();
+    const struct {
+        const char* typjid;
+        const char* popis;
+        double quantity;
+        const char* message;
+    } cases[] = {{"", "Hrachová", 0.1, "Není vybrán Typ jídla!"},
+                 {"Polévka", "", 0.1, "Není vybrán Popis jídla!"},
+                 {"Polévka", "Hrachová", 0, "Surovina s množstvím NULA!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        prompter().clear();
+        ed->typjid = "Polévka";
+        ed->chooseDescription("Hrachová");
+        line("101003", "Slanina", c.quantity);
+        ed->typjid = c.typjid;
+        ed->popis = c.popis;
+        EXPECT_FALSE(ed->save());
+        EXPECT_EQ(prompter().lastText(), c.message);
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(ed->buffer().rowCount(), 2) << "the buffer stays";
+    }
+}
+
+TEST_F(Norms, AnotherMealTypeStoresACopy) {
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Gulášová");
+    line("101001", "Maso", 0.05);
+    prompter().answerInput(QString("7"));
+    ASSERT_TRUE(ed->save());
+    ed->chooseDescription("Gulášová");
+    ed->typjid = "Hlavní jídlo";
+    ASSERT_TRUE(ed->save());
+    EXPECT_EQ(stored(), "Polévka|Gulášová|101001|0.0500|7;Hlavní jídlo|Gulášová|101001|0.0500|7");
+}
+
+TEST_F(Norms, PlainTemplateOfTheWorkstation) {
+    EXPECT_FALSE(ed->templateExists());
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Vývar");
+    EXPECT_FALSE(ed->storeTemplate());
+    EXPECT_EQ(prompter().lastText(), "Prázdná norma!");
+    line("101001", "Kosti", 0.2);
+    line("101002", "Mrkev", 0.03);
+    ASSERT_TRUE(ed->storeTemplate());
+    EXPECT_EQ(prompter().lastText(), "Norma jako vzor uložena!");
+    EXPECT_TRUE(ed->templateExists());
+    ed->newNorm();
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Vývar s nudlemi");
+    ed->insertTemplate();
+    EXPECT_EQ(ed->buffer().rowCount(), 2);
+    prompter().answerInput(QString("9"));
+    ASSERT_TRUE(ed->save());
+    EXPECT_EQ(stored("popis = \"Vývar s nudlemi\""), "Polévka|Vývar s nudlemi|101001|0.2000|9;Polévka|Vývar s nudlemi|101002|0.0300|9");
+}
+
+// A change template made from norm A (article 101003 replaced by 101009 on line 2) applied to
+// norm B of the same structure replaces it there; other structures are refused.
+TEST_F(Norms, ChangeTemplateReplacesArticlesByPosition) {
+    auto store = [&](const QString& popis, const QStringList& articles) {
+        ed->typjid = "Příloha";
+        ed->chooseDescription(popis);
+        for (const QString& a : articles) line(a, "Zboží " + a, 0.1);
+        prompter().answerInput(QString("1"));
+        ASSERT_TRUE(ed->save());
+    };
+    store("A", {"101001", "101003"});
+    store("B", {"101001", "101003"});
+    store("C", {"101001", "101004"});
+    store("D", {"101001"});
+
+    ed->typjid = "Příloha";
+    ed->chooseDescription("A");
+    db->exec("update pracnorm set jkpov = \"101009\", text = \"Rýže\" where jkpov = \"101003\"");
+    ASSERT_TRUE(ed->storeChangeTemplate());
+    EXPECT_TRUE(ed->changeTemplateExists());
+
+    const struct {
+        const char* popis;
+        bool applied;
+        const char* message;
+        const char* articles;
+    } cases[] = {{"B", true, "Rozdíly vloženy!", "101001,101009"},
+                 {"C", false, "Nelze! Rozdíl proti vzoru změn!", "101001,101004"},
+                 {"D", false, "Nelze! Nesouhlas počtu řádků v normě!", "101001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popis);
+        ed->chooseDescription(c.popis);
+        EXPECT_EQ(ed->applyChangeTemplate(), c.applied);
+        EXPECT_EQ(prompter().lastText(), c.message);
+        EXPECT_EQ(db->scalar("select group_concat(jkpov order by id) from pracnorm"), c.articles);
+    }
+}
