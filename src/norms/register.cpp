@@ -2,10 +2,15 @@
 
 #include "app/commands.h"
 #include "norms/nastavnorm.h"
+#include "norms/zalozeni.h"
 
 namespace norms {
 
 void registerCommands(app::CommandRegistry& r) {
+    r.add("Zaloit1", [](app::Session& s, QWidget* mainWindow) {
+        TForm7 f(s, mainWindow);
+        f.exec();
+    });
     r.add("Nastavennormy1", [](app::Session& s, QWidget* mainWindow) {
         Tfnastavnorm f(s, mainWindow);
         f.exec();

@@ -6,7 +6,7 @@ class CommandRegistry;
 
 namespace norms {
 
-// "Nastavennormy1" (Servis → Nastavení skupin) of the main menu.
+// "Zaloit1" (Normy → Definice norem jídel) and "Nastavennormy1" (Servis → Nastavení skupin).
 void registerCommands(app::CommandRegistry& r);
 
 } // namespace norms

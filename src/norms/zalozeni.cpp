@@ -1,0 +1,279 @@
+#include "norms/zalozeni.h"
+
+#include "app/session.h"
+#include "cards/skarta.h"
+#include "norms/typjidla.h"
+#include "ui/datagrid.h"
+#include "ui/windowstate.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace norms {
+
+TForm7::TForm7(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), ed_(s), model_(s.dm.pracnorm) {
+    setObjectName("TForm7");
+    setWindowTitle("Založení");
+    build();
+    ed_.open();
+    loadTypes();
+    showBuffer();
+    showState();
+    ui::WindowState::restore(this, s_.settings);
+}
+
+void TForm7::build() {
+    resize(760, 560);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(true);
+    RxSpeedButton1 = new QToolButton(this);
+    RxSpeedButton1->setObjectName("RxSpeedButton1");
+    RxSpeedButton1->setText("T");
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName("ComboBox2");
+    ComboBox2->setEditable(true);
+    ComboBox2->lineEdit()->setMaxLength(254);
+    Label3 = new QLabel("Číslo: ", this);
+    Label3->setObjectName("Label3");
+    auto* header = new QGridLayout;
+    header->addWidget(new QLabel("Typ jídla:", this), 0, 0);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(ComboBox1, 1);
+    typeRow->addWidget(RxSpeedButton1);
+    header->addLayout(typeRow, 0, 1);
+    header->addWidget(Label3, 0, 2);
+    header->addWidget(new QLabel("Popis jídla:", this), 1, 0);
+    header->addWidget(ComboBox2, 1, 1, 1, 2);
+    header->setColumnStretch(1, 1);
+
+    Button4 = new QPushButton("Číslo zboží", this);
+    Button4->setObjectName("Button4");
+    Button6 = new QPushButton("Popis zboží", this);
+    Button6->setObjectName("Button6");
+    auto* titles = new QHBoxLayout;
+    titles->addWidget(Button4);
+    titles->addWidget(Button6);
+    titles->addStretch();
+
+    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 0, {}},
+                       {"TEXT", "Popis zboží", {}, false, 0, {}},
+                       {"MNOZSTVI", "Množství", "### ##0.0000", true, 0, {}},
+                       {"MJ", "MJ", {}, false, 0, {}}});
+    DBGrid1 = new ui::DataGrid(this);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    DBGrid1->setDatasetModel(&model_);
+    DBGrid1->setStretchColumn("TEXT");
+    // A click on any cell but the quantity picks the line's article by its name.
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        if (DBGrid1->columnKey(i.column()).compare("MNOZSTVI", Qt::CaseInsensitive) != 0) pickArticle(12);
+    });
+
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Button2 = button("Button2", "Uložit/Opravit");
+    Button1 = button("Button1", "Zpět");
+    suiButton1 = button("suiButton1", "nová řádka");
+    suiButton2 = button("suiButton2", "smazat řádek");
+    suiButton3 = button("suiButton3", "nová norma");
+    suiButton4 = button("suiButton4", "jako vzor");
+    suiButton5 = button("suiButton5", "jako vzor změn");
+    Button4->setAutoDefault(false);
+    Button6->setAutoDefault(false);
+    auto* lines = new QHBoxLayout;
+    for (auto* b : {suiButton1, suiButton2, suiButton3, suiButton4, suiButton5}) lines->addWidget(b);
+    lines->addStretch();
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(Button2);
+    commands->addStretch();
+    commands->addWidget(Button1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addLayout(titles);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(lines);
+    layout->addLayout(commands);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto* novaRadka = PopupMenu1->addAction("Nová řádka");
+    novaRadka->setObjectName("Novdka1");
+    auto* smazatRadku = PopupMenu1->addAction("Smazat řádku");
+    smazatRadku->setObjectName("Smazatdku1");
+    separator_ = PopupMenu1->addSeparator();
+    Vlozitvzor1 = PopupMenu1->addAction("Vložit vzor!");
+    Vlozitvzor1->setObjectName("Vlozitvzor1");
+    Vlozitvzorzmen1 = PopupMenu1->addAction("Vložit vzor změn!");
+    Vlozitvzorzmen1->setObjectName("Vlozitvzorzmen1");
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
+    });
+    connect(novaRadka, &QAction::triggered, this, [this] {
+        ed_.newLine(false);
+        showBuffer();
+    });
+    connect(smazatRadku, &QAction::triggered, this, [this] {
+        ed_.deleteLine(false);
+        showBuffer();
+    });
+    connect(Vlozitvzor1, &QAction::triggered, this, [this] {
+        ed_.insertTemplate();
+        separator_->setVisible(false);
+        Vlozitvzor1->setVisible(false);
+        showBuffer();
+    });
+    connect(Vlozitvzorzmen1, &QAction::triggered, this, [this] {
+        ed_.applyChangeTemplate();
+        separator_->setVisible(false);
+        Vlozitvzorzmen1->setVisible(false);
+        showBuffer();
+    });
+
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, &TForm7::typeChosen);
+    connect(ComboBox2, &QComboBox::currentTextChanged, this, &TForm7::descriptionChanged);
+    connect(RxSpeedButton1, &QToolButton::clicked, this, [this] {
+        TForm13 types(s_, this);
+        types.exec();
+        loadTypes();
+    });
+    connect(Button4, &QPushButton::clicked, this, [this] { pickArticle(11); });
+    connect(Button6, &QPushButton::clicked, this, [this] { pickArticle(12); });
+    connect(suiButton1, &QPushButton::clicked, this, [this] {
+        ed_.newLine(true);
+        showBuffer();
+        showState();
+    });
+    connect(suiButton2, &QPushButton::clicked, this, [this] {
+        ed_.deleteLine(true);
+        showBuffer();
+        showState();
+    });
+    connect(suiButton3, &QPushButton::clicked, this, [this] {
+        ed_.newNorm();
+        {
+            const QSignalBlocker b(ComboBox2);
+            ComboBox2->setEditText(QString());
+        }
+        showBuffer();
+        showState();
+    });
+    connect(suiButton4, &QPushButton::clicked, this, [this] { ed_.storeTemplate(); });
+    connect(suiButton5, &QPushButton::clicked, this, [this] { ed_.storeChangeTemplate(); });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        ed_.typjid = ComboBox1->currentText();
+        ed_.popis = ComboBox2->currentText();
+        if (!ed_.save()) return;
+        const QSignalBlocker b(ComboBox2);
+        ComboBox2->clear();
+        ComboBox2->addItems(ed_.descriptions(ed_.typjid));
+        ComboBox2->setEditText(QString());
+        showBuffer();
+        showState();
+    });
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TForm7::loadTypes() {
+    const QString current = ComboBox1->currentText();
+    const QSignalBlocker b(ComboBox1);
+    ComboBox1->clear();
+    ComboBox1->addItems(MealTypes::load(s_.env));
+    ComboBox1->setEditText(current);
+}
+
+void TForm7::typeChosen(const QString& type) {
+    ed_.typjid = type;
+    const QSignalBlocker b(ComboBox2);
+    const QString text = ComboBox2->currentText();
+    ComboBox2->clear();
+    ComboBox2->addItems(ed_.descriptions(type));
+    ComboBox2->setEditText(text);
+}
+
+void TForm7::descriptionChanged(const QString& text) {
+    ed_.typjid = ComboBox1->currentText();
+    ed_.chooseDescription(text);
+    showBuffer();
+    showState();
+}
+
+void TForm7::showBuffer() {
+    model_.reload();
+}
+
+void TForm7::showState() {
+    Label3->setText("Číslo: " + ed_.cnormy);
+    suiButton4->setEnabled(ed_.templateButtons);
+    suiButton5->setEnabled(ed_.changeTemplateButton);
+}
+
+void TForm7::PopupMenu1Popup() {
+    const bool plain = ed_.templateExists();
+    separator_->setVisible(plain);
+    Vlozitvzor1->setVisible(plain);
+    Vlozitvzorzmen1->setVisible(ed_.changeTemplateExists());
+}
+
+void TForm7::pickArticle(int mode) {
+    if (mode == 11) {
+        if (ComboBox1->currentText().trimmed().isEmpty()) {
+            s_.prompter().tell("Talírka", "Není vyplněn typ jídla!", ui::Icon::Warning);
+            return;
+        }
+        if (ComboBox2->currentText().trimmed().isEmpty()) {
+            s_.prompter().tell("Talírka", "Není vyplněn popis jídla!", ui::Icon::Warning);
+            return;
+        }
+    }
+    auto& b = ed_.buffer();
+    cards::Tfskarta browser(s_, this);
+    browser.Tag = mode;
+    browser.normLine = this;
+    if (b.isOpen() && b.recNo() >= 0 && !b.text("JKPOV").isEmpty()) {
+        browser.najdi = true;
+        browser.najdi_jkpov = b.text("JKPOV");
+    }
+    browser.setEnlarged(true);
+    browser.SpeedButton1->setVisible(mode != 11);
+    browser.Button5->setVisible(false);
+    browser.Button6->setVisible(mode != 12);
+    browser.exec();
+    showBuffer();
+}
+
+QString TForm7::mealType() const {
+    return ComboBox1->currentText();
+}
+
+QString TForm7::mealDescription() const {
+    return ComboBox2->currentText();
+}
+
+void TForm7::focusQuantity() {
+    showBuffer();
+    const int row = ed_.buffer().recNo();
+    const int col = model_.columnOf("MNOZSTVI");
+    if (row < 0 || col < 0) return;
+    DBGrid1->setFocus();
+    DBGrid1->setCurrentIndex(model_.index(row, col));
+}
+
+} // namespace norms
