@@ -70,50 +70,11 @@ int main(int argc, char** argv) {
                         .arg(kLines)
                         .arg(kHistory));
         bench::Floor floor(st.s().conn().params());
-        auto traced = [&]() -> db::Connection& { return st.s().conn(); };
-
-        QString lastNumber;
         auto fillNew = [&] {
             doc.header().PROVOZOVNA = "1";
             doc.header().POPIS = "Oběd";
             fillBuffer(st.s());
         };
-        bench::FloorUndo undoNew{db.admin(), {}};
-        bench::print(bench::compare(floor, {.name = "save a new issue of 200 lines",
-                                            .traced = traced,
-                                            .program =
-                                                [&] {
-                                                    lastNumber = doc.header().CISLO;
-                                                    if (!doc.save()) throw std::runtime_error("the issue was not saved");
-                                                },
-                                            .prepare = fillNew,
-                                            .target = 1.5,
-                                            .pairs = runs,
-                                            .prepareFloor =
-                                                [&] {
-                                                    fillNew();
-                                                    undoNew.before();
-                                                },
-                                            .afterFloor =
-                                                [&] {
-                                                    undoNew.after();
-                                                    st.s().dm.table3.refresh();
-                                                }}));
-
-        auto reopen = [&] {
-            doc.oprava([&](const QString&) { return std::optional<QString>(lastNumber); });
-            if (doc.lineCount() != kLines) throw std::runtime_error("reopened issue has the wrong lines");
-            st.s().dm.table3.store(0, "MNOZSTVI", 7.0);
-        };
-        bench::print(bench::compare(floor, {.name = "save a reopened issue of 200 lines (replaces its stored version)",
-                                            .traced = traced,
-                                            .program =
-                                                [&] {
-                                                    if (!doc.save()) throw std::runtime_error("the issue was not saved");
-                                                },
-                                            .prepare = reopen,
-                                            .target = 1.5,
-                                            .pairs = runs,
-                                            .afterFloor = [&] { st.s().dm.table3.refresh(); }}));
+        bench::compareDocumentSaves(floor, st.s(), doc, db.admin(), "issue", kLines, fillNew, 1.5, runs);
     });
 }

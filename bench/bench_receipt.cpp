@@ -60,51 +60,11 @@ int main(int argc, char** argv) {
         doc.header().PROVOZOVNA = "1";
         bench::note(QString("receipt of %1 lines, %2 movement rows stored before").arg(kLines).arg(kHistory));
         bench::Floor floor(st.s().conn().params());
-        auto traced = [&]() -> db::Connection& { return st.s().conn(); };
-
-        QString lastNumber;
         auto fillNew = [&] {
             doc.header().DODAVATEL = "Pekárna Novák";
             fillBuffer(st.s());
         };
-        bench::FloorUndo undoNew{db.admin(), {}};
-        bench::print(bench::compare(floor, {.name = "save a new receipt of 200 lines",
-                                            .traced = traced,
-                                            .program =
-                                                [&] {
-                                                    lastNumber = doc.header().CISLO;
-                                                    if (!doc.save()) throw std::runtime_error("the receipt was not saved");
-                                                },
-                                            .prepare = fillNew,
-                                            .target = 1.2,
-                                            .pairs = runs,
-                                            .prepareFloor =
-                                                [&] {
-                                                    fillNew();
-                                                    undoNew.before();
-                                                },
-                                            .afterFloor =
-                                                [&] {
-                                                    undoNew.after();
-                                                    st.s().dm.table3.refresh();
-                                                }}));
-
-        auto reopen = [&] {
-            doc.oprava([&](const QString&) { return std::optional<QString>(lastNumber); });
-            if (doc.lineCount() != kLines) throw std::runtime_error("reopened receipt has the wrong lines");
-            st.s().dm.table3.store(0, "MNOZSTVI", 7.0);
-        };
-        // The replay replaces the stored version by the same lines, as the program did: nothing to undo.
-        bench::print(bench::compare(floor, {.name = "save a reopened receipt of 200 lines (replaces its stored version)",
-                                            .traced = traced,
-                                            .program =
-                                                [&] {
-                                                    if (!doc.save()) throw std::runtime_error("the receipt was not saved");
-                                                },
-                                            .prepare = reopen,
-                                            .target = 1.2,
-                                            .pairs = runs,
-                                            .afterFloor = [&] { st.s().dm.table3.refresh(); }}));
+        bench::compareDocumentSaves(floor, st.s(), doc, db.admin(), "receipt", kLines, fillNew, 1.2, runs);
         bench::note(QString("balance of the first card after all runs: %1")
                         .arg(db.scalar("select mnoz from sklkarta where cislokarty = \"10000101\"")));
     });

@@ -3,6 +3,7 @@
 #include "benchsupport.h"
 
 #include "db/sqltext.h"
+#include "stock/documentbuffer.h"
 
 #include <QDate>
 
@@ -302,6 +303,55 @@ void FloorUndo::before() {
 void FloorUndo::after() {
     c.exec("delete from vse where id > " + maxId);
     c.exec("update sklkarta k join _floorbal b on b.id = k.id set k.mnoz = b.mnoz");
+}
+
+} // namespace bench
+
+namespace bench {
+
+void compareDocumentSaves(Floor& floor, app::Session& s, stock::DocumentBuffer& doc, db::Connection& admin,
+                          const QString& what, int lines, const std::function<void()>& fillNew, double target,
+                          int runs) {
+    auto traced = [&]() -> db::Connection& { return s.conn(); };
+    auto save = [&] {
+        if (!doc.save()) throw std::runtime_error(("the " + what + " was not saved").toStdString());
+    };
+    QString lastNumber;
+    FloorUndo undoNew{admin, {}};
+    print(compare(floor, {.name = QString("save a new %1 of %2 lines").arg(what).arg(lines),
+                          .traced = traced,
+                          .program =
+                              [&] {
+                                  lastNumber = doc.header().CISLO;
+                                  save();
+                              },
+                          .prepare = fillNew,
+                          .target = target,
+                          .pairs = runs,
+                          .prepareFloor =
+                              [&] {
+                                  fillNew();
+                                  undoNew.before();
+                              },
+                          .afterFloor =
+                              [&] {
+                                  undoNew.after();
+                                  s.dm.table3.refresh();
+                              }}));
+
+    auto reopen = [&] {
+        doc.oprava([&](const QString&) { return std::optional<QString>(lastNumber); });
+        if (doc.lineCount() != lines) throw std::runtime_error(("reopened " + what + " has the wrong lines").toStdString());
+        s.dm.table3.store(0, "MNOZSTVI", 7.0);
+    };
+    // The replay replaces the stored version by the same lines, as the program did: nothing to undo.
+    print(compare(floor, {.name = QString("save a reopened %1 of %2 lines (replaces its stored version)").arg(what).arg(lines),
+                          .traced = traced,
+                          .program = save,
+                          .prepare = reopen,
+                          .target = target,
+                          .pairs = runs,
+                          .afterFloor = [&] { s.dm.table3.refresh(); }}));
 }
 
 } // namespace bench

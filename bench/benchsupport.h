@@ -10,6 +10,13 @@
 
 struct st_mysql;
 
+namespace app {
+class Session;
+}
+namespace stock {
+class DocumentBuffer;
+}
+
 // What every benchmark program needs: a fresh database on the server scripts/bench started
 // (TALIRKA_TEST_SOCKET, or TALIRKA_TEST_HOST / TALIRKA_TEST_PORT), a clock and a way to print
 // figures the same way.
@@ -117,6 +124,13 @@ struct FloorUndo {
     void before();
     void after();
 };
+
+// The two saves of a document window against their floor: a new document of `lines` lines, as
+// fillNew leaves it in the buffer, and that document reopened with one quantity changed. `what`
+// names the document ("receipt", "issue"); admin undoes what the floor's replay stored.
+void compareDocumentSaves(Floor& floor, app::Session& s, stock::DocumentBuffer& doc, db::Connection& admin,
+                          const QString& what, int lines, const std::function<void()>& fillNew, double target,
+                          int runs);
 
 // The number of runs: --runs N, else TALIRKA_BENCH_RUNS, else `def`.
 int runsFromArguments(int argc, char** argv, int def);

@@ -45,6 +45,7 @@ void TForm7::build() {
     ComboBox2->lineEdit()->setMaxLength(254);
     Label3 = new QLabel("Číslo: ", this);
     Label3->setObjectName("Label3");
+    Label3->setMinimumWidth(Label3->fontMetrics().horizontalAdvance("Číslo: 0000000000") + 8);
     auto* header = new QGridLayout;
     header->addWidget(new QLabel("Typ jídla:", this), 0, 0);
     auto* typeRow = new QHBoxLayout;

@@ -337,7 +337,9 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
     renumberedFrom = takeNumberAtSave();
     // What the number holds before this save: a commit whose answer was lost is told by it.
     attemptedNumber_ = header_.CISLO;
-    storedBefore_ = storedFingerprint(header_.CISLO);
+    // Known without asking: a reopened document's stored version was compared just above, and a
+    // new document's number is one no stored document holds.
+    storedBefore_ = reopened_ ? reopenedFingerprint_ : QStringLiteral("0:0:0:0");
     beforeInsert();
     // Only the document's own stored version is taken back: a new document replaces nothing.
     if (reopened_) {

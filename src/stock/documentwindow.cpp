@@ -1,6 +1,7 @@
 #include "stock/documentwindow.h"
 
 #include "app/session.h"
+#include "cards/skarta.h"
 #include "core/numformat.h"
 #include "stock/documentbuffer.h"
 #include "stock/formwidgets.h"
@@ -276,6 +277,22 @@ void DocumentWindow::editCell(const QString& field) {
                                                                QItemSelectionModel::Rows);
     syncing_ = false;
     suitempDBGrid1->edit(idx);
+}
+
+bool DocumentWindow::pickCard(int mode, const std::function<void(cards::Tfskarta&)>& setUp) {
+    commitGridEdit();
+    if (!docBase_->mayPick()) return false;
+    const auto pos = docBase_->browserPosition();
+    cards::Tfskarta browser(s_, this);
+    browser.Tag = mode;
+    browser.najdi = pos.najdi;
+    browser.najdi_jkpov = pos.najdi_jkpov;
+    browser.najdi_kartu = pos.najdi_kartu;
+    browser.stredisko = docBase_->header().PROVOZOVNA;
+    if (setUp) setUp(browser);
+    browser.exec();
+    showBuffer();
+    return browser.Tag == -1;
 }
 
 void DocumentWindow::columnExited(int row, const QString& column) {

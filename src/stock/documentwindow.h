@@ -18,6 +18,9 @@ class QKeySequence;
 namespace app {
 class Session;
 }
+namespace cards {
+class Tfskarta;
+}
 namespace ui {
 class DataGrid;
 class DataGridDelegate;
@@ -86,6 +89,10 @@ protected:
     // Moves the grid's cursor (and the buffer's) to a cell without leaving the cell before.
     void showCell(int row, const QString& column);
     void showTotal();
+    // A card for the current line through the stock-card browser in the given mode, positioned on
+    // the line's article and card; setUp adds what the window gives the browser. True when a card
+    // was taken over into the line.
+    bool pickCard(int mode, const std::function<void(cards::Tfskarta&)>& setUp = {});
     // Leaving a changed cell: in-place changes leave the grid where the user moved.
     void columnExited(int row, const QString& column);
 

@@ -2,7 +2,6 @@
 
 #include "app/session.h"
 #include "core/numformat.h"
-#include "cards/skarta.h"
 #include "stock/adresar.h"
 #include "stock/formwidgets.h"
 #include "stock/gridkeys.h"
@@ -196,21 +195,12 @@ void TForm1::suitempButton6Click() {
 }
 
 void TForm1::pickCard(int mode) {
-    commitGridEdit();
-    if (!doc_.mayPick()) return;
-    if (mode == 0) doc_.beforeArticlePick();
-    const auto pos = doc_.browserPosition();
-    cards::Tfskarta browser(s_, this);
-    browser.Tag = mode;
-    browser.najdi = pos.najdi;
-    browser.najdi_jkpov = pos.najdi_jkpov;
-    browser.najdi_kartu = pos.najdi_kartu;
-    browser.stredisko = doc_.header().PROVOZOVNA;
-    browser.exec();
-    if (browser.Tag != -1) {
-        showBuffer();
-        return;
+    // "Číslo zboží" on an empty buffer picks into a first line.
+    if (mode == 0) {
+        if (!doc_.mayPick()) return;
+        doc_.beforeArticlePick();
     }
+    if (!DocumentWindow::pickCard(mode)) return;
     doc_.afterTakeOver();
     buildColumns();
     editCell("MNOZSTVI");

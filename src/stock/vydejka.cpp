@@ -302,25 +302,14 @@ void Tfvydejka::suitempButton8Click() {
 }
 
 void Tfvydejka::pickCard(int mode) {
-    commitGridEdit();
-    if (!doc_.mayPick()) return;
-    const auto pos = doc_.browserPosition();
-    cards::Tfskarta browser(s_, this);
-    browser.Tag = mode;
-    browser.najdi = pos.najdi;
-    browser.najdi_jkpov = pos.najdi_jkpov;
-    browser.najdi_kartu = pos.najdi_kartu;
-    browser.stredisko = doc_.header().PROVOZOVNA;
-    if (mode == 2) {
+    const bool taken = DocumentWindow::pickCard(mode, [this, mode](cards::Tfskarta& browser) {
+        if (mode != 2) return;
         browser.jen_nenulove = true;
         browser.cardPair = &doc_;
-    }
-    browser.exec();
-    showBuffer();
-    if (browser.Tag != -1) return;
+    });
+    if (!taken) return;
     // The price always comes from the card: the quantity is what is typed next.
-    const int row = s_.dm.table3.recNo();
-    doc_.colExit(row, "MNOZSTVI");
+    doc_.colExit(s_.dm.table3.recNo(), "MNOZSTVI");
     editCell("MNOZSTVI");
 }
 
