@@ -5,6 +5,7 @@
 #include "core/environment.h"
 #include "db/namedlock.h"
 #include "db/sqltext.h"
+#include "schema/schema.h"
 
 #include <QFile>
 #include <algorithm>
@@ -78,6 +79,7 @@ void DataModuleStartup::run(const db::ConnectionParams& params) {
     lockWorkTable();
     concurrencyTest();
     checkBaseTables();
+    createWorkstationBuffers();
     ensureCanteenTable();
     readCanteens();
     upgradeColumns();
@@ -125,6 +127,9 @@ void DataModuleStartup::lockWorkTable() {
         // The ended old session lets its lock go a moment later.
         if (!db::NamedLock::acquire(conn, workTableLockName(s), 5))
             throw WorkTableInUse(workTableInUseMessage(s.dm.pracTabulka));
+        // The buffers went with the old session; without them the statements would reach the
+        // shared tables.
+        for (const QString& t : schema::workstationBuffers()) schema::createWorkstationBuffer(conn, t);
     };
 }
 
@@ -149,6 +154,10 @@ void DataModuleStartup::checkBaseTables() {
     for (const char* table : base)
         if (!present.contains(table))
             throw db::Error(1146, QString("Table '%1.%2' doesn't exist").arg(c.params().database, table), "show tables");
+}
+
+void DataModuleStartup::createWorkstationBuffers() {
+    for (const QString& t : schema::workstationBuffers()) schema::createWorkstationBuffer(s_.conn(), t);
 }
 
 void DataModuleStartup::ensureCanteenTable() {

@@ -51,6 +51,7 @@ public:
     void lockWorkTable();
     void concurrencyTest();
     void checkBaseTables();
+    void createWorkstationBuffers();
     void ensureCanteenTable();
     void readCanteens();
     void upgradeColumns();

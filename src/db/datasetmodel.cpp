@@ -92,7 +92,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const FieldKind kind = ds_->fields()[fi].kind;
     if (kind == FieldKind::Decimal || kind == FieldKind::Integer) {
         const auto n = core::parseNumber(value.toString());
-        if (!n) {
+        if (!n || (c.nonNegative && *n < 0)) {
             const ConversionError e(ds_->fields()[fi].name, value.toString());
             if (!conversionError) throw e;
             conversionError(e);

@@ -21,6 +21,7 @@ public:
         bool editable = false;
         int width = 0;           // pixels, 0 = the grid decides
         Qt::Alignment alignment = {};
+        bool nonNegative = false;   // a negative number is turned down like a value that is no number
     };
 
     explicit DatasetModel(Dataset& ds, QObject* parent = nullptr) : QAbstractTableModel(parent), ds_(&ds) {}

@@ -24,8 +24,11 @@ void NormEditor::open() {
 }
 
 QStringList NormEditor::descriptions(const QString& type) const {
-    const auto rs =
-        s_.conn().query("select distinct POPIS from norma where TYPJID = " + sql::q(type) + " order by POPIS");
+    return normDescriptions(s_.conn(), type);
+}
+
+QStringList normDescriptions(db::Connection& c, const QString& type) {
+    const auto rs = c.query("select distinct POPIS from norma where TYPJID = " + sql::q(type) + " order by POPIS");
     QStringList out;
     for (int r = 0; r < rs.rowCount(); ++r) out << rs.text(r, "POPIS");
     return out;

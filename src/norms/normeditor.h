@@ -10,7 +10,14 @@ namespace db {
 class Dataset;
 }
 
+namespace db {
+class Connection;
+}
+
 namespace norms {
+
+// The descriptions of the norms of a meal type, in order.
+QStringList normDescriptions(db::Connection& c, const QString& type);
 
 // What the norm editor "Založení" does to data: the norm buffer pracnorm, loading a norm by its
 // meal type and description, lines, saving the whole norm back into norma (one transaction), and

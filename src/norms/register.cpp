@@ -1,6 +1,7 @@
 #include "norms/register.h"
 
 #include "app/commands.h"
+#include "norms/kaln.h"
 #include "norms/nastavnorm.h"
 #include "norms/zalozeni.h"
 
@@ -9,6 +10,10 @@ namespace norms {
 void registerCommands(app::CommandRegistry& r) {
     r.add("Zaloit1", [](app::Session& s, QWidget* mainWindow) {
         TForm7 f(s, mainWindow);
+        f.exec();
+    });
+    r.add("Kalkulacenormy1", [](app::Session& s, QWidget* mainWindow) {
+        TForm14 f(s, mainWindow);
         f.exec();
     });
     r.add("Nastavennormy1", [](app::Session& s, QWidget* mainWindow) {

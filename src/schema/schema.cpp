@@ -1,5 +1,8 @@
 #include "schema/schema.h"
 
+#include <QRegularExpression>
+#include <stdexcept>
+
 #include "db/connection.h"
 
 namespace schema {
@@ -52,6 +55,23 @@ QStringList statements(const QString& script) {
 
 void run(db::Connection& c, const QString& script) {
     for (const QString& s : statements(script)) c.exec(s);
+}
+
+QStringList workstationBuffers() {
+    return {"pracnorm", "pracn"};
+}
+
+void createWorkstationBuffer(db::Connection& c, const QString& table) {
+    const QRegularExpression head("^CREATE\\s+TABLE\\s+" + QRegularExpression::escape(table) + "\\b",
+                                  QRegularExpression::CaseInsensitiveOption);
+    for (const QString& st : statements(QString::fromUtf8(installSql()))) {
+        const auto m = head.match(st);
+        if (!m.hasMatch()) continue;
+        c.exec("drop temporary table if exists " + table);
+        c.exec("CREATE TEMPORARY TABLE " + table + st.mid(m.capturedLength()));
+        return;
+    }
+    throw std::logic_error("no definition of " + table.toStdString());
 }
 
 QStringList baseTables() {

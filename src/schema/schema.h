@@ -21,6 +21,13 @@ void run(db::Connection& c, const QString& script);
 // Returns the names of the indexes it created.
 QStringList ensureIndexes(db::Connection& c);
 
+// The norm and calculation buffers each workstation keeps for itself: temporary tables on its
+// connection that hide the shared ones of the same name, so the buffers' statements stand as
+// written and two workstations never see each other's lines.
+QStringList workstationBuffers();
+// Creates a temporary table of that name on the connection from the installation's definition.
+void createWorkstationBuffer(db::Connection& c, const QString& table);
+
 // The tables a new installation creates.
 QStringList baseTables();
 

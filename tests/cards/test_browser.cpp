@@ -291,7 +291,7 @@ public:
 };
 
 TEST_F(BrowserTest, DoubleClickOnAnArticleFillsANewNormLine) {
-    db->exec("INSERT INTO pracnorm (JKPOV) VALUES (\"\")");
+    session().conn().exec("INSERT INTO pracnorm (JKPOV) VALUES (\"\")");
     auto& pn = session().dm.pracnorm;
     pn.open();
     NormEditor editor;
@@ -299,7 +299,7 @@ TEST_F(BrowserTest, DoubleClickOnAnArticleFillsANewNormLine) {
     doubleClickRow(f->DBGrid2, rowOf(f->DBGrid2, "JKPOV", "100002"));
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_EQ(editor.focused, 1);
-    const auto r = db->admin().query("select * from pracnorm");
+    const auto r = session().conn().query("select * from pracnorm");
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_EQ(r.text(0, "JKPOV"), "100002");
     EXPECT_EQ(r.text(0, "TEXT"), "Cukr krystal");
@@ -314,7 +314,7 @@ TEST_F(BrowserTest, DoubleClickOnAnArticleFillsANewNormLine) {
 }
 
 TEST_F(BrowserTest, NormLineWithAnArticleKeepsItsQuantity) {
-    db->exec("insert into pracnorm (JKPOV, TYPJID, TEXT, POPIS, MNOZSTVI, MJ, CNORMY) values "
+    session().conn().exec("insert into pracnorm (JKPOV, TYPJID, TEXT, POPIS, MNOZSTVI, MJ, CNORMY) values "
              "(\"100001\", \"Polévka\", \"Mouka hladká\", \"Kulajda \\\"domácí\\\"\", 0.025, \"kg\", \"17\")");
     auto& pn = session().dm.pracnorm;
     pn.open();
@@ -327,9 +327,9 @@ TEST_F(BrowserTest, NormLineWithAnArticleKeepsItsQuantity) {
     // In mode 11 a double-click on an article takes nothing over.
     doubleClickRow(f->DBGrid2, rowOf(f->DBGrid2, "JKPOV", "200001"));
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(db->scalar("select JKPOV from pracnorm"), "100001");
+    EXPECT_EQ(testing_support::scalarOn(session().conn(), "select JKPOV from pracnorm"), "100001");
     f->Button4->click();
-    const auto r = db->admin().query("select * from pracnorm");
+    const auto r = session().conn().query("select * from pracnorm");
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_EQ(r.text(0, "JKPOV"), "200001");
     EXPECT_EQ(r.text(0, "TEXT"), "Banány");
@@ -342,8 +342,8 @@ TEST_F(BrowserTest, NormBufferWithoutALineGetsOne) {
     NormEditor editor;
     auto f = open(12, [&](cards::Tfskarta& f) { f.normLine = &editor; });
     f->Button4->click();
-    EXPECT_EQ(db->scalar("select count(*) from pracnorm").toInt(), 1);
-    EXPECT_EQ(db->scalar("select JKPOV from pracnorm"), "200002");
+    EXPECT_EQ(testing_support::scalarOn(session().conn(), "select count(*) from pracnorm").toInt(), 1);
+    EXPECT_EQ(testing_support::scalarOn(session().conn(), "select JKPOV from pracnorm"), "200002");
 }
 
 TEST_F(BrowserTest, BrowseModeChangesNoData) {
@@ -358,7 +358,7 @@ TEST_F(BrowserTest, BrowseModeChangesNoData) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->Tag, 100);
     EXPECT_EQ(buffer("select count(*) from %1").toInt(), 0);
-    EXPECT_EQ(db->scalar("select count(*) from pracnorm").toInt(), 0);
+    EXPECT_EQ(testing_support::scalarOn(session().conn(), "select count(*) from pracnorm").toInt(), 0);
     EXPECT_EQ(db->scalar("select concat(count(*), sum(mnoz)) from sklkarta"), before);
     EXPECT_TRUE(prompter().records().empty());
 }

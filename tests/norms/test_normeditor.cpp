@@ -18,7 +18,7 @@ protected:
     // A line of the buffer as the browser leaves it, with its quantity typed.
     void line(const QString& jkpov, const QString& text, double quantity) {
         ed->newLine(false);
-        db->exec("update pracnorm set jkpov = " + sql::q(jkpov) + ", text = " + sql::q(text) + ", mj = \"kg\", mnozstvi = " +
+        session().conn().exec("update pracnorm set jkpov = " + sql::q(jkpov) + ", text = " + sql::q(text) + ", mj = \"kg\", mnozstvi = " +
                  sql::num(quantity) + " where id = " + sql::num(ed->buffer().value("id").toLongLong()));
     }
     QString stored(const QString& where = "1") {
@@ -137,7 +137,7 @@ TEST_F(Norms, ChangeTemplateReplacesArticlesByPosition) {
 
     ed->typjid = "Příloha";
     ed->chooseDescription("A");
-    db->exec("update pracnorm set jkpov = \"101009\", text = \"Rýže\" where jkpov = \"101003\"");
+    session().conn().exec("update pracnorm set jkpov = \"101009\", text = \"Rýže\" where jkpov = \"101003\"");
     ASSERT_TRUE(ed->storeChangeTemplate());
     EXPECT_TRUE(ed->changeTemplateExists());
 
@@ -154,6 +154,6 @@ TEST_F(Norms, ChangeTemplateReplacesArticlesByPosition) {
         ed->chooseDescription(c.popis);
         EXPECT_EQ(ed->applyChangeTemplate(), c.applied);
         EXPECT_EQ(prompter().lastText(), c.message);
-        EXPECT_EQ(db->scalar("select group_concat(jkpov order by id) from pracnorm"), c.articles);
+        EXPECT_EQ(scalarOn(session().conn(), "select group_concat(jkpov order by id) from pracnorm"), c.articles);
     }
 }

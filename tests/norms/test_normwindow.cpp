@@ -40,7 +40,7 @@ TEST(NormWindow, ANormTypedAndSavedThroughTheWindow) {
     EXPECT_FALSE(f.suiButton5->isEnabled()) << "lines are paired by position in a change template";
     EXPECT_EQ(f.gridModel().rowCount(), 2);
     // What the browser leaves in the new line, then the quantity typed.
-    db.exec("update pracnorm set jkpov = \"101002\", text = \"Slanina\", mj = \"kg\" where jkpov = \"\"");
+    st.s().conn().exec("update pracnorm set jkpov = \"101002\", text = \"Slanina\", mj = \"kg\" where jkpov = \"\"");
     f.editor().buffer().refresh();
     f.gridModel().reload();
     EXPECT_TRUE(f.gridModel().setData(f.gridModel().index(1, f.gridModel().columnOf("MNOZSTVI")), "0,02", Qt::EditRole));

@@ -93,6 +93,12 @@ QString TestDatabase::scalar(const QString& sql) {
     return rs.at(0, 0).toString();
 }
 
+QString scalarOn(db::Connection& c, const QString& sql) {
+    const auto rs = c.query(sql);
+    if (rs.isEmpty()) return {};
+    return rs.at(0, 0).toString();
+}
+
 core::Environment TestWorkstation::env(const QString& computerName) const {
     core::Environment e;
     e.programDir = dir.path();

@@ -39,6 +39,10 @@ private:
     db::Connection admin_;
 };
 
+// The first column of the first row on a given connection, "" when none: what a workstation sees
+// of its own temporary buffers.
+QString scalarOn(db::Connection& c, const QString& sql);
+
 // A program folder and per-workstation settings file of its own, under a temporary folder.
 struct TestWorkstation {
     QTemporaryDir dir;
