@@ -1,0 +1,102 @@
+// The cook's way from the main menu: a norm defined with an article from the real browser, then
+// calculated for a number of portions and stored.
+#include "support/testdatabase.h"
+#include "support/whenmodal.h"
+
+#include "app/commands.h"
+#include "app/vyber.h"
+#include "cards/register.h"
+#include "cards/skarta.h"
+#include "db/datasetmodel.h"
+#include "norms/kaln.h"
+#include "norms/register.h"
+#include "norms/zalozeni.h"
+#include "ui/datagrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testing_support;
+
+namespace {
+
+void doubleClickRow(ui::DataGrid* g, const QString& field, const QString& value) {
+    const int c = g->columnOf(field);
+    int row = -1;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        if (g->model()->index(r, c).data().toString() == value) row = r;
+    ASSERT_GE(row, 0) << value.toStdString();
+    g->scrollTo(g->model()->index(row, 0));
+    const QRect rect = g->visualRect(g->model()->index(row, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+TEST(NormGui, DefinedInZalozeniThenCalculatedForThirtySevenPortions) {
+    TestDatabase db;
+    db.addCanteen("ZŠ Lipová", "A");
+    db.exec("insert into cenik (jkpov, nazev, mj) values (\"101001\", \"Hrách žlutý\", \"kg\"), "
+            "(\"101002\", \"Slanina\", \"kg\")");
+    TestWorkstation ws;
+    {
+        QFile f(ws.env().inProgramDir("typjidla.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Polévka\nHlavní jídlo\n");
+    }
+    ui::ScriptedPrompter prompter;
+    app::CommandRegistry commands;
+    cards::registerCommands(commands);
+    norms::registerCommands(commands);
+    app::TForm4Options o;
+    o.prompter = &prompter;
+    o.connection = db.params();
+    app::TForm4 w(ws.env(), commands, o);
+    db.exec("update dnorm set oznaceni = \"Třída 1\", skupina = 11 where oznac = \"A\" and poradi = 1");
+    watchdog();
+
+    whenModal<norms::TForm7>([&](norms::TForm7* f) {
+        f->ComboBox1->setEditText("Polévka");
+        f->ComboBox2->setEditText("Hrachová");
+        QTest::mouseClick(f->suiButton1, Qt::LeftButton);
+        whenModal<cards::Tfskarta>([](cards::Tfskarta* b) { doubleClickRow(b->DBGrid2, "JKPOV", "101001"); });
+        QTest::mouseClick(f->Button6, Qt::LeftButton);
+        auto& m = f->gridModel();
+        ASSERT_EQ(m.rowCount(), 1);
+        EXPECT_EQ(m.index(0, m.columnOf("TEXT")).data().toString(), "Hrách žlutý");
+        EXPECT_TRUE(m.setData(m.index(0, m.columnOf("MNOZSTVI")), "0,125", Qt::EditRole));
+        prompter.answerInput(QString("H-1"));
+        QTest::mouseClick(f->Button2, Qt::LeftButton);
+        EXPECT_EQ(prompter.lastText(), "Norma uložena");
+        QTest::mouseClick(f->Button1, Qt::LeftButton);
+    });
+    w.action("Zaloit1")->trigger();
+    EXPECT_EQ(db.scalar("select group_concat(concat_ws('|', typjid, popis, jkpov, text, mnozstvi, cnormy)) from norma"),
+              "Polévka|Hrachová|101001|Hrách žlutý|0.1250|H-1");
+
+    whenModal<norms::TForm14>([&](norms::TForm14* f) {
+        EXPECT_EQ(f->windowTitle(), "Kalkulace normy");
+        EXPECT_FALSE(f->suiButton1->isEnabled()) << "no meal-ordering data";
+        EXPECT_EQ(f->suiComboBox1->currentText(), "Třída 1");
+        f->ComboBox1->setCurrentText("Polévka");
+        f->ComboBox2->setCurrentIndex(f->ComboBox2->findText("Hrachová"));
+        f->MaskEdit1->setFocus();
+        f->MaskEdit1->selectAll();
+        QTest::keyClicks(f->MaskEdit1, "37");
+        QTest::keyClick(f->MaskEdit1, Qt::Key_Return);
+        auto& m = f->gridModel();
+        EXPECT_EQ(m.index(0, m.columnOf("celkem")).data().toString(), "4,6250");
+        QTest::mouseClick(f->Button4, Qt::LeftButton);
+        QTest::mouseClick(f->Button1, Qt::LeftButton);
+    });
+    w.action("Kalkulacenormy1")->trigger();
+    EXPECT_EQ(db.scalar("select group_concat(concat_ws('|', ident, jkpov, popis, pocet, celkem, skupina, oznac, "
+                        "date(datum) = curdate())) from prackal"),
+              "1|101001|Hrachová|37|4.6250|1|A|1");
+}
