@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         op.program = [&] { count = reader->countPortions(kDay, kMeal, kGroup); };
         op.prepareFloor = [&] {
             floor.setParams(p);
-            floor.replay({"connect"});
+            floor.replay({"connect " + p.user.toUtf8()});
             floor.setParams(meal);
         };
         op.pairs = runs;

@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          CountCase{"groupWithoutDiners", QDate(2014, 10, 7), 2, 9, 0})),
     [](const auto& info) { return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
 
-TEST_F(DbTest, TheMealListOfTheFilesFollowsTheMonthsOrders) {
+class MealOrdersReader : public DbTest {};
+
+TEST_F(MealOrdersReader, TheMealListOfTheFilesFollowsTheMonthsOrders) {
     Source src;
     src.open("dbf", session(), *db, orders());
     const auto reader = norms::openMealOrders(session());
@@ -128,7 +130,7 @@ TEST_F(DbTest, TheMealListOfTheFilesFollowsTheMonthsOrders) {
     EXPECT_EQ(november.selected, 0);
 }
 
-TEST_F(DbTest, TheMealListOfTheDatabaseIsItsLatestYearsNamedMealsNoneChosen) {
+TEST_F(MealOrdersReader, TheMealListOfTheDatabaseIsItsLatestYearsNamedMealsNoneChosen) {
     MealOrdersData data = orders();
     data.meals = QStringList{"snídaně", "", "oběd", " ", "večeře", ""};
     // Lunch is meal 3 of the orders, the second entry of the list.
@@ -145,7 +147,7 @@ TEST_F(DbTest, TheMealListOfTheDatabaseIsItsLatestYearsNamedMealsNoneChosen) {
     EXPECT_EQ(reader->countPortions(QDate(2014, 10, 7), 4, 3), 0);
 }
 
-TEST_F(DbTest, TheActiveCanteensIdentRowNamesTheDatabase) {
+TEST_F(MealOrdersReader, TheActiveCanteensIdentRowNamesTheDatabase) {
     Source src;
     src.open("sql", session(), *db, orders());
     db->exec("update ident set oznac = \"B\"");
@@ -161,7 +163,7 @@ TEST_F(DbTest, TheActiveCanteensIdentRowNamesTheDatabase) {
     EXPECT_EQ(norms::openMealOrders(session())->countPortions(QDate(2014, 10, 7), 2, 3), 3);
 }
 
-TEST_F(DbTest, NoCountSourceGivesNoReader) {
+TEST_F(MealOrdersReader, NoCountSourceGivesNoReader) {
     session().zdrojPoctu.clear();
     EXPECT_EQ(norms::openMealOrders(session()), nullptr);
 }
