@@ -145,6 +145,13 @@ TEST_F(MealOrdersReader, TheMealListOfTheDatabaseIsItsLatestYearsNamedMealsNoneC
     EXPECT_EQ(reader->countPortions(QDate(2014, 10, 7), 2, 3), 3);
     EXPECT_EQ(reader->countPortions(QDate(2014, 10, 7), 3, 3), 0);
     EXPECT_EQ(reader->countPortions(QDate(2014, 10, 7), 4, 3), 0);
+    // Its statements stand in the program's statement trace, the password does not.
+    QFile trace(session().conn().trace().file());
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString traced = QString::fromUtf8(trace.readAll());
+    EXPECT_TRUE(traced.contains("connect " + src.mdb->user() + "@"));
+    EXPECT_TRUE(traced.contains("select count(*) as pocet from jidlo"));
+    EXPECT_FALSE(traced.contains(src.mdb->password()));
 }
 
 TEST_F(MealOrdersReader, TheActiveCanteensIdentRowNamesTheDatabase) {
