@@ -32,8 +32,8 @@ class MealOrders {
 public:
     virtual ~MealOrders() = default;
     // The meal list at opening: from the files, "oběd" alone, or the three meals when the date's
-    // month has orders of a second meal (the first entry chosen); from the database, the named meals of its
-    // latest school year (none chosen). Throws MealOrdersError.
+    // month has orders of a second meal (the first entry chosen); from the database, the named
+    // meals of its latest school year (none chosen). Throws MealOrdersError.
     virtual MealList meals(const QDate& date) = 0;
     // The valid orders of meal k (1-based position in the meal list, 0 = none chosen) on the
     // date by diners of the pupil group. Throws MealOrdersError.
