@@ -27,7 +27,8 @@ constexpr int kGroup = 3, kMeal = 2;
 
 MealOrdersData schoolYearOfOrders() {
     MealOrdersData d;
-    for (int id = 1; id <= kDiners; ++id) d.diners.push_back({id, 1 + id % kGroups, false, false, QString("strávník %1").arg(id)});
+    for (int id = 1; id <= kDiners; ++id)
+        d.diners.push_back({id, 1 + id % kGroups, false, false, QString("strávník %1").arg(id)});
     int n = 0;
     for (int month = 0; month < 10; ++month) {
         const int mesic = (8 + month) % 12 + 1, rok = mesic >= 9 ? 2014 : 2015;
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
         MealOrdersDatabase mdb(db.admin());
         mdb.fill(data);
         db.exec("delete from ident");
-        db.exec(QString("insert into ident (ico, obedar_databaze, obedar_user, obedar_pass) values (\"1\", %1, %2, %3)")
+        db.exec(QString("insert into ident (ico, obedar_databaze, obedar_user, obedar_pass) values (\"1\", "
+                        "%1, %2, %3)")
                     .arg(sql::q(mdb.name()), sql::q(mdb.user()), sql::q(mdb.password())));
         app::readIdent(s);
         if (s.zdrojPoctu != "sql") throw std::runtime_error("the meal-ordering database was not chosen");

@@ -30,7 +30,8 @@ MealDatabase mealDatabase(Session& s) {
 
 QString mealCountSource(Session& s, const QDate& today) {
     if (!mealDatabase(s).name.isEmpty()) return QStringLiteral("sql");
-    if (!core::findFileNoCase(mealOrdersFolder(s.env, today), "jidlo.dbf").isEmpty()) return QStringLiteral("dbf");
+    if (!core::findFileNoCase(mealOrdersFolder(s.env, today), "jidlo.dbf").isEmpty())
+        return QStringLiteral("dbf");
     return {};
 }
 

@@ -12,19 +12,29 @@ namespace core {
 
 namespace {
 
-constexpr int kHeader = 32;      // the fixed header, then 32 bytes per field
+constexpr int kHeader = 32; // the fixed header, then 32 bytes per field
 constexpr char kFieldsEnd = 0x0D;
 
-unsigned byteAt(const QByteArray& b, qsizetype i) { return static_cast<unsigned char>(b[i]); }
-unsigned le16(const QByteArray& b, qsizetype i) { return byteAt(b, i) | byteAt(b, i + 1) << 8; }
-quint32 le32(const QByteArray& b, qsizetype i) { return quint32(le16(b, i)) | quint32(le16(b, i + 2)) << 16; }
+unsigned byteAt(const QByteArray& b, qsizetype i) {
+    return static_cast<unsigned char>(b[i]);
+}
+unsigned le16(const QByteArray& b, qsizetype i) {
+    return byteAt(b, i) | byteAt(b, i + 1) << 8;
+}
+quint32 le32(const QByteArray& b, qsizetype i) {
+    return quint32(le16(b, i)) | quint32(le16(b, i + 2)) << 16;
+}
 
-bool blankByte(char c) { return c == ' ' || c == '\0'; }
+bool blankByte(char c) {
+    return c == ' ' || c == '\0';
+}
 
 QByteArrayView trimmed(QByteArrayView v) {
     qsizetype from = 0, to = v.size();
-    while (from < to && blankByte(v[from])) ++from;
-    while (to > from && blankByte(v[to - 1])) --to;
+    while (from < to && blankByte(v[from]))
+        ++from;
+    while (to > from && blankByte(v[to - 1]))
+        --to;
     return v.sliced(from, to - from);
 }
 
@@ -57,12 +67,9 @@ DbfTable DbfTable::parse(const QByteArray& bytes, const QString& name) {
     const quint32 count = le32(bytes, 4);
     t.headerLength_ = int(le16(bytes, 8));
     t.recordLength_ = int(le16(bytes, 10));
-    switch (byteAt(bytes, 29)) {
-    case 0x64: t.encoding_ = Encoding::Cp852; break;
-    // 0xC8 is cp1250; a file that names no driver (0) or another one is read in the code page
-    // the rest of the program speaks.
-    default: t.encoding_ = Encoding::Cp1250; break;
-    }
+    // 0x64 is cp852, 0xC8 cp1250; a file that names no driver (0) or another one is read in the
+    // code page the rest of the program speaks.
+    t.encoding_ = byteAt(bytes, 29) == 0x64 ? Encoding::Cp852 : Encoding::Cp1250;
     if (t.headerLength_ > bytes.size()) throw truncated();
     if (t.headerLength_ < kHeader + 1) throw damaged();
 
@@ -117,7 +124,8 @@ bool DbfTable::isBlank(int row, int field) const {
 QString DbfTable::text(int row, int field) const {
     if (fields_[field].type == 'M') return {};
     QByteArrayView v = raw(row, field);
-    while (!v.isEmpty() && blankByte(v.back())) v.chop(1);
+    while (!v.isEmpty() && blankByte(v.back()))
+        v.chop(1);
     return encoding_ == Encoding::Cp852 ? fromCp852(v.data(), v.size()) : fromCp1250(v.data(), v.size());
 }
 
@@ -141,11 +149,9 @@ QDate DbfTable::date(int row, int field) const {
 std::optional<bool> DbfTable::logical(int row, int field) const {
     const QByteArrayView v = trimmed(raw(row, field));
     if (v.size() != 1) return std::nullopt;
-    switch (v[0]) {
-    case 'T': case 't': case 'Y': case 'y': return true;
-    case 'F': case 'f': case 'N': case 'n': return false;
-    default: return std::nullopt;
-    }
+    if (QByteArrayView("TtYy").contains(v[0])) return true;
+    if (QByteArrayView("FfNn").contains(v[0])) return false;
+    return std::nullopt;
 }
 
 QString findFileNoCase(const QString& folder, const QString& name) {

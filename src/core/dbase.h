@@ -27,10 +27,10 @@ public:
 
     struct Field {
         QString name;
-        char type = 'C';   // C, N, D, L, M (and whatever else a file declares)
+        char type = 'C'; // C, N, D, L, M (and whatever else a file declares)
         int length = 0;
         int decimals = 0;
-        int offset = 0;    // within the record, after the deletion flag
+        int offset = 0; // within the record, after the deletion flag
     };
 
     // Reads the file; throws DbfError.
@@ -39,7 +39,7 @@ public:
     static DbfTable parse(const QByteArray& bytes, const QString& name);
 
     const QVector<Field>& fields() const { return fields_; }
-    int fieldIndex(const QString& name) const;   // -1 when missing
+    int fieldIndex(const QString& name) const; // -1 when missing
     // The index of a field the caller needs; throws DbfError naming it when it is missing.
     int requireField(const QString& name) const;
     Encoding encoding() const { return encoding_; }
@@ -63,7 +63,9 @@ public:
     std::optional<bool> logical(int row, int field) const;
 
 private:
-    const char* record(int row) const { return data_.constData() + headerLength_ + qsizetype(row) * recordLength_; }
+    const char* record(int row) const {
+        return data_.constData() + headerLength_ + qsizetype(row) * recordLength_;
+    }
 
     QByteArray data_;
     QString name_;

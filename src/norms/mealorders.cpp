@@ -31,7 +31,8 @@ public:
             // Orders of the second meal in the month mean the program serves three meals a day.
             double sum = 0;
             for (int r = 0; r < t.recordCount(); ++r)
-                if (!t.isDeleted(r) && is(t, r, mesic, date.month()) && is(t, r, rok, date.year()) && is(t, r, jidlo, 2))
+                if (!t.isDeleted(r) && is(t, r, mesic, date.month()) && is(t, r, rok, date.year()) &&
+                    is(t, r, jidlo, 2))
                     sum += t.number(r, id).value_or(0);
             MealList m;
             m.meals = sum > 0 ? QStringList{"přesnídávka", kLunch, "svačina"} : QStringList{kLunch};
@@ -53,11 +54,13 @@ public:
 
             const int id = orders.requireField("id"), mesic = orders.requireField("mesic"),
                       rok = orders.requireField("rok"), zrusen = orders.requireField("zrusen"),
-                      jidlo = orders.requireField("jidlo"), day = orders.requireField(QString("den%1").arg(date.day()));
+                      jidlo = orders.requireField("jidlo"),
+                      day = orders.requireField(QString("den%1").arg(date.day()));
             int count = 0;
             for (int r = 0; r < orders.recordCount(); ++r) {
                 if (orders.isDeleted(r) || !orders.isBlank(r, zrusen) || !orders.isBlank(r, day)) continue;
-                if (!is(orders, r, mesic, date.month()) || !is(orders, r, rok, date.year()) || !is(orders, r, jidlo, meal))
+                if (!is(orders, r, mesic, date.month()) || !is(orders, r, rok, date.year()) ||
+                    !is(orders, r, jidlo, meal))
                     continue;
                 const auto v = orders.number(r, id);
                 if (v && diners.count(*v)) ++count;
@@ -76,12 +79,12 @@ private:
         const QString folder = app::mealOrdersFolder(env_, date);
         const QString path = core::findFileNoCase(folder, name);
         if (path.isEmpty())
-            throw MealOrdersError(QString("chybí soubor %1").arg(QDir::toNativeSeparators(folder + "/" + name)).toStdString());
+            throw MealOrdersError(
+                QString("chybí soubor %1").arg(QDir::toNativeSeparators(folder + "/" + name)).toStdString());
         return core::DbfTable::read(path);
     }
 
-    template <typename F>
-    static std::invoke_result_t<F> guarded(F f) {
+    template <typename F> static std::invoke_result_t<F> guarded(F f) {
         try {
             return f();
         } catch (const core::DbfError& e) {
@@ -101,7 +104,8 @@ public:
     MealList meals(const QDate&) override {
         return withConnection([&](db::Connection& c) {
             MealList m;
-            for (const Meal& meal : mealsOfDay(c)) m.meals << meal.name;
+            for (const Meal& meal : mealsOfDay(c))
+                m.meals << meal.name;
             m.selected = -1;
             return m;
         });
@@ -115,12 +119,13 @@ public:
             // The list leaves out empty names, so a position is not always the meal's number.
             if (meal > list.size()) return 0;
             // Numbers without quotes: they compare as numbers whatever type the columns have.
-            const auto rs = c.query(QString("select count(*) as pocet from jidlo\n"
-                                            "where mesic = %1 and rok = %2 and ifnull(zrusen, \"\") = \"\" and jidlo = %3\n"
-                                            "and ifnull(den%4, \"\") = \"\"\n"
-                                            "and id in (select ID from zaci where skupina = %5 and srok = %6)")
-                                        .arg(sql::num(date.month()), sql::num(date.year()), sql::num(list[meal - 1].number),
-                                             QString::number(date.day()), sql::num(pupilGroup), sql::q(srok)));
+            const auto rs = c.query(
+                QString("select count(*) as pocet from jidlo\n"
+                        "where mesic = %1 and rok = %2 and ifnull(zrusen, \"\") = \"\" and jidlo = %3\n"
+                        "and ifnull(den%4, \"\") = \"\"\n"
+                        "and id in (select ID from zaci where skupina = %5 and srok = %6)")
+                    .arg(sql::num(date.month()), sql::num(date.year()), sql::num(list[meal - 1].number),
+                         QString::number(date.day()), sql::num(pupilGroup), sql::q(srok)));
             return int(rs.integer(0, "pocet"));
         });
     }
@@ -128,13 +133,15 @@ public:
 private:
     struct Meal {
         QString name;
-        int number;   // jidlo of the orders
+        int number; // jidlo of the orders
     };
 
     // The meals of the latest school year in dni: jidlo1 and every other one that has a name.
     static QVector<Meal> mealsOfDay(db::Connection& c, QString* srok = nullptr) {
-        const auto rs = c.query("select srok, jidlo1, jidlo2, jidlo3, jidlo4, jidlo5, jidlo6 from dni order by srok desc limit 1");
-        if (rs.isEmpty()) throw MealOrdersError("v databázi objednávek chybí jídla dne (tabulka dni je prázdná)");
+        const auto rs = c.query("select srok, jidlo1, jidlo2, jidlo3, jidlo4, jidlo5, jidlo6 from dni order "
+                                "by srok desc limit 1");
+        if (rs.isEmpty())
+            throw MealOrdersError("v databázi objednávek chybí jídla dne (tabulka dni je prázdná)");
         if (srok) *srok = rs.textAt(0, 0);
         QVector<Meal> meals{{rs.textAt(0, 1), 1}};
         for (int n = 2; n <= 6; ++n)
@@ -142,8 +149,7 @@ private:
         return meals;
     }
 
-    template <typename F>
-    std::invoke_result_t<F, db::Connection&> withConnection(F f) {
+    template <typename F> std::invoke_result_t<F, db::Connection&> withConnection(F f) {
         const app::MealDatabase m = app::mealDatabase(s_);
         if (m.name.isEmpty()) throw MealOrdersError("v tabulce ident není zadána databáze objednávek");
         db::ConnectionParams p = s_.conn().params();

@@ -23,7 +23,7 @@ public:
 // The meals of the day offered at opening.
 struct MealList {
     QStringList meals;
-    int selected = -1;   // index into meals, -1 for none
+    int selected = -1; // index into meals, -1 for none
 };
 
 // What the calculation window reads from the meal-ordering program, whichever way it keeps its

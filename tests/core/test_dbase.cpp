@@ -14,7 +14,11 @@ namespace {
 
 DbfBuilder pupils() {
     DbfBuilder b;
-    b.field("ID", 'N', 6).field("Jmeno", 'C', 12).field("SKUPINA", 'C', 3).field("NAROZEN", 'D', 8).field("PLATI", 'L', 1);
+    b.field("ID", 'N', 6)
+        .field("Jmeno", 'C', 12)
+        .field("SKUPINA", 'C', 3)
+        .field("NAROZEN", 'D', 8)
+        .field("PLATI", 'L', 1);
     return b;
 }
 
@@ -31,10 +35,12 @@ struct EncodingCase {
     const char* name;
     unsigned char version;
     unsigned char driver;
-    QByteArray stored;     // the name's bytes in the file
+    QByteArray stored; // the name's bytes in the file
     DbfTable::Encoding encoding;
 };
-void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DbfEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
@@ -51,13 +57,24 @@ TEST_P(DbfEncoding, TextsAreReadInTheCodePageOfTheLanguageDriver) {
     EXPECT_EQ(t.text(0, t.fieldIndex("jmeno")), QString::fromUtf8("Čížek"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drivers, DbfEncoding,
-    ::testing::Values(EncodingCase{"cp852", 0x03, 0x64, "\xac\xa1\xa7" "ek", DbfTable::Encoding::Cp852},
-                      EncodingCase{"cp1250", 0x03, 0xC8, "\xc8\xed\x9e" "ek", DbfTable::Encoding::Cp1250},
-                      EncodingCase{"noDriverIsCp1250", 0x03, 0x00, "\xc8\xed\x9e" "ek", DbfTable::Encoding::Cp1250},
-                      EncodingCase{"withMemoVersion", 0x83, 0x64, "\xac\xa1\xa7" "ek", DbfTable::Encoding::Cp852}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drivers, DbfEncoding,
+                         ::testing::Values(EncodingCase{"cp852", 0x03, 0x64,
+                                                        "\xac\xa1\xa7"
+                                                        "ek",
+                                                        DbfTable::Encoding::Cp852},
+                                           EncodingCase{"cp1250", 0x03, 0xC8,
+                                                        "\xc8\xed\x9e"
+                                                        "ek",
+                                                        DbfTable::Encoding::Cp1250},
+                                           EncodingCase{"noDriverIsCp1250", 0x03, 0x00,
+                                                        "\xc8\xed\x9e"
+                                                        "ek",
+                                                        DbfTable::Encoding::Cp1250},
+                                           EncodingCase{"withMemoVersion", 0x83, 0x64,
+                                                        "\xac\xa1\xa7"
+                                                        "ek",
+                                                        DbfTable::Encoding::Cp852}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dbf, FieldsAreReadByTheirTypeAndNamesWithoutRegardToCase) {
     DbfBuilder b = pupils();
@@ -109,7 +126,9 @@ struct RefusalCase {
     std::function<void(QByteArray&)> damage;
     QString reason;
 };
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DbfRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -147,7 +166,8 @@ TEST(Dbf, AMissingFileAndAMissingFieldAreNamed) {
         DbfTable::read(dir.filePath("zaci.dbf"));
         FAIL() << "read a missing file";
     } catch (const core::DbfError& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8("soubor %1 nelze otevřít").arg(dir.filePath("zaci.dbf")));
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("soubor %1 nelze otevřít").arg(dir.filePath("zaci.dbf")));
     }
     DbfBuilder b = pupils();
     b.write(dir.filePath("zaci.dbf"));
@@ -163,8 +183,9 @@ TEST(Dbf, AMissingFileAndAMissingFieldAreNamed) {
 
 TEST(Dbf, FileNamesAreFoundWithoutRegardToCase) {
     QTemporaryDir dir;
-    for (const char* name : {"JIDLO.DBF", "Zaci.dbf"}) QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
-    QDir(dir.path()).mkdir("dni.dbf");   // a folder is not the file
+    for (const char* name : {"JIDLO.DBF", "Zaci.dbf"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    QDir(dir.path()).mkdir("dni.dbf"); // a folder is not the file
     EXPECT_EQ(core::findFileNoCase(dir.path(), "jidlo.dbf"), dir.filePath("JIDLO.DBF"));
     EXPECT_EQ(core::findFileNoCase(dir.path(), "ZACI.DBF"), dir.filePath("Zaci.dbf"));
     EXPECT_EQ(core::findFileNoCase(dir.path(), "dni.dbf"), "");

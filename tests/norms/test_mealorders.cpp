@@ -1,7 +1,7 @@
 // The meal-ordering program's orders, counted from its dBase files and from its own database:
 // the same orders give the same counts either way.
-#include "support/mealorders.h"
 #include "support/dbfbuilder.h"
+#include "support/mealorders.h"
 #include "support/testdatabase.h"
 
 #include "app/crashmarker.h"
@@ -28,18 +28,18 @@ MealOrdersData orders() {
                 Diner{10, 3, false, false, "Jan Úlehla"}};
     d.orders = {
         Order{1, 10, 2014, 2, "", {}, false},
-        Order{2, 10, 2014, 2, "Z", {}, false},            // cancelled for the month
-        Order{3, 10, 2014, 2, "", {{7, "X"}}, false},     // not on the 7th
-        Order{4, 10, 2014, 2, "", {}, false},             // group 5
-        Order{5, 10, 2014, 2, "", {}, true},              // deleted row
-        Order{6, 10, 2014, 2, "", {}, false},             // the diner's row is deleted
-        Order{7, 10, 2014, 2, "", {}, false},             // last year's diner
-        Order{8, 10, 2014, 2, "", {{8, "O"}}, false},     // not on the 8th
+        Order{2, 10, 2014, 2, "Z", {}, false},        // cancelled for the month
+        Order{3, 10, 2014, 2, "", {{7, "X"}}, false}, // not on the 7th
+        Order{4, 10, 2014, 2, "", {}, false},         // group 5
+        Order{5, 10, 2014, 2, "", {}, true},          // deleted row
+        Order{6, 10, 2014, 2, "", {}, false},         // the diner's row is deleted
+        Order{7, 10, 2014, 2, "", {}, false},         // last year's diner
+        Order{8, 10, 2014, 2, "", {{8, "O"}}, false}, // not on the 8th
         Order{10, 10, 2014, 2, "", {{8, "X"}, {9, "X"}}, false},
         Order{1, 10, 2014, 1, "", {}, false},
         Order{2, 10, 2014, 1, "", {}, false},
-        Order{1, 10, 2015, 2, "", {}, false},             // another year
-        Order{1, 11, 2014, 1, "", {}, false},             // November: one meal only
+        Order{1, 10, 2015, 2, "", {}, false}, // another year
+        Order{1, 11, 2014, 1, "", {}, false}, // November: one meal only
         Order{1, 3, 2015, 2, "", {}, false},
         Order{2, 3, 2015, 2, "", {}, false},
         Order{3, 3, 2015, 2, "", {{10, "X"}}, false},
@@ -62,13 +62,16 @@ struct Source {
         mdb = std::make_unique<MealOrdersDatabase>(db.admin());
         mdb->fill(data);
         db.exec("delete from ident");
-        db.exec(QString("insert into ident (ico, obedar_databaze, obedar_user, obedar_pass) values (\"1\", %1, %2, %3)")
+        db.exec(QString("insert into ident (ico, obedar_databaze, obedar_user, obedar_pass) values (\"1\", "
+                        "%1, %2, %3)")
                     .arg(sql::q(mdb->name()), sql::q(mdb->user()), sql::q(mdb->password())));
         app::readIdent(s);
     }
     void open(const QString& kind, app::Session& s, TestDatabase& db, const MealOrdersData& data) {
-        if (kind == "dbf") files(s, data);
-        else database(s, db, data);
+        if (kind == "dbf")
+            files(s, data);
+        else
+            database(s, db, data);
         ASSERT_EQ(s.zdrojPoctu, kind);
     }
 };
@@ -89,7 +92,9 @@ struct CountCase {
     int group;
     int count;
 };
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Counting : public DbTest, public ::testing::WithParamInterface<std::tuple<const char*, CountCase>> {};
 
@@ -114,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          CountCase{"march2015SameSchoolYear", QDate(2015, 3, 10), 2, 3, 2},
                                          CountCase{"noMealChosen", QDate(2014, 10, 7), 0, 3, 0},
                                          CountCase{"groupWithoutDiners", QDate(2014, 10, 7), 2, 9, 0})),
-    [](const auto& info) { return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 class MealOrdersReader : public DbTest {};
 
@@ -163,8 +170,9 @@ TEST_F(MealOrdersReader, TheActiveCanteensIdentRowNamesTheDatabase) {
     session().aktOznac = "B";
     EXPECT_EQ(norms::openMealOrders(session())->countPortions(QDate(2014, 10, 7), 2, 3), 3);
     session().aktOznac = "A";
-    EXPECT_TRUE(failure([&] { norms::openMealOrders(session())->countPortions(QDate(2014, 10, 7), 2, 3); })
-                    .startsWith("Access denied for user 'nikdo'"));
+    EXPECT_TRUE(failure([&] {
+                    norms::openMealOrders(session())->countPortions(QDate(2014, 10, 7), 2, 3);
+                }).startsWith("Access denied for user 'nikdo'"));
     // A canteen without a row of its own reads the first one.
     session().aktOznac = "C";
     EXPECT_EQ(norms::openMealOrders(session())->countPortions(QDate(2014, 10, 7), 2, 3), 3);
@@ -179,10 +187,12 @@ TEST_F(MealOrdersReader, NoCountSourceGivesNoReader) {
 struct FaultCase {
     const char* name;
     std::function<void(Source&, app::Session&, TestDatabase&)> spoil;
-    bool atOpening;            // meals() fails too, not only the count
+    bool atOpening; // meals() fails too, not only the count
     std::function<QString(const Source&)> reason;
 };
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Unreadable : public DbTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -212,13 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"foxBaseFile",
                   [](Source& src, app::Session& s, TestDatabase&) {
                       src.files(s, orders());
-                      rewrite(src.dir.filePath("obedar/data20142015/JIDLO.DBF"), [](QByteArray& b) { b[0] = char(0x30); });
+                      rewrite(src.dir.filePath("obedar/data20142015/JIDLO.DBF"),
+                              [](QByteArray& b) { b[0] = char(0x30); });
                   },
-                  true, [](const Source&) { return QString::fromUtf8("JIDLO.DBF: nepodporovaná verze souboru dBase (0x30)"); }},
+                  true,
+                  [](const Source&) {
+                      return QString::fromUtf8("JIDLO.DBF: nepodporovaná verze souboru dBase (0x30)");
+                  }},
         FaultCase{"truncatedFile",
                   [](Source& src, app::Session& s, TestDatabase&) {
                       src.files(s, orders());
-                      rewrite(src.dir.filePath("obedar/data20142015/JIDLO.DBF"), [](QByteArray& b) { b.chop(40); });
+                      rewrite(src.dir.filePath("obedar/data20142015/JIDLO.DBF"),
+                              [](QByteArray& b) { b.chop(40); });
                   },
                   true, [](const Source&) { return QString::fromUtf8("JIDLO.DBF: soubor je zkrácený"); }},
         FaultCase{"missingPupils",
@@ -228,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   false,
                   [](const Source& src) {
-                      return QString::fromUtf8("chybí soubor %1").arg(src.dir.filePath("obedar/data20142015/zaci.dbf"));
+                      return QString::fromUtf8("chybí soubor %1")
+                          .arg(src.dir.filePath("obedar/data20142015/zaci.dbf"));
                   }},
         FaultCase{"noFolderForTheSchoolYear",
                   [](Source& src, app::Session& s, TestDatabase&) {
@@ -237,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true,
                   [](const Source& src) {
-                      return QString::fromUtf8("chybí soubor %1").arg(src.dir.filePath("obedar/data20142015/jidlo.dbf"));
+                      return QString::fromUtf8("chybí soubor %1")
+                          .arg(src.dir.filePath("obedar/data20142015/jidlo.dbf"));
                   }},
         FaultCase{"wrongPassword",
                   [](Source& src, app::Session& s, TestDatabase& db) {
@@ -246,14 +263,18 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true,
                   [](const Source& src) {
-                      return QString("Access denied for user '%1'@'localhost' (using password: YES)").arg(src.mdb->user());
+                      return QString("Access denied for user '%1'@'localhost' (using password: YES)")
+                          .arg(src.mdb->user());
                   }},
         FaultCase{"databaseNameGone",
                   [](Source& src, app::Session& s, TestDatabase& db) {
                       src.database(s, db, orders());
                       db.exec("update ident set obedar_databaze = \"\"");
                   },
-                  true, [](const Source&) { return QString::fromUtf8("v tabulce ident není zadána databáze objednávek"); }}),
+                  true,
+                  [](const Source&) {
+                      return QString::fromUtf8("v tabulce ident není zadána databáze objednávek");
+                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -25,7 +25,8 @@ DbfBuilder& DbfBuilder::record(const QStringList& values, bool deleted) {
     QByteArray r(1, deleted ? '*' : ' ');
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
-        QByteArray v = core::toCodePage(values.value(i), languageDriver == 0x64 ? "CP852" : "CP1250").left(f.length);
+        QByteArray v =
+            core::toCodePage(values.value(i), languageDriver == 0x64 ? "CP852" : "CP1250").left(f.length);
         const QByteArray pad(f.length - v.size(), ' ');
         r += f.type == 'N' ? pad + v : v + pad;
     }
@@ -35,11 +36,12 @@ DbfBuilder& DbfBuilder::record(const QStringList& values, bool deleted) {
 
 QByteArray DbfBuilder::bytes() const {
     int recordLength = 1;
-    for (const Field& f : fields) recordLength += f.length;
+    for (const Field& f : fields)
+        recordLength += f.length;
     const int headerLength = 32 + 32 * int(fields.size()) + 1;
     QByteArray b(32, '\0');
     b[0] = char(version);
-    b[1] = char(124);   // last update 2024-09-01
+    b[1] = char(124); // last update 2024-09-01
     b[2] = char(9);
     b[3] = char(1);
     const quint32 n = quint32(records_.size());
@@ -58,7 +60,8 @@ QByteArray DbfBuilder::bytes() const {
         b += d;
     }
     b += char(0x0D);
-    for (const QByteArray& r : records_) b += r;
+    for (const QByteArray& r : records_)
+        b += r;
     b += char(0x1A);
     return b;
 }
@@ -66,7 +69,8 @@ QByteArray DbfBuilder::bytes() const {
 void DbfBuilder::write(const QString& path) const {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes()) < 0) throw std::runtime_error("cannot write " + path.toStdString());
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes()) < 0)
+        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 } // namespace testing_support

@@ -17,7 +17,7 @@ struct DbfBuilder {
         int decimals = 0;
     };
     unsigned char version = 0x03;
-    unsigned char languageDriver = 0xC8;   // 0x64 cp852, 0xC8 cp1250
+    unsigned char languageDriver = 0xC8; // 0x64 cp852, 0xC8 cp1250
     QVector<Field> fields;
 
     DbfBuilder& field(const QString& name, char type, int length, int decimals = 0);

@@ -26,13 +26,13 @@ struct MealOrdersData {
         int mesic = 0, rok = 0;
         int jidlo = 1;
         QString zrusen;
-        QMap<int, QString> marks;   // day → mark (the diner does not eat that day)
+        QMap<int, QString> marks; // day → mark (the diner does not eat that day)
         bool deleted = false;
     };
     QVector<Diner> diners;
     QVector<Order> orders;
     QString srok = "20142015";
-    QStringList meals{"přesnídávka", "oběd", "svačina", "", "", ""};   // jidlo1 … jidlo6
+    QStringList meals{"přesnídávka", "oběd", "svačina", "", "", ""}; // jidlo1 … jidlo6
 
     // "JIDLO.DBF" (cp852; N and C fields) and "zaci.dbf" (cp1250) in the folder.
     void writeDbf(const QString& folder) const;
