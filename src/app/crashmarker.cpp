@@ -1,8 +1,10 @@
 #include "app/crashmarker.h"
 
 #include "app/maintenance.h"
+#include "app/mealsource.h"
 #include "app/session.h"
 
+#include <QDate>
 #include <QFile>
 
 namespace app {
@@ -32,13 +34,8 @@ bool checkCrashMarker(Session& s) {
 
 void readIdent(Session& s) {
     const auto rs = s.conn().query("select * from ident");
-    if (rs.isEmpty()) {
-        s.zdrojPoctu.clear();
-        s.icoOrg.clear();
-        return;
-    }
-    s.zdrojPoctu = rs.value(0, "obedar_databaze").isNull() ? QString() : QStringLiteral("sql");
-    s.icoOrg = rs.text(0, "ico");
+    s.icoOrg = rs.isEmpty() ? QString() : rs.text(0, "ico");
+    s.zdrojPoctu = mealCountSource(s, QDate::currentDate());
 }
 
 void Aktualizaceprogr(Session& s, bool automatic) {

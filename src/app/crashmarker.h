@@ -15,8 +15,8 @@ QString crashMarkerPath(const Session& s);
 // the marker was there.
 bool checkCrashMarker(Session& s);
 
-// The installation identity from the first row of ident: zdrojPoctu ("sql" when the meal-ordering
-// database is named, even as an empty text) and icoOrg.
+// The installation identity: zdrojPoctu (mealCountSource: the meal-ordering database of the
+// canteen's ident row, else its dBase files of today's school year) and icoOrg of the first row.
 void readIdent(Session& s);
 
 // The update check of the start-up timer (automatic) and of "Kontrola nové verze": the crash

@@ -47,7 +47,7 @@ public:
     int aktIndex = -1;
     QString aktNazev, aktOznac;
 
-    QString zdrojPoctu;       // "sql" when the meal-ordering database is named in ident
+    QString zdrojPoctu;       // meal counts: "sql" (database named in ident), "dbf" (its files) or empty
     QString icoOrg;           // ident.ico
 
     // Makes the first (0) or second (1) canteen active and remembers it for this workstation.

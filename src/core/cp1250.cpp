@@ -47,25 +47,44 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in) {
 
 } // namespace
 
-QByteArray toCp1250(const QString& text) { return convert("CP1250", "UTF-8", text.toUtf8()); }
+QByteArray toCp1250(const QString& text) { return toCodePage(text, "CP1250"); }
+
+QByteArray toCodePage(const QString& text, const char* codePage) { return convert(codePage, "UTF-8", text.toUtf8()); }
 
 QString fromCp1250(const QByteArray& bytes) { return fromCp1250(bytes.constData(), bytes.size()); }
 
-QString fromCp1250(const char* bytes, qsizetype size) {
-    // cp1250 is one byte a character: a table of the 256 values, made once through iconv, turns a
-    // cell into text without opening a converter for every cell of a large result.
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            const QString c = QString::fromUtf8(convert("UTF-8", "CP1250", QByteArray(1, char(b))));
-            t[size_t(b)] = c.size() == 1 ? char16_t(c[0].unicode()) : u'?';
-        }
-        return t;
-    }();
+namespace {
+
+using ByteTable = std::array<char16_t, 256>;
+
+// A single-byte code page is a table of its 256 values, made once through iconv, so that a cell
+// becomes text without opening a converter for every cell of a large result.
+ByteTable byteTable(const char* codePage) {
+    ByteTable t{};
+    for (int b = 0; b < 256; ++b) {
+        const QString c = QString::fromUtf8(convert("UTF-8", codePage, QByteArray(1, char(b))));
+        t[size_t(b)] = c.size() == 1 ? char16_t(c[0].unicode()) : u'?';
+    }
+    return t;
+}
+
+QString decodeBytes(const ByteTable& table, const char* bytes, qsizetype size) {
     QString out(size, Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < size; ++i) d[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
     return out;
+}
+
+} // namespace
+
+QString fromCp1250(const char* bytes, qsizetype size) {
+    static const ByteTable table = byteTable("CP1250");
+    return decodeBytes(table, bytes, size);
+}
+
+QString fromCp852(const char* bytes, qsizetype size) {
+    static const ByteTable table = byteTable("CP852");
+    return decodeBytes(table, bytes, size);
 }
 
 QString decodeLegacyText(const QByteArray& bytes) {

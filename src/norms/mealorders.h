@@ -23,7 +23,7 @@ public:
 // The meals of the day offered at opening.
 struct MealList {
     QStringList meals;
-    int selected = -1;   // index into meals, -1 for none
+    int selected = -1; // index into meals, -1 for none
 };
 
 // What the calculation window reads from the meal-ordering program, whichever way it keeps its
@@ -31,7 +31,9 @@ struct MealList {
 class MealOrders {
 public:
     virtual ~MealOrders() = default;
-    // The meal list for the school year of the date. Throws MealOrdersError.
+    // The meal list at opening: from the files, "oběd" alone, or the three meals when the date's
+    // month has orders of a second meal (the first entry chosen); from the database, the named
+    // meals of its latest school year (none chosen). Throws MealOrdersError.
     virtual MealList meals(const QDate& date) = 0;
     // The valid orders of meal k (1-based position in the meal list, 0 = none chosen) on the
     // date by diners of the pupil group. Throws MealOrdersError.

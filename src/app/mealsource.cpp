@@ -1,0 +1,38 @@
+#include "app/mealsource.h"
+
+#include "app/session.h"
+#include "core/dbase.h"
+#include "db/sqltext.h"
+
+#include <QDir>
+
+namespace app {
+
+QString schoolYear(const QDate& date) {
+    const int first = date.month() >= 9 ? date.year() : date.year() - 1;
+    return QString::number(first) + QString::number(first + 1);
+}
+
+QString mealOrdersFolder(const core::Environment& env, const QDate& date) {
+    return QDir::cleanPath(env.programDir + "/../obedar/data" + schoolYear(date));
+}
+
+MealDatabase mealDatabase(Session& s) {
+    auto rs = s.conn().query("select * from ident where oznac = " + sql::q(s.aktOznac));
+    if (rs.isEmpty()) rs = s.conn().query("select * from ident");
+    if (rs.isEmpty()) return {};
+    MealDatabase m;
+    m.name = rs.text(0, "obedar_databaze").trimmed();
+    m.user = rs.text(0, "obedar_user");
+    m.password = rs.text(0, "obedar_pass");
+    return m;
+}
+
+QString mealCountSource(Session& s, const QDate& today) {
+    if (!mealDatabase(s).name.isEmpty()) return QStringLiteral("sql");
+    if (!core::findFileNoCase(mealOrdersFolder(s.env, today), "jidlo.dbf").isEmpty())
+        return QStringLiteral("dbf");
+    return {};
+}
+
+} // namespace app
