@@ -79,10 +79,11 @@ void DataModuleStartup::run(const db::ConnectionParams& params) {
     lockWorkTable();
     concurrencyTest();
     checkBaseTables();
-    createWorkstationBuffers();
     ensureCanteenTable();
     readCanteens();
     upgradeColumns();
+    // After the upgrades: they test and alter the shared tables these hide.
+    createWorkstationBuffers();
     recreateWorkTable();
     ensureNormGroups();
     openDatasets();

@@ -65,6 +65,8 @@ private:
 
 // The workstation's buffer table: "prac_" and the cleaned computer name.
 QString workTableName(const core::Environment& env);
+// The server lock that keeps a workstation's buffer table to one program.
+QString workTableLockName(const Session& s);
 
 // "drop table if exists {pracTabulka}", "create table {pracTabulka} like vse", table3 reopened:
 // every receipt or issue window starts with an empty buffer.

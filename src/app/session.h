@@ -33,6 +33,7 @@ struct TDataModule1 {
 class Session {
 public:
     Session(core::Environment env, ui::Prompter& prompter);
+    ~Session();
 
     db::Connection& conn() { return dm.ZConnection1; }
     ui::Prompter& prompter() { return *prompter_; }
