@@ -1,17 +1,20 @@
 // Pictures of the windows a store keeper works in, on a screen of the users' size: the receipt
-// with a few lines, the stock-card browser and "Adresář". scripts/screenshots runs it on a
+// with a few lines, the stock-card browser, "Adresář" and "Kalkulace normy". scripts/screenshots runs it on a
 // virtual display over the demo database; it writes prijemka.png, skladove-karty.png and
-// adresar.png into the folder given as its argument.
+// adresar.png, kalkulace-normy.png into the folder given as its argument.
 #include "app/commands.h"
 #include "app/vyber.h"
 #include "cards/skarta.h"
 #include "core/environment.h"
 #include "db/sqltext.h"
+#include "norms/kaln.h"
 #include "stock/adresar.h"
 #include "stock/prijemka.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QScreen>
 #include <QThread>
@@ -106,6 +109,16 @@ int main(int argc, char** argv) {
         stock::TForm2 f(s, &main);
         f.setTakeOver(false);
         ok &= shoot(&f, out + "/adresar.png");
+        f.hide();
+    }
+    {
+        norms::TForm14 f(s, &main);
+        if (f.ComboBox1->findText("Hlavní jídlo") < 0) f.ComboBox1->addItem("Hlavní jídlo");
+        f.ComboBox1->setCurrentText("Hlavní jídlo");
+        f.ComboBox2->setCurrentIndex(f.ComboBox2->findText("Kuřecí prsa s rýží"));
+        f.MaskEdit1->setText("120");
+        f.recalculate();
+        ok &= shoot(&f, out + "/kalkulace-normy.png");
         f.hide();
     }
     return ok ? 0 : 1;
