@@ -66,7 +66,12 @@ Message MessageDialog::message() const { return {windowTitle(), text(), icon_, b
 
 void MessageDialog::setCaption(const QString& caption) { setWindowTitle(caption); }
 
-void MessageDialog::setText(const QString& text) { textLabel_->setText(text); }
+void MessageDialog::setText(const QString& text) {
+    // The program's messages break their lines with "\r" as well; a label breaks only at "\n".
+    QString shown = text;
+    shown.replace("\r\n", "\n").replace('\r', '\n');
+    textLabel_->setText(shown);
+}
 
 QString MessageDialog::text() const { return textLabel_->text(); }
 

@@ -60,6 +60,9 @@ TEST(MessageDialog, ShowsCaptionTextIconAndButtonsInTheirOrder) {
     EXPECT_EQ(d.text(), "Opravdu smazat?");
     EXPECT_EQ(d.icon(), Icon::Help);
     EXPECT_EQ(d.buttonCaptions(), QStringList({"smazat", "zpět"}));
+    // Line breaks written as "\r" show as line breaks.
+    d.setText("Podle OBEDARU přihlášeno k odběru\r23 porcí. Přenést?");
+    EXPECT_EQ(d.text(), "Podle OBEDARU přihlášeno k odběru\n23 porcí. Přenést?");
     // A new set of buttons replaces the old one entirely.
     d.setButtons({"OK"});
     EXPECT_EQ(d.findChildren<QPushButton*>().size(), 1);
