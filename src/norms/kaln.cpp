@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "norms/tisknom.h"
 #include "norms/typjidla.h"
+#include "stock/formwidgets.h"
 #include "ui/datagrid.h"
 #include "ui/windowstate.h"
 
@@ -78,12 +79,7 @@ void TForm14::build() {
     suiComboBox1->setObjectName("suiComboBox1");
     suiComboBox2 = new QComboBox(this);
     suiComboBox2->setObjectName("suiComboBox2");
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, const char* caption) { return stock::form::button(this, name, caption); };
     Button3 = button("Button3", "Přepočítat");
     suiCheckBox1 = new QCheckBox("  přepočítávat automaticky po změně jídla", this);
     suiCheckBox1->setObjectName("suiCheckBox1");

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "cards/skarta.h"
 #include "norms/typjidla.h"
+#include "stock/formwidgets.h"
 #include "ui/datagrid.h"
 #include "ui/windowstate.h"
 
@@ -81,12 +82,7 @@ void TForm7::build() {
         if (DBGrid1->columnKey(i.column()).compare("MNOZSTVI", Qt::CaseInsensitive) != 0) pickArticle(12);
     });
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, const char* caption) { return stock::form::button(this, name, caption); };
     Button2 = button("Button2", "Uložit/Opravit");
     Button1 = button("Button1", "Zpět");
     suiButton1 = button("suiButton1", "nová řádka");
