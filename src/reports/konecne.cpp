@@ -33,11 +33,12 @@ void addHeading(Band& h, const QString& title, const QDate& today) {
 
 } // namespace
 
-QStringList finalBalanceStatements(const Tvybptisk& d) {
+FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d) {
     const QStringList mask = maskLines(d.maskCondition());
     const QString until = untilLine(d.atDate());
     const int by = d.printBy();
-    QStringList out;
+    FinalBalanceStatements st;
+    QStringList& out = st.build;
     if (isCardReport(by)) {
         // One pass over the movements per card; the article rows are the sums of their cards.
         out << "drop table if exists _vse_celkem" << "drop temporary table if exists _vse_celkem";
@@ -48,16 +49,16 @@ QStringList finalBalanceStatements(const Tvybptisk& d) {
                          << mask << until << "group by cislpoloz");
         out << "create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, "
                "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem from _vse_karta group by jkpov";
-        out << "select sum(celkem) as celkem from _vse_celkem";
-        out << "update _vse_celkem set cislpoloz = 0";
-        out << "update _vse_karta set celkem = round(mnozstvi * nakupcena, 2)";
-        out << "insert into _vse_celkem select * from _vse_karta";
+        st.total = "select sum(celkem) as celkem from _vse_celkem";
+        st.complete << "update _vse_celkem set cislpoloz = 0";
+        st.complete << "update _vse_karta set celkem = round(mnozstvi * nakupcena, 2)";
+        st.complete << "insert into _vse_celkem select * from _vse_karta";
         // Two articles of one name keep their cards under their own row.
-        out << statement({"select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, mnozstvi, celkem from _vse_celkem "
+        st.rows = statement({"select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, mnozstvi, celkem from _vse_celkem "
                           "where mnozstvi <> 0",
                           by == 0 ? QString("order by text collate ") + core::kCzechCollation + ", jkpov, cislpoloz"
                                   : QString("order by jkpov, cislpoloz")});
-        return out;
+        return st;
     }
     out << "drop temporary table if exists _vse_celkem" << "drop table if exists _vse_celkem";
     QStringList create{"create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, ",
@@ -65,14 +66,14 @@ QStringList finalBalanceStatements(const Tvybptisk& d) {
     create << mask << until << "and mnozstvi <> 0";
     create << (by == 2 ? "group by cislpoloz" : "group by jkpov");
     out << statement(create);
-    out << "update _vse_celkem set celkem = round(mnozstvi * nakupcena, 2)";
+    st.complete << "update _vse_celkem set celkem = round(mnozstvi * nakupcena, 2)";
     if (by == 2)
-        out << statement({"select * from _vse_celkem where", "mnozstvi <> 0 order by jkpov, cislpoloz"});
+        st.rows = statement({"select * from _vse_celkem where", "mnozstvi <> 0 order by jkpov, cislpoloz"});
     else
-        out << QString("select jkpov, text, sum(mnozstvi) as mnozstvi, mj from _vse_celkem where mnozstvi > 0 group by "
+        st.rows = QString("select jkpov, text, sum(mnozstvi) as mnozstvi, mj from _vse_celkem where mnozstvi > 0 group by "
                        "jkpov order by text collate ") +
                    core::kCzechCollation + ", jkpov";
-    return out;
+    return st;
 }
 
 std::shared_ptr<reporting::Document> startTkonec(const FinalBalanceOptions& o, std::shared_ptr<const reporting::DataSource> rows) {
@@ -149,14 +150,12 @@ std::shared_ptr<reporting::Document> startTkonecCelkem(const QDate& today, std::
 
 void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent) {
     db::Connection& c = s.conn();
-    const QStringList statements = finalBalanceStatements(d);
+    const FinalBalanceStatements st = finalBalanceStatements(d);
     const bool cards = isCardReport(d.printBy());
-    long long total = 0;
-    for (int i = 0; i + 1 < statements.size(); ++i) {
-        if (statements[i].startsWith("select sum(celkem)")) total = units(c.query(statements[i]).number(0, "celkem"), 2);
-        else c.exec(statements[i]);
-    }
-    auto rows = std::make_shared<reporting::ResultSetSource>(c.query(statements.last()));
+    for (const QString& stmt : st.build) c.exec(stmt);
+    const long long total = st.total.isEmpty() ? 0 : units(c.query(st.total).number(0, "celkem"), 2);
+    for (const QString& stmt : st.complete) c.exec(stmt);
+    auto rows = std::make_shared<reporting::ResultSetSource>(c.query(st.rows));
     std::shared_ptr<reporting::Document> doc;
     if (cards) {
         const QString at = reporting::dateText(d.atDate());

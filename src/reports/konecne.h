@@ -35,8 +35,15 @@ std::shared_ptr<reporting::Document> startTkonec(const FinalBalanceOptions& o, s
 // tkonec_celkem: quantities only, one line per card (index 2) or per article (index 3).
 std::shared_ptr<reporting::Document> startTkonecCelkem(const QDate& today, std::shared_ptr<const reporting::DataSource> rows);
 
-// The statements of both variants for the dialog's choices, the last one opening the report's rows.
-QStringList finalBalanceStatements(const Tvybptisk& d);
+// The statements of both variants for the dialog's choices: the work tables built, the grand total
+// read (card report only), the article rows marked and the cards added, the report's rows opened.
+struct FinalBalanceStatements {
+    QStringList build;
+    QString total;
+    QStringList complete;
+    QString rows;
+};
+FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d);
 
 // Runs the statements, shows the report, drops the work tables.
 void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "reports/prijatezaobd.h"
 
 #include "app/session.h"
+#include "core/czechtext.h"
 #include "core/numformat.h"
 #include "db/sqltext.h"
 #include "reporting/document.h"
@@ -15,8 +16,13 @@ namespace reports {
 
 namespace {
 
-QString periodLine(const Tvybptisk& d) {
-    return "datum >= " + sql::datetime(d.fromDate()) + " and datum <= " + sql::datetime(d.toDate());
+// The movements of the period of the ticked types, of the masked articles.
+QStringList periodSelect(const Tvybptisk& d, const TypeFilter& types) {
+    QStringList l{"select *", "from vse where"};
+    l << maskLines(d.maskCondition());
+    l << "datum >= " + sql::datetime(d.fromDate()) + " and datum <= " + sql::datetime(d.toDate());
+    l << "and " + types.condition;
+    return l;
 }
 
 } // namespace
@@ -24,23 +30,17 @@ QString periodLine(const Tvybptisk& d) {
 QString receivedIssuedQuery(const Tvybptisk& d) {
     const TypeFilter types = d.types();
     if (types.isEmpty()) return {};
-    QStringList l{"select *", "from vse where"};
-    l << maskLines(d.maskCondition());
-    l << periodLine(d);
-    l << "and " + types.condition;
+    QStringList l = periodSelect(d, types);
     // id keeps movements of one day and document in the order they were written.
     const int by = d.printBy();
-    l << (by == 1 || by == 2 ? "order by jkpov, cislpoloz, datum, cislo, id" : "order by text, cislpoloz, datum, cislo, id");
+    l << (by == 1 || by == 2 ? "order by jkpov, cislpoloz, datum, cislo, id" : QString("order by text collate ") + core::kCzechCollation + ", cislpoloz, datum, cislo, id");
     return statement(l);
 }
 
 QString receivedIssuedByDocumentQuery(const Tvybptisk& d) {
     const TypeFilter types = d.types();
     if (types.isEmpty()) return {};
-    QStringList l{"select *", "from vse where"};
-    l << maskLines(d.maskCondition());
-    l << periodLine(d);
-    l << "and " + types.condition;
+    QStringList l = periodSelect(d, types);
     const QString supplier = d.supplier();
     if (!supplier.isEmpty()) l << supplier;
     l << (d.kumulaceChecked() ? "order by dodavatel, datum, cislo, id" : "order by datum, cislo, id");

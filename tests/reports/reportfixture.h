@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <functional>
 
 namespace reports_test {
 
@@ -153,6 +154,32 @@ inline void apply(reports::Tvybptisk& d, const Choices& c) {
     d.sdokl->setChecked(c.sdokl);
     d.invent->setChecked(c.invent);
     if (!c.supplier.isEmpty()) d.JICO->setCurrentText(c.supplier);
+}
+
+// A test over that store.
+class StoreTest : public testing_support::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        fillStore(*db);
+    }
+    // What one report command showed: its document, or null when it showed nothing.
+    std::shared_ptr<const reporting::Document> shown(const std::function<void()>& command) {
+        reporting::PreviewCapture capture;
+        command();
+        EXPECT_LE(capture.documents.size(), 1u);
+        return capture.documents.empty() ? nullptr : capture.documents[0];
+    }
+};
+
+inline Choices period(const char* from, const char* to, const QString& types = "PV", const QString& mask = "******", int by = 0) {
+    Choices c;
+    c.from = from;
+    c.to = to;
+    c.types = types;
+    c.mask = mask;
+    c.by = by;
+    return c;
 }
 
 // The lines of the bands named, in order, without the page.

@@ -10,28 +10,19 @@ namespace {
 
 const QDate kToday(2026, 12, 1);
 
-class DocumentList : public DbTest {
+class DocumentList : public StoreTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        fillStore(*db);
-    }
     std::shared_ptr<const reporting::Document> print(const Choices& c) {
         reports::Tvybptisk d(session());
         d.prepare(reports::PrintKind::DocumentList);
         d.loadSuppliers();
         apply(d, c);
-        reporting::PreviewCapture capture;
-        reports::printDocumentList(session(), d, kToday, nullptr);
-        return capture.documents.empty() ? nullptr : capture.documents[0];
+        return shown([&] { reports::printDocumentList(session(), d, kToday, nullptr); });
     }
 };
 
-Choices period(const char* from, const char* to, const QString& types, bool kumulace, bool sdokl) {
-    Choices c;
-    c.from = from;
-    c.to = to;
-    c.types = types;
+Choices documents(const char* from, const char* to, const QString& types, bool kumulace, bool sdokl) {
+    Choices c = period(from, to, types);
     c.kumulace = kumulace;
     c.sdokl = sdokl;
     return c;
@@ -44,7 +35,7 @@ const QStringList kBands{"typHeader", "dodavatelHeader", "detail", "dodavatelFoo
 // The three-line receipt of 2.4. is one row of 35.50; the card opening of 10.3. comes last,
 // under a "PŘÍJMY" of its own.
 TEST_F(DocumentList, OneRowPerDocumentByType) {
-    const auto doc = print(period("2024-03-01", "2024-04-30", "PVZ", false, true));
+    const auto doc = print(documents("2024-03-01", "2024-04-30", "PVZ", false, true));
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->lines("pageHeader").value(0), "Seznam dokladů za období | Ze dne: | 1.12.2026 | Od data: | 1.3.2024 | Do data: | "
                                                  "30.4.2024 | Č.dokladu | Typ | Ze dne: | Dodavatel | Celkem");
@@ -58,7 +49,7 @@ TEST_F(DocumentList, OneRowPerDocumentByType) {
 
 // Alfa: 120.33 + 100.00; Beta: 120.33 + 0.33 + 35.50. Issues never get a supplier group.
 TEST_F(DocumentList, SupplierTotalsWithBothOptions) {
-    const auto doc = print(period("2024-02-01", "2024-04-30", "PV", true, true));
+    const auto doc = print(documents("2024-02-01", "2024-04-30", "PV", true, true));
     ASSERT_TRUE(doc);
     EXPECT_EQ(bandLines(*doc, kBands),
               QStringList({"typHeader|PŘÍJMY", "dodavatelHeader|Alfa s.r.o.",
@@ -74,7 +65,7 @@ TEST_F(DocumentList, SupplierTotalsWithBothOptions) {
 
 TEST_F(DocumentList, NoSupplierGroupsUnlessBothOptions) {
     for (const auto& [kumulace, sdokl] : {std::pair{true, false}, std::pair{false, true}}) {
-        const auto doc = print(period("2024-02-01", "2024-04-30", "PV", kumulace, sdokl));
+        const auto doc = print(documents("2024-02-01", "2024-04-30", "PV", kumulace, sdokl));
         ASSERT_TRUE(doc);
         const QString all = doc->lines().join('\n');
         EXPECT_FALSE(all.contains("dodavatelHeader") || all.contains("dodavatelFooter"));
@@ -83,15 +74,15 @@ TEST_F(DocumentList, NoSupplierGroupsUnlessBothOptions) {
 }
 
 TEST_F(DocumentList, OneSupplierOrNothing) {
-    Choices c = period("2024-01-01", "2024-12-31", "PV", false, true);
+    Choices c = documents("2024-01-01", "2024-12-31", "PV", false, true);
     c.supplier = "Alfa s.r.o.";
     const auto alfa = print(c);
     ASSERT_TRUE(alfa);
     EXPECT_EQ(alfa->lines("typFooter"), QStringList({"CELKEM PŘÍJMY | 540,33"}));
-    EXPECT_FALSE(print(period("2024-05-01", "2024-04-01", "PVZ", false, true)));
+    EXPECT_FALSE(print(documents("2024-05-01", "2024-04-01", "PVZ", false, true)));
     EXPECT_EQ(prompter().texts(), QStringList({"Pro zadané podmínky nejsou žádná data k tisku."}));
     prompter().clear();
-    EXPECT_FALSE(print(period("2024-01-01", "2024-12-31", "", false, true)));
+    EXPECT_FALSE(print(documents("2024-01-01", "2024-12-31", "", false, true)));
     EXPECT_TRUE(prompter().texts().isEmpty());
 }
 

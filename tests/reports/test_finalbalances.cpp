@@ -17,20 +17,15 @@ Choices at(const char* day, int by = 0) {
     return c;
 }
 
-class FinalBalances : public DbTest {
+class FinalBalances : public StoreTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        fillStore(*db);
-    }
     std::shared_ptr<const reporting::Document> print(const Choices& c) {
         reports::Tvybptisk d(session());
         d.prepare(reports::PrintKind::FinalBalances);
         apply(d, c);
-        reporting::PreviewCapture capture;
-        reports::printFinalBalances(session(), d, kToday, nullptr);
+        auto doc = shown([&] { reports::printFinalBalances(session(), d, kToday, nullptr); });
         EXPECT_TRUE(leftTables(session()).isEmpty()) << leftTables(session()).join(",").toStdString();
-        return capture.documents.empty() ? nullptr : capture.documents[0];
+        return doc;
     }
 };
 

@@ -8,12 +8,8 @@ using namespace reports_test;
 
 namespace {
 
-class ReceivedIssued : public DbTest {
+class ReceivedIssued : public StoreTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        fillStore(*db);
-    }
     // The report as "tisknout" shows it; null when nothing was shown.
     std::shared_ptr<const reporting::Document> print(const Choices& c, bool byDocument = false) {
         reports::Tvybptisk d(session());
@@ -21,11 +17,10 @@ protected:
         d.loadArticles();
         if (byDocument) d.loadSuppliers();
         apply(d, c);
-        reporting::PreviewCapture capture;
-        if (byDocument) reports::printReceivedIssuedByDocument(session(), d, nullptr);
-        else reports::printReceivedIssued(session(), d, nullptr);
-        EXPECT_LE(capture.documents.size(), 1u);
-        return capture.documents.empty() ? nullptr : capture.documents[0];
+        return shown([&] {
+            if (byDocument) reports::printReceivedIssuedByDocument(session(), d, nullptr);
+            else reports::printReceivedIssued(session(), d, nullptr);
+        });
     }
 };
 
@@ -38,16 +33,6 @@ struct ByItemCase {
 void PrintTo(const ByItemCase& c, std::ostream* os) { *os << c.name; }
 
 class ReceivedIssuedByItem : public ReceivedIssued, public ::testing::WithParamInterface<ByItemCase> {};
-
-Choices period(const char* from, const char* to, const QString& types = "PV", const QString& mask = "******", int by = 0) {
-    Choices c;
-    c.from = from;
-    c.to = to;
-    c.types = types;
-    c.mask = mask;
-    c.by = by;
-    return c;
-}
 
 } // namespace
 

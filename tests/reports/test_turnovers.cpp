@@ -8,31 +8,19 @@ using namespace reports_test;
 
 namespace {
 
-class Turnovers : public DbTest {
+class Turnovers : public StoreTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        fillStore(*db);
-    }
     std::shared_ptr<const reporting::Document> print(const Choices& c) {
         reports::Tvybptisk d(session());
         d.prepare(reports::PrintKind::Turnovers);
         apply(d, c);
-        reporting::PreviewCapture capture;
-        reports::printTurnovers(session(), d, nullptr);
+        auto doc = shown([&] { reports::printTurnovers(session(), d, nullptr); });
         EXPECT_TRUE(leftTables(session()).isEmpty());
-        return capture.documents.empty() ? nullptr : capture.documents[0];
+        return doc;
     }
 };
 
-Choices february(int by = 0, const QString& mask = "******") {
-    Choices c;
-    c.from = "2024-02-01";
-    c.to = "2024-02-29";
-    c.by = by;
-    c.mask = mask;
-    return c;
-}
+Choices february(int by = 0, const QString& mask = "******") { return period("2024-02-01", "2024-02-29", "PV", mask, by); }
 
 const QString kCardHeading = "pageHeader|Obraty na kartách za odbobí | Od data: | 1.2.2024 | Do data: | 29.2.2024 | Č.karty | Text | "
                              "Poč.stav | Příjmy | Výdeje | Kon.stav";
