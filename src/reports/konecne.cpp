@@ -33,7 +33,7 @@ void addHeading(Band& h, const QString& title, const QDate& today) {
 
 } // namespace
 
-FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d) {
+FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d, const QString& movements) {
     const QStringList mask = maskLines(d.maskCondition());
     const QString until = untilLine(d.atDate());
     const int by = d.printBy();
@@ -45,7 +45,7 @@ FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d) {
         out << "drop table if exists _vse_karta" << "drop temporary table if exists _vse_karta";
         out << statement(QStringList{"create temporary table _vse_karta select datum, typ, text, jkpov, cislpoloz, mj, "
                                      "max(nakupcena) as nakupcena, ",
-                                     kSigned + " from vse where"}
+                                     kSigned + " from " + movements + " where"}
                          << mask << until << "group by cislpoloz");
         out << "create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, "
                "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem from _vse_karta group by jkpov";
@@ -62,7 +62,7 @@ FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d) {
     }
     out << "drop temporary table if exists _vse_celkem" << "drop table if exists _vse_celkem";
     QStringList create{"create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, ",
-                       "nakupcena, " + kSigned + " from vse where"};
+                       "nakupcena, " + kSigned + " from " + movements + " where"};
     create << mask << until << "and mnozstvi <> 0";
     create << (by == 2 ? "group by cislpoloz" : "group by jkpov");
     out << statement(create);
@@ -150,7 +150,7 @@ std::shared_ptr<reporting::Document> startTkonecCelkem(const QDate& today, std::
 
 void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent) {
     db::Connection& c = s.conn();
-    const FinalBalanceStatements st = finalBalanceStatements(d);
+    const FinalBalanceStatements st = finalBalanceStatements(d, movementsForCardSums(c));
     const bool cards = isCardReport(d.printBy());
     for (const QString& stmt : st.build) c.exec(stmt);
     const long long total = st.total.isEmpty() ? 0 : units(c.query(st.total).number(0, "celkem"), 2);

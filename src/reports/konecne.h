@@ -43,7 +43,8 @@ struct FinalBalanceStatements {
     QStringList complete;
     QString rows;
 };
-FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d);
+// `movements` names the movement table (see movementsForCardSums).
+FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d, const QString& movements = "vse");
 
 // Runs the statements, shows the report, drops the work tables.
 void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent);

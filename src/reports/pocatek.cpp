@@ -19,7 +19,7 @@ bool perCard(int mode) { return mode == 0 || mode == 1; }
 
 } // namespace
 
-TurnoverStatements turnoverStatements(const Tvybptisk& d) {
+TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movements) {
     const int mode = d.printBy();
     const QString mask = d.maskCondition();
     const QString key = perCard(mode) ? "cislpoloz" : "jkpov";
@@ -61,7 +61,7 @@ TurnoverStatements turnoverStatements(const Tvybptisk& d) {
         sumIf("datum < " + from + " and " + receipt, "mnozstvi", "prijmyp") + ", " +
             sumIf("datum < " + from + " and " + receipt, "celkem", "prijmypkc") + ",",
         "sum(if(datum < " + from + ", if(typ<>\"V\", celkem, celkem * -1), 0)) as pocatekkc",
-        "from vse where"};
+        "from " + movements + " where"};
     select << maskLines(mask);
     select << "datum < " + sql::datetime(d.toDate().addDays(1)) << "group by " + key;
     t.movements = statement(select);
@@ -162,7 +162,7 @@ std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std:
 
 void printTurnovers(app::Session& s, const Tvybptisk& d, QWidget* parent) {
     db::Connection& c = s.conn();
-    const TurnoverStatements st = turnoverStatements(d);
+    const TurnoverStatements st = turnoverStatements(d, movementsForCardSums(c));
     for (const QString& stmt : st.prepare) c.exec(stmt);
     auto base = std::make_shared<reporting::ResultSetSource>(c.query(st.base));
     auto figures = std::make_shared<const TurnoverFigures>(readTurnovers(c.query(st.movements)));

@@ -51,7 +51,8 @@ struct TurnoverStatements {
     QString base;
     QString movements;
 };
-TurnoverStatements turnoverStatements(const Tvybptisk& d);
+// `movements` names the movement table (see movementsForCardSums).
+TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movements = "vse");
 
 struct TurnoverOptions {
     QDate from, to;

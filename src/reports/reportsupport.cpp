@@ -36,6 +36,11 @@ long long roundQuantity3(long long q) {
     return q < 0 ? -tenth : tenth;
 }
 
+QString movementsForCardSums(db::Connection& c) {
+    const bool indexed = !c.query("show keys from vse where key_name = \"cislpoloz\"").isEmpty();
+    return indexed ? "vse ignore index for group by (cislpoloz)" : "vse";
+}
+
 void dropWorkTable(db::Connection& c, const QString& name) {
     c.exec("drop table if exists " + name);
     c.exec("drop temporary table if exists " + name);

@@ -34,6 +34,10 @@ double fromUnits(long long units, int places);
 // ten-thousandths.
 long long roundQuantity3(long long tenThousandths);
 
+// The movement table as the per-card sums read it: where the card index exists the server is told
+// not to walk it for grouping (a million look-ups instead of one pass over the table).
+QString movementsForCardSums(db::Connection& c);
+
 // A work table dropped as both a table and a temporary table.
 void dropWorkTable(db::Connection& c, const QString& name);
 

@@ -167,3 +167,14 @@ TEST_F(FinalBalances, NamesWithQuotesAndBackslashesPrintAsStored) {
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->lines("detail").contains("140001 | 14000101 | " + name + " | 1.00 | l | 40.00 | 40.00"));
 }
+
+// A database whose data maintenance never ran lacks the card index of the movements: the same
+// figures.
+TEST_F(FinalBalances, WithoutTheCardIndexTheSameFigures) {
+    const auto indexed = print(at("2024-03-30"));
+    ASSERT_TRUE(indexed);
+    db->exec("drop index cislpoloz on vse");
+    const auto plain = print(at("2024-03-30"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->lines(), indexed->lines());
+}
