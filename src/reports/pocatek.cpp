@@ -44,53 +44,50 @@ TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movemen
     }
     t.prepare << statement(create);
 
-    // Every figure of the report in one pass: before the period and within it, per key.
+    // Every figure of the report in one pass: per key, before the period or within it, issues or
+    // not, with a quantity or without; the figures are put together from these sums.
     const QString from = sql::datetime(d.fromDate());
-    const QString in = "datum >= " + from;
-    const QString receipt = "typ <> \"V\" and mnozstvi <> 0";
-    auto sumIf = [](const QString& cond, const QString& col, const QString& as) {
-        return "sum(if(" + cond + ", " + col + ", 0)) as " + as;
-    };
-    QStringList select{
-        "select " + key + ",",
-        sumIf(in + " and typ = \"V\"", "mnozstvi", "vydeje") + ", " + sumIf(in + " and typ = \"V\"", "celkem", "vydejekc") + ",",
-        sumIf(in + " and " + receipt, "mnozstvi", "prijmy") + ", " + sumIf(in + " and " + receipt, "celkem", "prijmykc") + ",",
-        "sum(" + in + " and typ = \"V\") as nvydeje, sum(" + in + " and " + receipt + ") as nprijmy,",
-        sumIf("datum < " + from + " and typ = \"V\"", "mnozstvi", "vydejep") + ", " +
-            sumIf("datum < " + from + " and typ = \"V\"", "celkem", "vydejepkc") + ",",
-        sumIf("datum < " + from + " and " + receipt, "mnozstvi", "prijmyp") + ", " +
-            sumIf("datum < " + from + " and " + receipt, "celkem", "prijmypkc") + ",",
-        "sum(if(datum < " + from + ", if(typ<>\"V\", celkem, celkem * -1), 0)) as pocatekkc",
-        "from " + movements + " where"};
+    QStringList select{"select " + key + ", datum >= " + from + " as obdobi, typ = \"V\" as vydej, mnozstvi <> 0 as nenul,",
+                       "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem, count(*) as pocet", "from " + movements + " where"};
     select << maskLines(mask);
-    select << "datum < " + sql::datetime(d.toDate().addDays(1)) << "group by " + key;
+    select << "datum < " + sql::datetime(d.toDate().addDays(1)) << "group by " + key + ", obdobi, vydej, nenul";
     t.movements = statement(select);
     return t;
 }
 
 TurnoverFigures readTurnovers(const db::ResultSet& rs) {
     TurnoverFigures f;
-    const int k = 0;
-    const int cols[] = {rs.indexOf("prijmyp"), rs.indexOf("prijmypkc"), rs.indexOf("vydejep"), rs.indexOf("vydejepkc"),
-                        rs.indexOf("prijmy"),  rs.indexOf("prijmykc"),  rs.indexOf("vydeje"),  rs.indexOf("vydejekc"),
-                        rs.indexOf("nprijmy"), rs.indexOf("nvydeje"),   rs.indexOf("pocatekkc")};
+    const int cKey = 0, cIn = rs.indexOf("obdobi"), cIssue = rs.indexOf("vydej"), cQty = rs.indexOf("nenul"),
+              cM = rs.indexOf("mnozstvi"), cC = rs.indexOf("celkem"), cN = rs.indexOf("pocet");
     f.byKey.reserve(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
-        Turnover t;
-        t.prijmyp = units(rs.numberAt(r, cols[0]), 4);
-        t.prijmypkc = units(rs.numberAt(r, cols[1]), 2);
-        t.vydejep = units(rs.numberAt(r, cols[2]), 4);
-        t.vydejepkc = units(rs.numberAt(r, cols[3]), 2);
-        t.prijmy = units(rs.numberAt(r, cols[4]), 4);
-        t.prijmykc = units(rs.numberAt(r, cols[5]), 2);
-        t.vydeje = units(rs.numberAt(r, cols[6]), 4);
-        t.vydejekc = units(rs.numberAt(r, cols[7]), 2);
-        t.anyReceipt = rs.numberAt(r, cols[8]) > 0;
-        t.anyIssue = rs.numberAt(r, cols[9]) > 0;
-        f.totals.opening += units(rs.numberAt(r, cols[10]), 2);
-        f.totals.receipts += t.prijmykc;
-        f.totals.issues += t.vydejekc;
-        f.byKey.insert(rs.textAt(r, k), t);
+        Turnover& t = f.byKey[rs.textAt(r, cKey)];
+        const long long m = units(rs.numberAt(r, cM), 4), c = units(rs.numberAt(r, cC), 2);
+        const bool within = rs.numberAt(r, cIn) != 0, issue = rs.numberAt(r, cIssue) != 0, withQuantity = rs.numberAt(r, cQty) != 0;
+        if (within) {
+            if (issue) {
+                t.vydeje += m;
+                t.vydejekc += c;
+                t.anyIssue = t.anyIssue || rs.numberAt(r, cN) > 0;
+                f.totals.issues += c;
+            } else if (withQuantity) {
+                t.prijmy += m;
+                t.prijmykc += c;
+                t.anyReceipt = t.anyReceipt || rs.numberAt(r, cN) > 0;
+                f.totals.receipts += c;
+            }
+            continue;
+        }
+        // Before the period: the opening total counts every movement, the keys' openings the
+        // receipts with a quantity and all issues.
+        f.totals.opening += issue ? -c : c;
+        if (issue) {
+            t.vydejep += m;
+            t.vydejepkc += c;
+        } else if (withQuantity) {
+            t.prijmyp += m;
+            t.prijmypkc += c;
+        }
     }
     return f;
 }
