@@ -2,8 +2,6 @@
 
 #include "db/connection.h"
 
-#include <algorithm>
-
 namespace cards {
 
 namespace {
@@ -11,26 +9,6 @@ QString allergenColumn(int k) {
     return k == 1 ? QString("alergen") : QString("alergen%1").arg(k);
 }
 } // namespace
-
-QString allergenString(const QList<int>& numbers) {
-    QList<int> n;
-    for (int v : numbers)
-        if (v != 0 && !n.contains(v)) n << v;
-    std::sort(n.begin(), n.end());
-    QStringList out;
-    for (int v : n) out << QString::number(v);
-    return out.join(',');
-}
-
-QList<int> allergenNumbers(const QString& text) {
-    QList<int> out;
-    for (const QString& item : text.split(',')) {
-        bool ok = false;
-        const int n = item.trimmed().toInt(&ok);
-        if (ok) out << n;
-    }
-    return out;
-}
 
 QString spojalergeny(db::Connection& c, const QString& existing) {
     for (int k = 1; k <= 8; ++k) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/allergenstring.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,12 +11,9 @@ class Connection;
 
 namespace cards {
 
-// Allergen strings: the distinct non-zero allergen numbers of a meal or a document, ascending,
-// joined by "," without blanks; "" means none.
-QString allergenString(const QList<int>& numbers);
-// The numbers of an allergen string: split at ",", items trimmed, empty and unreadable items
-// skipped.
-QList<int> allergenNumbers(const QString& allergenString);
+// The allergen string rules live with the other text rules.
+using core::allergenNumbers;
+using core::allergenString;
 
 // The merge rule: the temporary table _alerg (jkpov and alergen … alergen8, one row per article
 // or ingredient line) gets the price list's allergens, and its numbers joined with those of the

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "cards/cardprints.h"
 #include "cards/skltisk2.h"
+#include "core/allergenstring.h"
 #include "core/numformat.h"
 #include "db/sqltext.h"
 #include "reporting/document.h"
@@ -40,10 +41,7 @@ CardHeading readCardHeading(app::Session& s, const QString& cislokarty) {
 
 QString cardAllergenList(const QVector<int>& a, int columns) {
     if (a.isEmpty() || a[0] == 0) return {};
-    QString out = QString::number(a[0]);
-    for (int k = 1; k < std::min<int>(columns, a.size()); ++k)
-        if (a[k] != 0) out += ", " + QString::number(a[k]);
-    return out;
+    return core::articleAllergenList(QList<int>(a.begin(), a.begin() + std::min<int>(columns, a.size())));
 }
 
 namespace {

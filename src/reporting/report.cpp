@@ -290,6 +290,7 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
         const bool alternate = b.alternate && detail;
         if (alternate) ctx.background_ = (line_ + 1) % 2 ? kShadeGrey : QColor(Qt::white);
         if (!b.beforePrint(ctx)) return false;
+        if (ctx.height_) out.height = *ctx.height_;
         if (ctx.background_) out.background = ctx.background_;
         else if (alternate) out.background.reset();
     } else if (b.alternate && detail) {

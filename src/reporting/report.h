@@ -154,6 +154,8 @@ public:
     void setText(const QString& item, const QString& text);
     void setVisible(const QString& item, bool visible);
     void setBackground(const QColor& c) { background_ = c; }
+    // A band whose height follows its data (a block of as many lines as the row fills).
+    void setHeight(double mm) { height_ = mm; }
 
 private:
     friend class Paginator;
@@ -166,6 +168,7 @@ private:
     std::vector<QString>* texts_ = nullptr;
     std::vector<bool>* hidden_ = nullptr;
     std::optional<QColor> background_;
+    std::optional<double> height_;
 };
 
 // How a field shows its value: numbers by their pattern, dates by their mask ("d.m.yyyy" when

@@ -1,0 +1,112 @@
+// Final balances and turnovers over a store at its users' scale: 5,000 articles, 20,000 cards and
+// 1,000,000 movements in three years (2022–2024). Final balances at 30.6.2023 (per card, by name)
+// and turnovers for March 2024 (per card, by name, no mask), each from "tisknout" to the first page
+// painted in the preview window, against their floor (the statements the report sent, replayed by
+// a bare client in one session), and the peak memory.
+#include "benchsupport.h"
+
+#include "reporting/document.h"
+#include "reporting/dotisku.h"
+#include "reporting/preview.h"
+#include "reports/konecne.h"
+#include "reports/pocatek.h"
+#include "reports/vyberprot.h"
+
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <sys/resource.h>
+
+namespace {
+
+long peakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The preview as the user gets it: shown, its first page painted; closed again at once.
+class PaintedPreview {
+public:
+    PaintedPreview() {
+        reporting::setPreviewHandler([this](std::shared_ptr<const reporting::Document> doc, ui::Prompter& p, QWidget*) {
+            reporting::TPrevForm form(std::move(doc), p);
+            form.show();
+            const QImage first = form.findChild<QScrollArea*>("QRPreview1")->widget()->grab().toImage();
+            if (first.isNull()) throw std::runtime_error("the first page was not painted");
+            firstPageMs = clock.nsecsElapsed() / 1e6;
+            ++shown;
+        });
+    }
+    ~PaintedPreview() { reporting::setPreviewHandler({}); }
+    QElapsedTimer clock;
+    double firstPageMs = 0;
+    int shown = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::main(
+        argc, argv,
+        [](int runs) {
+            bench::StoreScale scale;
+            scale.years = 3;
+            bench::TestDatabase db;
+            bench::buildStore(db.admin(), scale);
+            testing_support::StartedSession st(db, "BENCH");
+            bench::Floor floor(st.s().conn().params());
+            auto traced = [&]() -> db::Connection& { return st.s().conn(); };
+            bench::note(QString("%1 articles, %2 cards, %3 movements from %4 to %5")
+                            .arg(db.scalar("select count(*) from cenik"), db.scalar("select count(*) from sklkarta"),
+                                 db.scalar("select count(*) from vse"), db.scalar("select date(min(datum)) from vse"),
+                                 db.scalar("select date(max(datum)) from vse")));
+            const QDate today(2024, 12, 31);
+
+            reports::Tvybptisk balances(st.s());
+            balances.prepare(reports::PrintKind::FinalBalances);
+            balances.DateEdit3->setDate(QDate(2023, 6, 30));
+            balances.printByItems[0]->setChecked(true);
+
+            reports::Tvybptisk turnovers(st.s());
+            turnovers.prepare(reports::PrintKind::Turnovers);
+            turnovers.DateEdit1->setDate(QDate(2024, 3, 1));
+            turnovers.DateEdit2->setDate(QDate(2024, 3, 31));
+            turnovers.printByItems[0]->setChecked(true);
+
+            const struct {
+                const char* name;
+                std::function<void()> print;
+            } reports[] = {
+                {"final balances at 30.6.2023 (cards by name)",
+                 [&] { reports::printFinalBalances(st.s(), balances, today, nullptr); }},
+                {"turnovers of March 2024 (cards by name, no mask)", [&] { reports::printTurnovers(st.s(), turnovers, nullptr); }},
+            };
+            for (const auto& r : reports) {
+                PaintedPreview preview;
+                std::vector<double> firstPage;
+                const long peakBefore = peakRssKb();
+                const auto c = bench::compare(floor, {.name = QString(r.name) + ": tisknout to first page painted",
+                                                      .traced = traced,
+                                                      .program =
+                                                          [&] {
+                                                              preview.clock.start();
+                                                              r.print();
+                                                              firstPage.push_back(preview.firstPageMs);
+                                                          },
+                                                      .target = 1.3,
+                                                      .pairs = runs});
+                if (preview.shown != runs) throw std::runtime_error("the report was not shown every time");
+                bench::print(c);
+                bench::print("  first page painted after", bench::summarize(firstPage), 2000);
+                const long peak = peakRssKb();
+                bench::note(QString("  memory: peak %1 MB (before this report %2 MB); target peak < 400 MB: %3")
+                                .arg(peak / 1024.0, 0, 'f', 1)
+                                .arg(peakBefore / 1024.0, 0, 'f', 1)
+                                .arg(peak < 400 * 1024 ? "met" : "MISSED"));
+            }
+        },
+        5);
+}

@@ -1,0 +1,179 @@
+#include "reports/konecne.h"
+
+#include "app/session.h"
+#include "core/czechtext.h"
+#include "db/sqltext.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
+#include "reports/reportsupport.h"
+
+using reporting::Band;
+using reporting::BandContext;
+
+namespace reports {
+
+namespace {
+
+const QString kSigned = "sum(if(typ<>\"V\", mnozstvi, mnozstvi * -1)) as mnozstvi, sum(if(typ<>\"V\", celkem, celkem * -1)) as celkem";
+
+// Movements up to the end of the day: dates are kept at midnight, and a bare comparison of datum
+// lets the server use an index.
+QString untilLine(const QDate& day) { return "datum < " + sql::datetime(day.addDays(1)); }
+
+bool isCardReport(int by) { return by == 0 || by == 1; }
+
+QString todayText(const QDate& d) { return d.toString("dd.MM.yyyy"); }
+
+void addHeading(Band& h, const QString& title, const QDate& today) {
+    h.text("lZeDne", 0, 0, 15, 5, "Ze dne:");
+    h.text("zeDne", 15, 0, 30, 5, todayText(today));
+    h.text("nadpis", 0, 6, 185, 8, title).bold().size(13);
+    h.hline("rule", 0, 15, 185);
+}
+
+} // namespace
+
+FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d, const QString& movements) {
+    const QStringList mask = maskLines(d.maskCondition());
+    const QString until = untilLine(d.atDate());
+    const int by = d.printBy();
+    FinalBalanceStatements st;
+    QStringList& out = st.build;
+    if (isCardReport(by)) {
+        // One pass over the movements per card; the article rows are the sums of their cards.
+        out << "drop table if exists _vse_celkem" << "drop temporary table if exists _vse_celkem";
+        out << "drop table if exists _vse_karta" << "drop temporary table if exists _vse_karta";
+        out << statement(QStringList{"create temporary table _vse_karta select datum, typ, text, jkpov, cislpoloz, mj, "
+                                     "max(nakupcena) as nakupcena, ",
+                                     kSigned + " from " + movements + " where"}
+                         << mask << until << "group by cislpoloz");
+        out << "create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, "
+               "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem from _vse_karta group by jkpov";
+        st.total = "select sum(celkem) as celkem from _vse_celkem";
+        st.complete << "update _vse_celkem set cislpoloz = 0";
+        st.complete << "update _vse_karta set celkem = round(mnozstvi * nakupcena, 2)";
+        st.complete << "insert into _vse_celkem select * from _vse_karta";
+        // Two articles of one name keep their cards under their own row.
+        st.rows = statement({"select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, mnozstvi, celkem from _vse_celkem "
+                          "where mnozstvi <> 0",
+                          by == 0 ? QString("order by text collate ") + core::kCzechCollation + ", jkpov, cislpoloz"
+                                  : QString("order by jkpov, cislpoloz")});
+        return st;
+    }
+    out << "drop temporary table if exists _vse_celkem" << "drop table if exists _vse_celkem";
+    QStringList create{"create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, ",
+                       "nakupcena, " + kSigned + " from " + movements + " where"};
+    create << mask << until << "and mnozstvi <> 0";
+    create << (by == 2 ? "group by cislpoloz" : "group by jkpov");
+    out << statement(create);
+    st.complete << "update _vse_celkem set celkem = round(mnozstvi * nakupcena, 2)";
+    if (by == 2)
+        st.rows = statement({"select * from _vse_celkem where", "mnozstvi <> 0 order by jkpov, cislpoloz"});
+    else
+        st.rows = QString("select jkpov, text, sum(mnozstvi) as mnozstvi, mj from _vse_celkem where mnozstvi > 0 group by "
+                       "jkpov order by text collate ") +
+                   core::kCzechCollation + ", jkpov";
+    return st;
+}
+
+std::shared_ptr<reporting::Document> startTkonec(const FinalBalanceOptions& o, std::shared_ptr<const reporting::DataSource> rows) {
+    reporting::Report r("Tkonec");
+    r.fileTitle = "konecne-stavy";
+    Band& h = r.pageHeader(23);
+    addHeading(h, o.title, o.today);
+    h.text("hJkpov", 0, 17, 18, 5, "JKPOV").bold();
+    h.text("hKarta", 19, 17, 20, 5, "Č.karty").bold();
+    h.text("hPopis", 40, 17, 60, 5, "Popis").bold();
+    h.text("hZustatek", 100, 17, 22, 5, "Zůstatek").bold().right();
+    h.text("hMj", 124, 17, 10, 5, "Mj").bold();
+    h.text("hKc", 134, 17, 25, 5, "Kč").bold().right();
+    h.text("hJedn", 160, 17, 25, 5, "Kč za jedn.").bold().right();
+
+    const bool all = !o.jensumar;
+    reporting::Group& article = r.group("jkpov", "jkpov");
+    Band& ah = article.setHeader(6);
+    ah.field("JKPOV", 0, 0.5, 18, 5, "jkpov").bold();
+    ah.field("TEXT", 40, 0.5, 60, 5, "text").bold();
+    ah.text("MNOZSTVI", 100, 0.5, 22, 5, "").bold().right();
+    ah.field("MJ", 124, 0.5, 10, 5, "mj").bold();
+    ah.beforePrint = [all](BandContext& c) {
+        if (!all || c.string("cislpoloz") != "0" || c.number("mnozstvi") == 0) return false;
+        c.setText("MNOZSTVI", pointNumber(c.number("mnozstvi"), "## ##0.00"));
+        return true;
+    };
+    article.setFooter(3).beforePrint = [all](BandContext&) { return all; };
+
+    Band& d = r.detail(5);
+    d.field("JKPOV", 0, 0, 18, 5, "jkpov");
+    d.field("CISLPOLOZ", 19, 0, 20, 5, "cislpoloz");
+    d.field("TEXT", 40, 0, 60, 5, "text");
+    d.text("MNOZSTVI", 100, 0, 22, 5, "").right();
+    d.field("MJ", 124, 0, 10, 5, "mj");
+    d.text("CELKEM", 134, 0, 25, 5, "").right();
+    d.text("nakupcena", 160, 0, 25, 5, "").right();
+    d.alternate = true;
+    d.beforePrint = [all](BandContext& c) {
+        if (!all || c.string("cislpoloz") == "0") return false;
+        c.setText("MNOZSTVI", pointNumber(c.number("mnozstvi"), "## ##0.00"));
+        c.setText("CELKEM", pointNumber(c.number("celkem"), "## ##0.00"));
+        c.setText("nakupcena", pointNumber(c.number("nakupcena"), "## ##0.00"));
+        return true;
+    };
+
+    Band& sum = r.summary(8);
+    sum.hline("rule", 0, 1, 185);
+    sum.text("lCelkem", 40, 2, 40, 5, "Celkem:").bold();
+    sum.text("celkem", 120, 2, 39, 5, pointNumber(fromUnits(o.total, 2), "### ##0.00")).bold().right();
+    addPageNumber(r.pageFooter(6));
+    return r.start(std::move(rows));
+}
+
+std::shared_ptr<reporting::Document> startTkonecCelkem(const QDate& today, std::shared_ptr<const reporting::DataSource> rows) {
+    reporting::Report r("tkonec_celkem");
+    r.fileTitle = "konecne-stavy-celkem";
+    r.printIfEmpty = true;
+    Band& h = r.pageHeader(23);
+    addHeading(h, "Konečné stavy k datu celkem", today);
+    h.text("hJkpov", 0, 17, 18, 5, "JKPOV").bold();
+    h.text("hPopis", 20, 17, 100, 5, "Popis").bold();
+    h.text("hZustatek", 122, 17, 30, 5, "Zůstatek").bold().right();
+    h.text("hMj", 155, 17, 20, 5, "Mj").bold();
+    Band& d = r.detail(5);
+    d.field("JKPOV", 0, 0, 18, 5, "jkpov");
+    d.field("TEXT", 20, 0, 100, 5, "text");
+    d.field("MNOZSTVI", 122, 0, 30, 5, "mnozstvi", "## ##0.000").right();
+    d.field("MJ", 155, 0, 20, 5, "mj");
+    d.alternate = true;
+    addPageNumber(r.pageFooter(6));
+    return r.start(std::move(rows));
+}
+
+void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent) {
+    db::Connection& c = s.conn();
+    const FinalBalanceStatements st = finalBalanceStatements(d, movementsForCardSums(c));
+    const bool cards = isCardReport(d.printBy());
+    for (const QString& stmt : st.build) c.exec(stmt);
+    const long long total = st.total.isEmpty() ? 0 : units(c.query(st.total).number(0, "celkem"), 2);
+    for (const QString& stmt : st.complete) c.exec(stmt);
+    auto rows = std::make_shared<reporting::ResultSetSource>(c.query(st.rows));
+    std::shared_ptr<reporting::Document> doc;
+    if (cards) {
+        const QString at = reporting::dateText(d.atDate());
+        FinalBalanceOptions o{(d.inventChecked() ? "Inventurní soupis ke dni: " : "Konečné stavy ke dni: ") + at, today,
+                              d.jensumarChecked(), total};
+        doc = startTkonec(o, rows);
+    } else {
+        doc = startTkonecCelkem(today, rows);
+    }
+    // The rows are read: the work tables go before the preview, so that nothing is left behind.
+    c.exec("drop temporary table if exists _vse_celkem");
+    if (cards) c.exec("drop temporary table if exists _vse_karta");
+    reporting::preview(doc, s.prompter(), parent);
+}
+
+void Konenstavykdatu1Click(app::Session& s, const QDate& today, QWidget* parent) {
+    Tvybptisk d(s, parent);
+    if (choose(d, PrintKind::FinalBalances)) printFinalBalances(s, d, today, parent);
+}
+
+} // namespace reports

@@ -1,0 +1,176 @@
+#include "reports/pocatek.h"
+
+#include "app/session.h"
+#include "core/czechtext.h"
+#include "db/connection.h"
+#include "db/sqltext.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
+#include "reports/reportsupport.h"
+
+using reporting::Band;
+using reporting::BandContext;
+
+namespace reports {
+
+namespace {
+
+bool perCard(int mode) { return mode == 0 || mode == 1; }
+
+} // namespace
+
+TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movements) {
+    const int mode = d.printBy();
+    const QString mask = d.maskCondition();
+    const QString key = perCard(mode) ? "cislpoloz" : "jkpov";
+    TurnoverStatements t;
+    t.prepare << "drop table if exists seltisk" << "drop temporary table if exists seltisk";
+    QStringList create{"create temporary table seltisk"};
+    if (perCard(mode)) {
+        create << "select cislokarty, jkpov, nazev, jedn, mnoz, mcena, 00000.00 as mnozkc from sklkarta";
+        if (!mask.isEmpty()) create << "where" << mask;
+        t.base = statement({"select cislokarty, jkpov, nazev, jedn, mcena, sum(mnoz * mcena), sum(mcena) as mnozkc from seltisk",
+                            "group by cislokarty, jkpov, nazev, jedn, mcena",
+                            mode == 0 ? QString("order by nazev collate ") + core::kCzechCollation + ", cislokarty, mcena"
+                                      : QString("order by jkpov, cislokarty, mcena")});
+    } else {
+        // One entry per article, named after its lowest card.
+        create << "select cislokarty, jkpov, nazev, jedn, mnoz, 00000.00 as mnozkc from sklkarta"
+               << "where cislokarty in (select min(cislokarty) from sklkarta" + QString(mask.isEmpty() ? "" : " where" + mask) +
+                      " group by jkpov)";
+        t.base = statement({"select jkpov, nazev, jedn, sum(mnoz), sum(mnozkc) from seltisk", "group by jkpov",
+                            mode == 2 ? QString("order by jkpov")
+                                      : QString("order by nazev collate ") + core::kCzechCollation + ", jkpov"});
+    }
+    t.prepare << statement(create);
+
+    // Every figure of the report in one pass: per key, before the period or within it, issues or
+    // not, with a quantity or without; the figures are put together from these sums.
+    const QString from = sql::datetime(d.fromDate());
+    QStringList select{"select " + key + ", datum >= " + from + " as obdobi, typ = \"V\" as vydej, mnozstvi <> 0 as nenul,",
+                       "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem, count(*) as pocet", "from " + movements + " where"};
+    select << maskLines(mask);
+    select << "datum < " + sql::datetime(d.toDate().addDays(1)) << "group by " + key + ", obdobi, vydej, nenul";
+    t.movements = statement(select);
+    return t;
+}
+
+TurnoverFigures readTurnovers(const db::ResultSet& rs) {
+    TurnoverFigures f;
+    const int cKey = 0, cIn = rs.indexOf("obdobi"), cIssue = rs.indexOf("vydej"), cQty = rs.indexOf("nenul"),
+              cM = rs.indexOf("mnozstvi"), cC = rs.indexOf("celkem"), cN = rs.indexOf("pocet");
+    f.byKey.reserve(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        Turnover& t = f.byKey[rs.textAt(r, cKey)];
+        const long long m = units(rs.numberAt(r, cM), 4), c = units(rs.numberAt(r, cC), 2);
+        const bool within = rs.numberAt(r, cIn) != 0, issue = rs.numberAt(r, cIssue) != 0, withQuantity = rs.numberAt(r, cQty) != 0;
+        if (within) {
+            if (issue) {
+                t.vydeje += m;
+                t.vydejekc += c;
+                t.anyIssue = t.anyIssue || rs.numberAt(r, cN) > 0;
+                f.totals.issues += c;
+            } else if (withQuantity) {
+                t.prijmy += m;
+                t.prijmykc += c;
+                t.anyReceipt = t.anyReceipt || rs.numberAt(r, cN) > 0;
+                f.totals.receipts += c;
+            }
+            continue;
+        }
+        // Before the period: the opening total counts every movement, the keys' openings the
+        // receipts with a quantity and all issues.
+        f.totals.opening += issue ? -c : c;
+        if (issue) {
+            t.vydejep += m;
+            t.vydejepkc += c;
+        } else if (withQuantity) {
+            t.prijmyp += m;
+            t.prijmypkc += c;
+        }
+    }
+    return f;
+}
+
+std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std::shared_ptr<const TurnoverFigures> figures,
+                                                  std::shared_ptr<const reporting::DataSource> base) {
+    const bool cards = perCard(o.mode);
+    reporting::Report r("Tobraty");
+    r.fileTitle = "obraty";
+    Band& h = r.pageHeader(23);
+    h.text("nadpis", 0, 0, 185, 8, cards ? "Obraty na kartách za odbobí" : "Obraty zboží za období").bold().size(13);
+    h.text("lOd", 0, 9, 16, 5, "Od data:");
+    h.text("od", 16, 9, 25, 5, reporting::dateText(o.from)).bold();
+    h.text("lDo", 45, 9, 16, 5, "Do data:");
+    h.text("do", 61, 9, 25, 5, reporting::dateText(o.to)).bold();
+    h.text("hKlic", 0, 16, 18, 5, cards ? "Č.karty" : "Zboží").bold();
+    h.text("hText", 19, 16, 46, 5, "Text").bold();
+    h.text("hPoc", 75, 16, 27, 5, "Poč.stav").bold().right();
+    h.text("hPrijmy", 102, 16, 27, 5, "Příjmy").bold().right();
+    h.text("hVydeje", 129, 16, 27, 5, "Výdeje").bold().right();
+    h.text("hKon", 156, 16, 29, 5, "Kon.stav").bold().right();
+    h.hline("rule", 0, 22, 185);
+
+    Band& d = r.detail(10);
+    d.field("klic", 0, 0, 18, 5, cards ? "cislokarty" : "jkpov");
+    d.field("nazev", 19, 0, 46, 5, "nazev");
+    d.field("jedn", 66, 0, 9, 5, "jedn");
+    d.text("lKc", 0, 5, 10, 5, "Kč");
+    d.text("mcena", 19, 5, 30, 5, "");
+    const QStringList figureItems{"poc", "prijmy", "vydeje", "kon"};
+    const double xs[] = {75, 102, 129, 156};
+    for (int i = 0; i < 4; ++i) {
+        d.text(figureItems[i], xs[i], 0, i == 3 ? 29 : 27, 5, "").right();
+        d.text(figureItems[i] + "Kc", xs[i], 5, i == 3 ? 29 : 27, 5, "").right();
+    }
+    d.alternate = true;
+    d.beforePrint = [o, figures, cards](BandContext& c) {
+        if (o.jensumar) return false;
+        const Turnover t = figures->byKey.value(c.string(cards ? "cislokarty" : "jkpov"));
+        if (o.jennenul && !t.anyReceipt && !t.anyIssue) return false;
+        auto qty = [](long long q) { return pointNumber(fromUnits(q, 4), "### ###.000"); };
+        auto money = [](long long v) { return pointNumber(fromUnits(v, 2), "### ###.00"); };
+        const long long closeQ = t.openingQuantity() + t.prijmy - t.vydeje;
+        const long long closeV = t.openingValue() + t.prijmykc - t.vydejekc;
+        c.setText("poc", qty(t.openingQuantity()));
+        c.setText("pocKc", money(t.openingValue()));
+        c.setText("prijmy", t.anyReceipt ? qty(t.prijmy) : ",000");
+        c.setText("prijmyKc", t.anyReceipt ? money(t.prijmykc) : ",00");
+        c.setText("vydeje", t.anyIssue ? qty(t.vydeje) : ",000");
+        c.setText("vydejeKc", t.anyIssue ? money(t.vydejekc) : ",00");
+        c.setText("kon", qty(closeQ));
+        c.setText("konKc", money(closeQ == 0 ? 0 : closeV));
+        c.setText("mcena", cards ? pointNumber(c.number("mcena"), "# ###.00") : QString());
+        return true;
+    };
+
+    Band& sum = r.summary(9);
+    sum.hline("rule", 0, 1, 185);
+    const TurnoverTotals& tt = figures->totals;
+    const long long totals[] = {tt.opening, tt.receipts, tt.issues, tt.opening + tt.receipts - tt.issues};
+    for (int i = 0; i < 4; ++i)
+        sum.text("s" + figureItems[i], xs[i] - 4, 2.5, i == 3 ? 33 : 31, 5,
+                 pointNumber(fromUnits(totals[i], 2), "## ### ###.00") + " Kč")
+            .bold()
+            .right();
+    addPageNumber(r.pageFooter(6));
+    return r.start(std::move(base), figures);
+}
+
+void printTurnovers(app::Session& s, const Tvybptisk& d, QWidget* parent) {
+    db::Connection& c = s.conn();
+    const TurnoverStatements st = turnoverStatements(d, movementsForCardSums(c));
+    for (const QString& stmt : st.prepare) c.exec(stmt);
+    auto base = std::make_shared<reporting::ResultSetSource>(c.query(st.base));
+    auto figures = std::make_shared<const TurnoverFigures>(readTurnovers(c.query(st.movements)));
+    c.exec("drop temporary table if exists seltisk");
+    const TurnoverOptions o{d.fromDate(), d.toDate(), d.printBy(), d.jennenulChecked(), d.jensumarChecked()};
+    reporting::preview(startTobraty(o, figures, base), s.prompter(), parent);
+}
+
+void Potenstavykdatu1Click(app::Session& s, QWidget* parent) {
+    Tvybptisk d(s, parent);
+    if (choose(d, PrintKind::Turnovers)) printTurnovers(s, d, parent);
+}
+
+} // namespace reports

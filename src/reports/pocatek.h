@@ -1,0 +1,74 @@
+#pragma once
+
+#include "reports/vyberprot.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace app {
+class Session;
+}
+namespace db {
+class ResultSet;
+}
+namespace reporting {
+class DataSource;
+class Document;
+}
+
+namespace reports {
+
+// What one key (a card, or an article in modes 2 and 3) moved: quantities in ten-thousandths,
+// values in hundredths, before the period and within it.
+struct Turnover {
+    long long prijmyp = 0, prijmypkc = 0, vydejep = 0, vydejepkc = 0;
+    long long prijmy = 0, prijmykc = 0, vydeje = 0, vydejekc = 0;
+    bool anyReceipt = false, anyIssue = false;   // within the period
+    long long openingValue() const { return prijmypkc - vydejepkc; }
+    long long openingQuantity() const { return prijmyp - vydejep; }
+};
+
+struct TurnoverTotals {
+    long long opening = 0, receipts = 0, issues = 0;   // hundredths
+};
+
+// The figures per key as the one pass over the movements reads them; the totals of the summary
+// are their sums.
+struct TurnoverFigures {
+    QHash<QString, Turnover> byKey;
+    TurnoverTotals totals;
+};
+TurnoverFigures readTurnovers(const db::ResultSet& rs);
+
+// The statements: the work table of the cards, the base rows, the pass over the movements.
+struct TurnoverStatements {
+    QStringList prepare;   // drops and creates seltisk
+    QString base;
+    QString movements;
+};
+// `movements` names the movement table (see movementsForCardSums).
+TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movements = "vse");
+
+struct TurnoverOptions {
+    QDate from, to;
+    int mode = 0;          // " Tisk podle " 0–3
+    bool jennenul = true;
+    bool jensumar = false;
+};
+
+// Tobraty: per card or article the opening balance, receipts, issues and the closing balance,
+// each as a quantity and a value, on two lines.
+std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std::shared_ptr<const TurnoverFigures> figures,
+                                                  std::shared_ptr<const reporting::DataSource> base);
+
+void printTurnovers(app::Session& s, const Tvybptisk& d, QWidget* parent);
+
+// "Obraty za období".
+void Potenstavykdatu1Click(app::Session& s, QWidget* parent);
+
+} // namespace reports

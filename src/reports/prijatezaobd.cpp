@@ -1,0 +1,157 @@
+#include "reports/prijatezaobd.h"
+
+#include "app/session.h"
+#include "core/czechtext.h"
+#include "core/numformat.h"
+#include "db/sqltext.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
+#include "reports/reportsupport.h"
+#include "stock/tisdokl.h"
+
+using reporting::Band;
+using reporting::BandContext;
+
+namespace reports {
+
+namespace {
+
+// The movements of the period of the ticked types, of the masked articles.
+QStringList periodSelect(const Tvybptisk& d, const TypeFilter& types) {
+    QStringList l{"select *", "from vse where"};
+    l << maskLines(d.maskCondition());
+    l << "datum >= " + sql::datetime(d.fromDate()) + " and datum <= " + sql::datetime(d.toDate());
+    l << "and " + types.condition;
+    return l;
+}
+
+} // namespace
+
+QString receivedIssuedQuery(const Tvybptisk& d) {
+    const TypeFilter types = d.types();
+    if (types.isEmpty()) return {};
+    QStringList l = periodSelect(d, types);
+    // id keeps movements of one day and document in the order they were written.
+    const int by = d.printBy();
+    l << (by == 1 || by == 2 ? "order by jkpov, cislpoloz, datum, cislo, id" : QString("order by text collate ") + core::kCzechCollation + ", cislpoloz, datum, cislo, id");
+    return statement(l);
+}
+
+QString receivedIssuedByDocumentQuery(const Tvybptisk& d) {
+    const TypeFilter types = d.types();
+    if (types.isEmpty()) return {};
+    QStringList l = periodSelect(d, types);
+    const QString supplier = d.supplier();
+    if (!supplier.isEmpty()) l << supplier;
+    l << (d.kumulaceChecked() ? "order by dodavatel, datum, cislo, id" : "order by datum, cislo, id");
+    return statement(l);
+}
+
+reporting::Report Tprijateobd::build() {
+    reporting::Report r("Tprijateobd");
+    r.fileTitle = "prijate-a-vydane";
+    r.title(10).text("nadpis", 0, 1, 185, 8, "Přijaté a vydané za období").bold().size(13);
+
+    Band& ch = r.columnHeader(14);
+    ch.text("lOd", 0, 0, 22, 5, "Za období od:");
+    ch.text("od", 22, 0, 22, 5, reporting::dateText(heading_.from)).bold();
+    ch.text("lDo", 45, 0, 8, 5, "do:");
+    ch.text("do", 53, 0, 22, 5, reporting::dateText(heading_.to)).bold();
+    ch.text("typy", 78, 0, 60, 5, heading_.types);
+    ch.text("hDatum", 0, 7, 18, 5, "Datum").bold();
+    ch.text("hCislo", 19, 7, 18, 5, "Č.dokladu").bold();
+    ch.text("hKarta", 38, 7, 18, 5, "Č.karty").bold();
+    ch.text("hText", 57, 7, 62, 5, "Text").bold();
+    ch.text("hMnozstvi", 119, 7, 22, 5, "Množství").bold().right();
+    ch.text("hCena", 142, 7, 18, 5, "Cena").bold().right();
+    ch.text("hCelkem", 161, 7, 24, 5, "Celkem").bold().right();
+    ch.hline("hRule", 0, 13, 185);
+
+    reporting::Group& article = r.group("jkpov", "JKPOV");
+    Band& h = article.setHeader(6);
+    h.text("lZbozi", 0, 1, 14, 5, "Zboží:").bold();
+    h.field("jkpov", 14, 1, 30, 5, "JKPOV").bold();
+    h.beforePrint = [this](BandContext&) {
+        quantity_ = value_ = 0;
+        return true;
+    };
+    Band& f = article.setFooter(7);
+    f.hline("rule", 119, 0.5, 66);
+    f.text("lCelkem", 57, 1, 30, 5, "Celkem za období:").bold();
+    f.field("jkpov", 87, 1, 25, 5, "JKPOV");
+    f.text("mnozstvi", 113, 1, 28, 5, "").bold().right();
+    f.text("celkem", 157, 1, 28, 5, "").bold().right();
+    f.beforePrint = [this](BandContext& c) {
+        if (mode_ >= 2) c.setVisible("rule", false);
+        const long long q = roundQuantity3(quantity_);
+        const long long v = q == 0 ? 0 : value_;
+        c.setText("mnozstvi", core::formatNumber(fromUnits(q, 4), "### ###.000"));
+        c.setText("celkem", core::formatNumber(fromUnits(v, 2), "### ###.00"));
+        total_ += v;
+        return true;
+    };
+
+    Band& d = r.detail(5);
+    d.field("DATUM", 0, 0, 18, 5, "DATUM");
+    d.field("CISLO", 19, 0, 18, 5, "CISLO");
+    d.field("CISLPOLOZ", 38, 0, 18, 5, "CISLPOLOZ");
+    d.field("TEXT", 57, 0, 42, 5, "TEXT");
+    d.field("MJ", 100, 0, 8, 5, "MJ");
+    d.field("TYP", 108, 0, 4, 5, "TYP");
+    d.field("MNOZSTVI", 113, 0, 28, 5, "MNOZSTVI", "### ###.000").right();
+    d.field("NAKUPCENA", 142, 0, 18, 5, "NAKUPCENA", "### ###.00").right();
+    d.field("CELKEM", 161, 0, 24, 5, "CELKEM", "### ###.00").right();
+    d.alternate = true;
+    d.beforePrint = [this](BandContext& c) {
+        const int sign = c.string("TYP") == "V" ? -1 : 1;
+        quantity_ += sign * units(c.number("MNOZSTVI"), 4);
+        value_ += sign * units(c.number("CELKEM"), 2);
+        return true;
+    };
+
+    Band& sum = r.summary(8);
+    sum.hline("rule", 119, 1, 66);
+    sum.text("lCelkem", 57, 2, 60, 5, "Celkem:").bold();
+    sum.text("celkem", 145, 2, 40, 5, "").bold().right();
+    sum.beforePrint = [this](BandContext& c) {
+        c.setText("celkem", core::formatNumber(fromUnits(total_, 2), "### ###.00"));
+        return true;
+    };
+    addPageNumber(r.pageFooter(6));
+    return r;
+}
+
+std::shared_ptr<reporting::Document> Tprijateobd::start(PeriodHeading heading, int mode,
+                                                        std::shared_ptr<const reporting::DataSource> rows) {
+    auto report = std::make_shared<Tprijateobd>(std::move(heading), mode);
+    return report->build().start(std::move(rows), report);
+}
+
+void printReceivedIssued(app::Session& s, const Tvybptisk& d, QWidget* parent) {
+    const QString query = receivedIssuedQuery(d);
+    if (query.isEmpty()) return;
+    auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(query));
+    reporting::preview(Tprijateobd::start({d.fromDate(), d.toDate(), d.types().readable}, d.printBy(), std::move(rows)),
+                       s.prompter(), parent);
+}
+
+void printReceivedIssuedByDocument(app::Session& s, const Tvybptisk& d, QWidget* parent) {
+    const QString query = receivedIssuedByDocumentQuery(d);
+    if (query.isEmpty()) return;
+    auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(query));
+    // Nothing in the period is told, not printed as an empty frame.
+    reporting::preview(rows->rowCount() == 0 ? nullptr : stock::TFormtisd::start(d.kumulaceChecked() ? 1 : 0, rows),
+                       s.prompter(), parent);
+}
+
+void Pjmyavdejezaobdob1Click(app::Session& s, QWidget* parent) {
+    Tvybptisk d(s, parent);
+    if (choose(d, PrintKind::ReceivedIssuedByItem)) printReceivedIssued(s, d, parent);
+}
+
+void Pijatavydanzaobdobdokladov1Click(app::Session& s, QWidget* parent) {
+    Tvybptisk d(s, parent);
+    if (choose(d, PrintKind::ReceivedIssuedByDocument)) printReceivedIssuedByDocument(s, d, parent);
+}
+
+} // namespace reports

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "reporting/report.h"
+#include "reports/vyberprot.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace app {
+class Session;
+}
+
+namespace reports {
+
+// The heading of a period report: the period as the dialog shows it and the readable type list.
+struct PeriodHeading {
+    QDate from, to;
+    QString types;
+};
+
+// "Přijaté a vydané za období": the movements of a period by article, each article with its net
+// quantity and value (issues negative), and the grand total of the articles' values. Modes 0 and
+// 1 draw a rule above each article's figures.
+class Tprijateobd {
+public:
+    Tprijateobd(PeriodHeading heading, int mode) : heading_(std::move(heading)), mode_(mode) {}
+    Tprijateobd(const Tprijateobd&) = delete;
+    Tprijateobd& operator=(const Tprijateobd&) = delete;
+
+    // Page 1 at once, the rest while the preview shows it.
+    static std::shared_ptr<reporting::Document> start(PeriodHeading heading, int mode,
+                                                      std::shared_ptr<const reporting::DataSource> rows);
+
+private:
+    reporting::Report build();
+    PeriodHeading heading_;
+    int mode_;
+    long long quantity_ = 0;   // ten-thousandths, the current article
+    long long value_ = 0;      // hundredths, the current article
+    long long total_ = 0;      // hundredths, the printed article values
+};
+
+// The statement of the by-item report; "" when no type is ticked.
+QString receivedIssuedQuery(const Tvybptisk& d);
+// The statement of the period document print; "" when neither type is ticked.
+QString receivedIssuedByDocumentQuery(const Tvybptisk& d);
+
+// The reports as "tisknout" runs them on the dialog's choices.
+void printReceivedIssued(app::Session& s, const Tvybptisk& d, QWidget* parent);
+void printReceivedIssuedByDocument(app::Session& s, const Tvybptisk& d, QWidget* parent);
+
+// The menu commands: the dialog, then the report.
+void Pjmyavdejezaobdob1Click(app::Session& s, QWidget* parent);
+void Pijatavydanzaobdobdokladov1Click(app::Session& s, QWidget* parent);
+
+} // namespace reports
