@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "cards/register.h"
 #include "cards/skltisk.h"
+#include "menu/register.h"
 #include "norms/register.h"
 #include "stock/register.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     cards::registerCommands(commands);
     stock::registerCommands(commands);
     norms::registerCommands(commands);
+    menu::registerCommands(commands);
     cards::installCardPrints();
     return app::runProgram(argc, argv, commands);
 }

@@ -1,0 +1,110 @@
+// The menu editors as the cook uses them, from the main window's menu.
+#include "support/testdatabase.h"
+#include "support/whenmodal.h"
+
+#include "app/commands.h"
+#include "app/session.h"
+#include "app/vyber.h"
+#include "db/sqltext.h"
+#include "menu/jidelak.h"
+#include "menu/jidelak2.h"
+#include "menu/register.h"
+#include "ui/datagrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testing_support;
+
+namespace {
+
+struct MenuWindowTest : ::testing::Test {
+    TestDatabase db;
+    TestWorkstation ws;
+    ui::ScriptedPrompter prompter;
+    app::CommandRegistry commands;
+    std::unique_ptr<app::TForm4> w;
+
+    void SetUp() override {
+        db.addCanteen("Školní jídelna", "A");
+        db.script("insert into cenik (jkpov, nazev, mj, alergen) values ('100001', 'Mouka', 'kg', 1), ('100002', 'Vejce', 'ks', 3);"
+                  "insert into norma (typjid, popis, jkpov, mnozstvi) values ('Hlavní', 'Vepřo knedlo zelo', '100001', 0.1), "
+                  "('Hlavní', 'Vepřo knedlo zelo', '100002', 0.02), ('Polévka', 'Česnečka', '100001', 0.01)");
+        menu::registerCommands(commands);
+        app::TForm4Options o;
+        o.prompter = &prompter;
+        o.connection = db.params();
+        o.splash = false;
+        o.startupTimerMs = 600000;
+        w = std::make_unique<app::TForm4>(ws.env(), commands, o);
+        w->show();
+        for (int i = 0; i < 500 && !w->formShown(); ++i) QTest::qWait(10);
+        ASSERT_TRUE(w->formShown());
+        w->selectCanteen(0);
+    }
+};
+
+} // namespace
+
+TEST_F(MenuWindowTest, ACookComposesPrintsAndSavesAWeek) {
+    const QDate today(2026, 3, 4);
+    // Made before the command, with its clock; the command finds and opens this one.
+    auto* editor = new menu::Tjidelnicek(w->session(), w.get());
+    editor->week().clock = [today] { return today; };
+    QStringList opened;
+    editor->printer().openFile = [&](const QString& path) { opened << path; };
+
+    watchdog();
+    whenModal<menu::Tjidelnicek>([&](menu::Tjidelnicek* e) {
+        EXPECT_EQ(e->windowTitle(), "Talírka - jídelní lístek");
+        EXPECT_EQ(e->canteenLabel->text(), "Školní jídelna");
+        EXPECT_EQ(e->dayLabels[1]->text(), "úterý 10.3.2026");
+        // Tuesday's main course, then the norm by a double-click.
+        QTest::mouseClick(e->dayGrids[1]->viewport(), Qt::LeftButton, {}, e->dayGrids[1]->visualRect(e->dayGrids[1]->model()->index(1, 1)).center());
+        EXPECT_EQ(e->week().selectedBlock, 1);
+        ASSERT_EQ(e->week().day(1).text("typ"), "hlavní jídlo");
+        ASSERT_TRUE(e->week().normList().locate("popis", "Vepřo knedlo zelo"));
+        e->suiDBGrid1->syncToDataset();
+        emit e->suiDBGrid1->rowDoubleClicked(e->week().normList().recNo());
+        // The soup by hand, with its allergens typed.
+        auto* model = e->dayGrids[1]->model();
+        EXPECT_TRUE(model->setData(model->index(0, 1), "Česnečka \"s krutony\"", Qt::EditRole));
+        EXPECT_FALSE(model->setData(model->index(0, 2), "1,a", Qt::EditRole));
+        EXPECT_TRUE(model->setData(model->index(0, 2), "7, 1", Qt::EditRole));
+        e->suiMemo1->setPlainText("Dobrou chuť");
+        e->suiButton2->click();
+        e->Button1->click();
+    });
+    w->runCommand("Vytvoenjdelnholstku1");
+
+    EXPECT_EQ(db.scalar("select group_concat(concat(poradi, ':', jidlo, ':', alergeny) order by poradi) from jidelnicek "
+                        "where datum = '2026-03-10' and jidlo <> ''"),
+              "2:Česnečka \"s krutony\":1,7,3:Vepřo knedlo zelo:1,3");
+    EXPECT_EQ(prompter.texts(), QStringList{menu::kAllergenFormatText});
+    const QString dir = w->session().env.programDir;
+    EXPECT_EQ(opened, QStringList{dir + "/jidelnicek.pdf"});
+    EXPECT_TRUE(QFile::exists(dir + "/jidelnicek.jpg"));
+    EXPECT_EQ(w->session().settings.readStringList("Tjidelnicek", "suiMemo1_Lines"), QStringList{"Dobrou chuť"});
+
+    // Opened again: the same window, its selected day kept.
+    whenModal<menu::Tjidelnicek>([&](menu::Tjidelnicek* e) {
+        EXPECT_EQ(e, editor);
+        EXPECT_EQ(e->week().selectedBlock, 1);
+        e->suiButton1->click();
+    });
+    w->runCommand("Vytvoenjdelnholstku1");
+
+    w->action("Jdelnekcelodenn1")->setChecked(true);
+    whenModal<menu::Tjidelnicek2>([&](menu::Tjidelnicek2* e) {
+        EXPECT_EQ(e->windowTitle(), "Talírka - jídelní lístek");
+        EXPECT_EQ(e->slotBoxes.size(), 8);
+        e->suiButton1->click();
+    });
+    w->runCommand("Vytvoenjdelnholstku1");
+}
