@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ bool DayModel::setData(const QModelIndex& index, const QVariant& value, int role
 }
 
 MenuWindow::MenuWindow(app::Session& s, EditorKind kind, QWidget* parent)
-    : QDialog(parent), s_(s), menu_(s, kind), print_(s), normModel_(menu_.normList()) {
+    : QDialog(parent), s_(s), menu_(s, kind), print_(s), web_(std::make_shared<WebMenu>(s)), normModel_(menu_.normList()) {
     setWindowTitle(kMenuCaption);
     for (int d = 0; d < 7; ++d) dayModels_[d] = std::make_unique<DayModel>(menu_, d, this);
     build();
@@ -270,10 +271,13 @@ void MenuWindow::weekChosen(int index) {
 
 void MenuWindow::printMenu() {
     menu_.closingText = suiMemo1->toPlainText();
-    print_.print(menu_);
+    if (!print_.print(menu_)) return;
+    // The picture goes to the web menu whether the export switch is on or not.
+    if (QFile::exists(print_.jpegPath())) web_->doblobu(print_.jpegPath(), s_.icoOrg, menu_.monday());
 }
 
 void MenuWindow::save() {
+    if (!web_->nainternet(menu_, this)) return;
     accept();
 }
 

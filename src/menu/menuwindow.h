@@ -2,6 +2,7 @@
 
 #include "db/datasetmodel.h"
 #include "menu/menuprint.h"
+#include "menu/webmenu.h"
 #include "menu/weekmenu.h"
 
 #include <QDialog>
@@ -52,6 +53,9 @@ public:
 
     WeekMenu& week() { return menu_; }
     MenuPrint& printer() { return print_; }
+    // The web menu server's connection; the full-day editor uses the weekly editor's.
+    const std::shared_ptr<WebMenu>& webMenu() const { return web_; }
+    void setWebMenu(std::shared_ptr<WebMenu> w) { web_ = std::move(w); }
 
     // Each opening: the stored options restored, the week built from today, shown modally.
     int openEditor();
@@ -93,6 +97,7 @@ protected:
     app::Session& s_;
     WeekMenu menu_;
     MenuPrint print_;
+    std::shared_ptr<WebMenu> web_;
     bool opening_ = false;
 
 private:

@@ -25,7 +25,9 @@ void registerCommands(app::CommandRegistry& r) {
         editorOf<Tjidelnicek>(s, mainWindow, app::kWeeklyMenuEditor).openEditor();
     });
     r.add(app::kFullDayMenuEditor, [](app::Session& s, QWidget* mainWindow) {
-        editorOf<Tjidelnicek2>(s, mainWindow, app::kFullDayMenuEditor).openEditor();
+        auto& full = editorOf<Tjidelnicek2>(s, mainWindow, app::kFullDayMenuEditor);
+        full.setWebMenu(editorOf<Tjidelnicek>(s, mainWindow, app::kWeeklyMenuEditor).webMenu());
+        full.openEditor();
     });
 }
 
