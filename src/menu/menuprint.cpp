@@ -1,6 +1,7 @@
 #include "menu/menuprint.h"
 
 #include "app/session.h"
+#include "menu/allergencheck.h"
 #include "db/sqltext.h"
 
 #include <QDesktopServices>
@@ -167,6 +168,9 @@ std::shared_ptr<reporting::Document> MenuPrint::report(WeekMenu& m) {
 }
 
 bool MenuPrint::print(WeekMenu& m) {
+    QList<QDate> week;
+    for (int d = 0; d < 7; ++d) week << m.weekDay(d);
+    if (!AllergenCheck(s_).confirm(m, week)) return false;
     // A failed print must leave no menu of an earlier one to open or upload.
     QFile::remove(pdfPath());
     QFile::remove(jpegPath());

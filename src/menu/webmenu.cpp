@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
+#include "menu/allergencheck.h"
 #include "ui/pracuji.h"
 
 #include <QFile>
@@ -78,12 +79,16 @@ bool WebMenu::nainternet(const WeekMenu& m, QWidget* parent) {
         s_.prompter().tell(kMenuCaption, kNoWebServerText, ui::Icon::Warning);
         return true;
     }
-    ui::WorkingWindow working("Export pro internet...", parent);
     const QString today = sql::date(m.today());
     const bool full = m.fullDay();
     const QString canteen = full ? QString() : " and oznac = " + sql::q(s_.aktOznac);
     const db::ResultSet rows = s_.conn().query("select * from jidelnicek where datum > " + today +
                                                " and (poradi > 2 and poradi < 6)" + canteen + " order by datum, poradi");
+    QList<QDate> days;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (const QDate d = rows.value(r, "datum").toDate(); !days.contains(d)) days << d;
+    if (!AllergenCheck(s_).confirm(m, days)) return false;
+    ui::WorkingWindow working("Export pro internet...", parent);
     try {
         db::Connection& c = connection();
         {

@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/session.h"
 #include "app/vyber.h"
+#include "core/inifile.h"
 #include "db/sqltext.h"
 #include "menu/jidelak.h"
 #include "menu/jidelak2.h"
@@ -107,4 +108,36 @@ TEST_F(MenuWindowTest, ACookComposesPrintsAndSavesAWeek) {
         e->suiButton1->click();
     });
     w->runCommand("Vytvoenjdelnholstku1");
+}
+
+TEST_F(MenuWindowTest, TheInternetSwitchAsksForTheIdAndStoresItAtOnce) {
+    QAction* a = w->action("Aktivnpenosjdelnkunainternet1");
+    auto stored = [&] {
+        core::IniFile ini(ws.env().settingsPath);
+        return ini.readString("TForm4", "Aktivnpenosjdelnkunainternet1_Checked") + ' ' +
+               ini.readProperty("TForm4", "suiInputDialog1", "ValueText");
+    };
+    const struct {
+        std::optional<QString> typed;   // nothing asked when switching off
+        bool asked;
+        bool on;
+        const char* message;
+        const char* file;
+    } steps[] = {
+        {std::nullopt, true, false, "Přenos jídelního lístku pro internet VYPNUT!", "False "},
+        {QString("   "), true, false, "Přenos jídelního lístku pro internet VYPNUT!", "False "},
+        {QString(" 12345678 "), true, true, "Přenos jídelního lístku pro internet ZAPNUT!", "True 12345678"},
+        {std::nullopt, false, false, "Přenos jídelního lístku pro internet VYPNUT!", "False 12345678"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.message);
+        prompter.clear();
+        if (st.asked) prompter.answerInput(st.typed);
+        a->trigger();
+        EXPECT_EQ(a->isChecked(), st.on);
+        EXPECT_EQ(prompter.lastText(), st.message);
+        EXPECT_EQ(prompter.records().size(), st.asked ? 2u : 1u);
+        if (st.asked) EXPECT_EQ(prompter.records().front().message.text, "Vložte IČ organizace");
+        EXPECT_EQ(stored(), st.file);
+    }
 }

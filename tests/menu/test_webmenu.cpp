@@ -164,3 +164,49 @@ TEST_F(WebMenuTest, AnUnreachableServerIsToldAndEndsNothing) {
     EXPECT_TRUE(prompter().lastText().startsWith(menu::kUploadFailedText + "\n")) << prompter().lastText().toStdString();
     EXPECT_EQ(db->scalar("select jidlo from jidelnicek where datum = '2026-03-09' and poradi = 3 and oznac = 'A'"), "Svíčková");
 }
+
+TEST_F(WebMenuTest, AllergensThatDifferFromTheIssuedArticlesAreAskedAbout) {
+    auto m = editor({2026, 3, 4});
+    m->open();   // the week of 9.3.
+    db->exec("insert into vse (CISLO, TYP, DATUM, JKPOV, oznac) values "
+             "('21260001', 'V', '2026-03-09 00:00:00', '100001', 'A'), ('21260001', 'V', '2026-03-09 00:00:00', '100003', 'A'), "
+             "('21260002', 'V', '2026-03-09 00:00:00', '100002', 'B'), ('21260003', 'P', '2026-03-10 00:00:00', '100002', 'A'), "
+             "('21260004', 'V', '2026-03-11 00:00:00', '100001', 'A')");
+    meal("2026-03-09", 3, "Guláš", "1,3");   // issued 1 and 7; another canteen's 3 does not count
+    meal("2026-03-10", 3, "Palačinky", "3,7");   // a receipt is no issue: not judged
+    meal("2026-03-11", 2, "Polévka", "1");
+    const QString question = "Alergeny v lístku nesouhlasí s vydanými surovinami:\n"
+                             "9.3.2026: chybí v lístku 7; v lístku navíc 3\n"
+                             "Pokračovat?";
+
+    menu::MenuPrint print(session());
+    QStringList opened;
+    print.openFile = [&](const QString& path) { opened << path; };
+    prompter().answer("zpět");
+    EXPECT_FALSE(print.print(*m));
+    ASSERT_EQ(prompter().records().size(), 1u);
+    EXPECT_EQ(prompter().records().front().message.caption, "Kontrola alergenů");
+    EXPECT_EQ(prompter().lastText(), question);
+    EXPECT_FALSE(QFile::exists(print.pdfPath()));
+    EXPECT_FALSE(QFile::exists(print.jpegPath()));
+    EXPECT_TRUE(opened.isEmpty());
+
+    switchOn(true, "12345678");
+    menu::WebMenu wm(session());
+    prompter().answer("zpět");
+    EXPECT_FALSE(wm.nainternet(*m));
+    EXPECT_EQ(prompter().lastText(), question);
+    EXPECT_EQ(web->scalar("select count(*) from jidelnicek"), "0");
+    EXPECT_EQ(web->scalar("select count(*) from jidelnicek_dopln_volani"), "0");
+
+    prompter().answer("pokračovat");
+    EXPECT_TRUE(print.print(*m));
+    EXPECT_EQ(opened, QStringList{print.pdfPath()});
+
+    // Mended, the menu goes without a question.
+    meal("2026-03-09", 3, "Guláš", "7, 1");
+    prompter().clear();
+    EXPECT_TRUE(wm.nainternet(*m));
+    EXPECT_TRUE(prompter().texts().isEmpty());
+    EXPECT_EQ(web->scalar("select text_a from jidelnicek where datum = '2026-03-09'"), "Guláš");
+}
