@@ -2,10 +2,13 @@
 
 #include "app/session.h"
 #include "menu/allergencheck.h"
+#include "core/inifile.h"
 #include "db/sqltext.h"
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPainter>
 #include <QUrl>
 
@@ -167,13 +170,83 @@ std::shared_ptr<reporting::Document> MenuPrint::report(WeekMenu& m) {
     return Tjid_tisk::run(w, rows, legend);
 }
 
+int MenuPrint::templateCount(const QString& ico) const {
+    int k = 0;
+    while (k < 11 && QFile::exists(s_.env.inProgramDir(QString("%1_%2.fr3").arg(ico).arg(k + 1)))) ++k;
+    return k;
+}
+
+QString MenuPrint::programPath(EditorKind kind) const {
+    const bool full = kind == EditorKind::FullDay;
+    const QString name = core::IniFile(s_.env.configPath())
+                             .readString("Jidelnicek", full ? "Program2" : "Program", full ? "tjidelnicek2.exe" : "tjidelnicek.exe")
+                             .trimmed();
+    return QFileInfo(name).isAbsolute() ? name : s_.env.inProgramDir(name);
+}
+
 bool MenuPrint::print(WeekMenu& m) {
     QList<QDate> week;
     for (int d = 0; d < 7; ++d) week << m.weekDay(d);
     if (!AllergenCheck(s_).confirm(m, week)) return false;
+    const auto id = s_.conn().query("select ico from ident");
+    const QString ico = id.isEmpty() ? QString() : id.text(0, "ico").trimmed();
     // A failed print must leave no menu of an earlier one to open or upload.
     QFile::remove(pdfPath());
     QFile::remove(jpegPath());
+    if (!ico.isEmpty() && templateCount(ico) > 0) {
+        switch (printExternal(m, ico)) {
+        case External::Printed: return true;
+        case External::Ended: return false;
+        case External::NotStarted: break;
+        }
+    }
+    return printBuiltIn(m);
+}
+
+MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
+    const int k = templateCount(ico);
+    int n = 1;
+    if (k > 1) {
+        const auto answer = s_.prompter().input("Tisk lístku special", QString("Zadejte číslo vzoru pro tisk (1 - %1)").arg(k), {});
+        if (!answer) return External::Ended;
+        bool ok = false;
+        n = answer->trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > k) return External::Ended;
+    }
+    const QString program = programPath(m.kind());
+    // The first day the editor shows: Saturday in weekend mode.
+    const QString first = m.weekDay(m.blockDay(0)).toString("dd.MM.yyyy");
+    QProcess p;
+    p.setWorkingDirectory(s_.env.programDir);
+    p.start(program, {ico, QString::number(n), first});
+    if (!p.waitForStarted()) {
+        // A Windows program, or none at all: the built-in report prints, and the user hears once.
+        static QStringList told;
+        if (!told.contains(program)) {
+            told << program;
+            s_.prompter().tell(kMenuCaption, QString("Tiskový program %1 nelze spustit, jídelní lístek vytiskne Talírka.")
+                                                 .arg(QFileInfo(program).fileName()),
+                               ui::Icon::Warning);
+        }
+        return External::NotStarted;
+    }
+    p.waitForFinished(-1);
+    if (!QFile::exists(pdfPath())) {
+        s_.prompter().tell(kMenuCaption, "Tiskový program nevytvořil jidelnicek.pdf.", ui::Icon::Warning);
+        QFile::remove(jpegPath());
+        QFile::remove(s_.env.inProgramDir("jidelnicek.1.jpg"));
+        return External::Ended;
+    }
+    openFile(pdfPath());
+    const QString other = s_.env.inProgramDir("jidelnicek.1.jpg");
+    if (!m.fullDay() && QFile::exists(other)) {
+        QFile::remove(jpegPath());
+        QFile::rename(other, jpegPath());
+    }
+    return External::Printed;
+}
+
+bool MenuPrint::printBuiltIn(WeekMenu& m) {
     const auto doc = report(m);
     if (!Tjid_tisk::picture(*doc).save(jpegPath(), "JPG", 90)) return false;
     if (!doc->savePdf(pdfPath())) return false;

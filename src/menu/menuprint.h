@@ -58,8 +58,14 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     // Writes jidelnicek.pdf and jidelnicek.jpg of the displayed week and opens the PDF; false
-    // when nothing was written.
+    // when nothing was written. With the organisation's templates "{ico}_{n}.fr3" in the program
+    // folder, the menu-printing program named in talirka.ini [Jidelnicek] makes the files; when it
+    // cannot start, the built-in report prints.
     bool print(WeekMenu& m);
+    // The templates "{ico}_1.fr3", "{ico}_2.fr3", … without a gap, at most 11.
+    int templateCount(const QString& ico) const;
+    // The menu-printing program of an editor: talirka.ini [Jidelnicek] Program / Program2.
+    QString programPath(EditorKind kind) const;
     // The report of the displayed week without writing anything.
     std::shared_ptr<reporting::Document> report(WeekMenu& m);
 
@@ -67,6 +73,10 @@ public:
     QString jpegPath() const;
 
 private:
+    enum class External { Printed, Ended, NotStarted };
+    External printExternal(WeekMenu& m, const QString& ico);
+    bool printBuiltIn(WeekMenu& m);
+
     app::Session& s_;
 };
 
