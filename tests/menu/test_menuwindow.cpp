@@ -1,6 +1,7 @@
 // The menu editors as the cook uses them, from the main window's menu.
 #include "support/testdatabase.h"
 #include "support/whenmodal.h"
+#include "webserver.h"
 
 #include "app/commands.h"
 #include "app/session.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -31,8 +33,10 @@ struct MenuWindowTest : ::testing::Test {
     ui::ScriptedPrompter prompter;
     app::CommandRegistry commands;
     std::unique_ptr<app::TForm4> w;
+    menu_testing::WebServer web;
 
     void SetUp() override {
+        web.configure(ws.env().configPath(), menu_testing::WebServer::testPort());
         db.addCanteen("Školní jídelna", "A");
         db.script("insert into cenik (jkpov, nazev, mj, alergen) values ('100001', 'Mouka', 'kg', 1), ('100002', 'Vejce', 'ks', 3);"
                   "insert into norma (typjid, popis, jkpov, mnozstvi) values ('Hlavní', 'Vepřo knedlo zelo', '100001', 0.1), "
@@ -61,6 +65,12 @@ TEST_F(MenuWindowTest, ACookComposesPrintsAndSavesAWeek) {
     QStringList opened;
     editor->printer().openFile = [&](const QString& path) { opened << path; };
 
+    // The export switch on; the organisation id as the start-up check reads it.
+    prompter.answerInput(QString("12345678"));
+    w->action("Aktivnpenosjdelnkunainternet1")->trigger();
+    w->session().icoOrg = "12345678";
+    prompter.clear();
+
     watchdog();
     whenModal<menu::Tjidelnicek>([&](menu::Tjidelnicek* e) {
         EXPECT_EQ(e->windowTitle(), "Talírka - jídelní lístek");
@@ -77,7 +87,15 @@ TEST_F(MenuWindowTest, ACookComposesPrintsAndSavesAWeek) {
         auto* model = e->dayGrids[1]->model();
         EXPECT_TRUE(model->setData(model->index(0, 1), "Česnečka \"s krutony\"", Qt::EditRole));
         EXPECT_FALSE(model->setData(model->index(0, 2), "1,a", Qt::EditRole));
-        EXPECT_TRUE(model->setData(model->index(0, 2), "7, 1", Qt::EditRole));
+        // The refused cell opens again with what was typed; the cook corrects it there.
+        QApplication::processEvents();
+        QLineEdit* cell = nullptr;
+        for (auto* le : e->dayGrids[1]->viewport()->findChildren<QLineEdit*>())
+            if (le->isVisible()) cell = le;
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(), "1,a");
+        cell->setText("7, 1");
+        QTest::keyClick(cell, Qt::Key_Return);
         e->suiMemo1->setPlainText("Dobrou chuť");
         e->suiButton2->click();
         e->Button1->click();
@@ -92,6 +110,16 @@ TEST_F(MenuWindowTest, ACookComposesPrintsAndSavesAWeek) {
     EXPECT_EQ(opened, QStringList{dir + "/jidelnicek.pdf"});
     EXPECT_TRUE(QFile::exists(dir + "/jidelnicek.jpg"));
     EXPECT_EQ(w->session().settings.readStringList("Tjidelnicek", "suiMemo1_Lines"), QStringList{"Dobrou chuť"});
+    // On the web: the week's picture and the coming days' main courses.
+    QFile jpeg(dir + "/jidelnicek.jpg");
+    ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+    EXPECT_EQ(web.db.scalar("select concat(ico, ' ', datum, ' ', hex(PDF) = " + sql::q(QString::fromLatin1(jpeg.readAll().toHex())) +
+                            ") from jidelnicek_pdf"),
+              "12345678 2026-03-09 1");
+    EXPECT_EQ(web.db.scalar("select concat_ws('|', oznac, text_a, alergen_a) from jidelnicek where datum = '2026-03-10'"),
+              "A|Vepřo knedlo zelo|1,3");
+    EXPECT_EQ(web.db.scalar("select count(*) from jidelnicek"), "7");
+    EXPECT_EQ(web.db.scalar("select count(*) from jidelnicek_dopln_volani"), "1");
 
     // Opened again: the same window, its selected day kept.
     whenModal<menu::Tjidelnicek>([&](menu::Tjidelnicek* e) {

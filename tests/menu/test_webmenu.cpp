@@ -1,15 +1,14 @@
 // The web menu server: the menu picture and the export of the coming days' main courses, against
 // a second database with its own account on the test server.
 #include "menufixture.h"
+#include "webserver.h"
 
 #include "core/inifile.h"
 #include "db/sqltext.h"
 #include "menu/menuprint.h"
 #include "menu/webmenu.h"
-#include "schema/schema.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTcpServer>
 
 using namespace menu_testing;
@@ -20,35 +19,15 @@ class WebMenuTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        web = std::make_unique<testing_support::TestDatabase>(false);
-        web->script(QString::fromUtf8(schema::webMenuSql()));
-        account = QString("web%1").arg(QRandomGenerator::global()->generate() % 1000000u);
-        password = QString("p%1").arg(QRandomGenerator::global()->generate());
-        for (const char* host : {"localhost", "127.0.0.1"}) {
-            web->exec(QString("create user '%1'@'%2' identified by '%3'").arg(account, host, password));
-            web->exec(QString("grant all on %1.* to '%2'@'%3'").arg(web->name(), account, host));
-        }
-        server(qEnvironmentVariableIntValue("TALIRKA_TEST_PORT"));
+        web = std::make_unique<WebServer>();
+        server(WebServer::testPort());
     }
     void TearDown() override {
-        for (const char* host : {"localhost", "127.0.0.1"})
-            web->exec(QString("drop user if exists '%1'@'%2'").arg(account, host));
         web.reset();
         MenuTest::TearDown();
     }
     // The web server in the program's configuration; port 0: none.
-    void server(int port) {
-        core::IniFile ini(session().env.configPath());
-        ini.eraseSection("Internet");
-        if (port > 0) {
-            ini.writeString("Internet", "IP", "127.0.0.1");
-            ini.writeInteger("Internet", "Sqlport", port);
-            ini.writeString("Internet", "Database", web->name());
-            ini.writeString("Internet", "User", account);
-            ini.writeString("Internet", "Password", password);
-        }
-        ASSERT_TRUE(ini.save());
-    }
+    void server(int port) { web->configure(session().env.configPath(), port); }
     void switchOn(bool on, const QString& ico) {
         session().settings.writeBool("TForm4", "Aktivnpenosjdelnkunainternet1_Checked", on);
         session().settings.writeProperty("TForm4", "suiInputDialog1", "ValueText", ico);
@@ -58,7 +37,7 @@ protected:
                  sql::q(day) + " and poradi = " + sql::num(poradi) + " and oznac = " + sql::q(oznac));
     }
     QString webRows() {
-        return web->scalar("select group_concat(concat_ws('|', ico, oznac, datum, jidlo, text_a, text_b, text_c, alergen_a, "
+        return web->db.scalar("select group_concat(concat_ws('|', ico, oznac, datum, jidlo, text_a, text_b, text_c, alergen_a, "
                            "alergen_b, alergen_c) order by datum, oznac separator '\\n') from jidelnicek");
     }
     static int closedPort() {
@@ -68,8 +47,7 @@ protected:
         s.close();
         return port;
     }
-    std::unique_ptr<testing_support::TestDatabase> web;
-    QString account, password;
+    std::unique_ptr<WebServer> web;
 };
 
 } // namespace
@@ -89,7 +67,7 @@ TEST_F(WebMenuTest, TheExportSendsTheMainCoursesOfTheDaysAfterToday) {
     meal("2026-03-09", 3, "Svíčková", "1,3,7");
     meal("2026-03-09", 5, "Buchty", "1,3");
     meal("2026-03-09", 3, "Cizí", "4", "B");
-    web->exec("insert into jidelnicek (ico, oznac, datum, jidlo, text_a, text_b, text_c, alergen_b) values "
+    web->db.exec("insert into jidelnicek (ico, oznac, datum, jidlo, text_a, text_b, text_c, alergen_b) values "
               "('12345678', 'A', '2026-03-09', 1, 'staré', 'stará B', 'stará C', '9')");
     switchOn(true, "12345678");
     menu::WebMenu wm(session());
@@ -102,7 +80,7 @@ TEST_F(WebMenuTest, TheExportSendsTheMainCoursesOfTheDaysAfterToday) {
     expected[0] = "12345678|A|2026-03-05|1|Guláš|Rizoto \"s parmazánem\" \\ 2||1|7|";
     expected[4] = "12345678|A|2026-03-09|1|Svíčková||Buchty|1,3,7||1,3";
     EXPECT_EQ(webRows().toStdString(), expected.join('\n').toStdString());
-    EXPECT_EQ(web->scalar("select group_concat(concat(ico, ':', radku)) from jidelnicek_dopln_volani"), "12345678:11")
+    EXPECT_EQ(web->db.scalar("select group_concat(concat(ico, ':', radku)) from jidelnicek_dopln_volani"), "12345678:11")
         << "one call, after all rows";
 }
 
@@ -122,8 +100,8 @@ TEST_F(WebMenuTest, NothingIsSentWithoutTheSwitchTheIdOrTheServer) {
     switchOn(true, "12345678");
     EXPECT_TRUE(none.nainternet(*m));
     EXPECT_EQ(prompter().lastText(), menu::kNoWebServerText);
-    EXPECT_EQ(web->scalar("select count(*) from jidelnicek"), "0");
-    EXPECT_EQ(web->scalar("select count(*) from jidelnicek_dopln_volani"), "0");
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek"), "0");
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek_dopln_volani"), "0");
 }
 
 TEST_F(WebMenuTest, ThePrintedPictureIsStoredForItsWeek) {
@@ -141,9 +119,9 @@ TEST_F(WebMenuTest, ThePrintedPictureIsStoredForItsWeek) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_GT(bytes.size(), 1000);
-    EXPECT_EQ(web->scalar("select count(*) from jidelnicek_pdf"), "1");
-    EXPECT_EQ(web->scalar("select concat(ico, ' ', datum) from jidelnicek_pdf"), "12345678 2026-03-09");
-    EXPECT_EQ(web->scalar("select hex(PDF) from jidelnicek_pdf"), QString::fromLatin1(bytes.toHex().toUpper()));
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek_pdf"), "1");
+    EXPECT_EQ(web->db.scalar("select concat(ico, ' ', datum) from jidelnicek_pdf"), "12345678 2026-03-09");
+    EXPECT_EQ(web->db.scalar("select hex(PDF) from jidelnicek_pdf"), QString::fromLatin1(bytes.toHex().toUpper()));
     EXPECT_FALSE(wm.doblobu(print.jpegPath(), "", m->monday())) << "no organisation id: no upload";
     EXPECT_TRUE(prompter().texts().isEmpty());
 }
@@ -196,8 +174,8 @@ TEST_F(WebMenuTest, AllergensThatDifferFromTheIssuedArticlesAreAskedAbout) {
     prompter().answer("zpět");
     EXPECT_FALSE(wm.nainternet(*m));
     EXPECT_EQ(prompter().lastText(), question);
-    EXPECT_EQ(web->scalar("select count(*) from jidelnicek"), "0");
-    EXPECT_EQ(web->scalar("select count(*) from jidelnicek_dopln_volani"), "0");
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek"), "0");
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek_dopln_volani"), "0");
 
     prompter().answer("pokračovat");
     EXPECT_TRUE(print.print(*m));
@@ -208,5 +186,5 @@ TEST_F(WebMenuTest, AllergensThatDifferFromTheIssuedArticlesAreAskedAbout) {
     prompter().clear();
     EXPECT_TRUE(wm.nainternet(*m));
     EXPECT_TRUE(prompter().texts().isEmpty());
-    EXPECT_EQ(web->scalar("select text_a from jidelnicek where datum = '2026-03-09'"), "Guláš");
+    EXPECT_EQ(web->db.scalar("select text_a from jidelnicek where datum = '2026-03-09'"), "Guláš");
 }
