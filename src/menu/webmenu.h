@@ -42,9 +42,10 @@ public:
     bool switchedOn() const;
     QString switchIco() const;
 
-private:
+    // The web server's connection, opened at first use (throws db::Error when it cannot be).
     db::Connection& connection();
 
+private:
     app::Session& s_;
     std::optional<db::ConnectionParams> params_;
     db::Connection web_;
