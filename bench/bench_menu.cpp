@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
                               [&] {
                                   if (!print.print(m)) throw std::runtime_error("the print wrote nothing");
                               }};
+        // The generated menus do not tell the issued allergens: the check asks, the cook goes on.
+        auto goOn = [&] { st.prompter.answer("pokračovat"); };
+        tisk.prepare = goOn;
+        tisk.prepareFloor = [] {};
         tisk.pairs = runs;
         bench::print(bench::compare(floor, tisk));
 
@@ -106,6 +110,8 @@ int main(int argc, char** argv) {
                                   [&] {
                                       if (!wm.nainternet(m)) throw std::runtime_error("the export failed");
                                   }};
+        exportOp.prepare = goOn;
+        exportOp.prepareFloor = [] {};
         exportOp.pairs = runs;
         bench::print(bench::compare(webFloor, exportOp));
         bench::note(QString("web rows: %1").arg(web.db.scalar("select count(*) from jidelnicek")));
