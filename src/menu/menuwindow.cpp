@@ -1,6 +1,7 @@
 #include "menu/menuwindow.h"
 
 #include "app/session.h"
+#include "stock/formwidgets.h"
 #include "ui/datagrid.h"
 #include "ui/rowstoreerror.h"
 #include "ui/searchdialog.h"
@@ -126,16 +127,10 @@ void MenuWindow::build() {
     suiComboBox1 = new QComboBox(this);
     suiComboBox1->setObjectName("suiComboBox1");
     suiComboBox1->hide();
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    suiButton4 = button("suiButton4", "so + ne");
-    suiButton2 = button("suiButton2", "tisk");
-    Button1 = button("Button1", "uložit");
-    suiButton1 = button("suiButton1", "zpět");
+    suiButton4 = stock::form::button(this, "suiButton4", "so + ne");
+    suiButton2 = stock::form::button(this, "suiButton2", "tisk");
+    Button1 = stock::form::button(this, "Button1", "uložit");
+    suiButton1 = stock::form::button(this, "suiButton1", "zpět");
     connect(suiArrowButton1, &QToolButton::clicked, this, [this] {
         menu_.previousWeek();
         showWeek();

@@ -182,28 +182,16 @@ QString WeekMenu::blockCaption(int block) const {
     return QString::fromUtf8(kWeekdays[d]) + ' ' + reporting::dateText(weekDay(d));
 }
 
-void WeekMenu::previousWeek() {
-    weekend_ = false;
-    reference_ = reference_.addDays(-7);
-    VyberTyden(reference_);
-    if (reference_ < today_) {
-        previousArrow = false;
-        nextArrow = true;
-    } else if (reference_ == today_) {
-        previousArrow = nextArrow = true;
-    }
-}
+void WeekMenu::previousWeek() { stepWeek(-7); }
+void WeekMenu::nextWeek() { stepWeek(7); }
 
-void WeekMenu::nextWeek() {
+void WeekMenu::stepWeek(int days) {
     weekend_ = false;
-    reference_ = reference_.addDays(7);
+    reference_ = reference_.addDays(days);
     VyberTyden(reference_);
-    if (reference_ > today_) {
-        previousArrow = true;
-        nextArrow = false;
-    } else if (reference_ == today_) {
-        previousArrow = nextArrow = true;
-    }
+    // One week either side of today's: the arrow that would go further hides.
+    previousArrow = reference_ >= today_;
+    nextArrow = reference_ <= today_;
 }
 
 QStringList WeekMenu::weekList() {

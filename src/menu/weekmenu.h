@@ -115,6 +115,7 @@ private:
     QString dayStatement(const QDate& date) const;
     QString canteenInsert() const;
     QList<int> knownAllergens();
+    void stepWeek(int days);
     void tellFormat();
 
     app::Session& s_;
