@@ -169,3 +169,38 @@ TEST_F(MenuWindowTest, TheInternetSwitchAsksForTheIdAndStoresItAtOnce) {
         EXPECT_EQ(stored(), st.file);
     }
 }
+
+TEST_F(MenuWindowTest, TheFullDayEditorOpensWithoutTouchingSlotsAndNamesASlotWhenChecked) {
+    {
+        auto& ini = w->session().settings;
+        ini.writeProperty("Tjidelnicek2", "suiCheckBox2", "Checked", "True");
+        ini.writeProperty("Tjidelnicek2", "suiCheckBox2", "Caption", "přesnídávka");
+    }
+    // A row of an unchecked slot in the week that opens: the restored states must not delete it.
+    db.exec("insert into jidelnicek (datum, poradi, typ, jidlo) values ('2026-03-09', 5, 'večeře', 'Chléb')");
+    auto* editor = new menu::Tjidelnicek2(w->session(), w.get());
+    editor->week().clock = [] { return QDate(2026, 3, 4); };
+    w->action("Jdelnekcelodenn1")->setChecked(true);
+    auto rows = [&] {
+        return db.scalar("select group_concat(concat(poradi, typ) order by poradi) from jidelnicek where datum = '2026-03-10'");
+    };
+    watchdog();
+    whenModal<menu::Tjidelnicek2>([&](menu::Tjidelnicek2* e) {
+        EXPECT_EQ(rows(), "2přesnídávka") << "a new day gets the checked slots";
+        EXPECT_EQ(db.scalar("select count(*) from jidelnicek where datum = '2026-03-09'"), "1") << "Monday had a row";
+        EXPECT_EQ(e->slotBoxes[1]->text(), "přesnídávka");
+        prompter.answerInput(QString("oběd"));
+        e->slotBoxes[2]->setChecked(true);
+        EXPECT_EQ(e->slotBoxes[2]->text(), "oběd");
+        EXPECT_EQ(rows(), "2přesnídávka,3oběd");
+        EXPECT_EQ(db.scalar("select count(*) from jidelnicek where poradi = 3 and typ = 'oběd'"), "7");
+        e->slotBoxes[1]->setChecked(false);   // no meals: no question
+        EXPECT_EQ(rows(), "3oběd");
+        e->suiButton1->click();
+    });
+    w->runCommand("Vytvoenjdelnholstku1");
+    EXPECT_EQ(w->session().settings.readProperty("Tjidelnicek2", "suiCheckBox3", "Caption"), "oběd");
+    EXPECT_EQ(w->session().settings.readProperty("Tjidelnicek2", "suiCheckBox3", "Checked"), "True");
+    EXPECT_EQ(w->session().settings.readProperty("Tjidelnicek2", "suiCheckBox2", "Checked"), "False");
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
