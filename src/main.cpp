@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "cards/register.h"
 #include "cards/skltisk.h"
+#include "menu/register.h"
 #include "norms/register.h"
 #include "reports/register.h"
 #include "stock/register.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     stock::registerCommands(commands);
     norms::registerCommands(commands);
     reports::registerCommands(commands);
+    menu::registerCommands(commands);
     cards::installCardPrints();
     return app::runProgram(argc, argv, commands);
 }

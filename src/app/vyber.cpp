@@ -296,6 +296,8 @@ void TForm4::buildMenu() {
             QAction* a = cur->addAction(caption.mid(3));
             a->setObjectName(it.component);
             a->setCheckable(true);
+            const QString component = it.component;
+            connect(a, &QAction::triggered, this, [this, component] { runCommand(component); });
         } else {
             addItem(cur, caption, it.component);
         }
@@ -528,6 +530,21 @@ void TForm4::runCommand(const QString& component) {
     if (component == "Zkontrolovatnovouverzinainternetu1") return Aktualizaceprogr(s, false);
     if (component == "drbadatovchsoubor1") return runDataMaintenance(s);
     if (component == "Nastaventiskrny1") return reporting::printerSetup(s.prompter(), this);
+    if (component == "Aktivnpenosjdelnkunainternet1") {
+        QAction* a = action(component);
+        if (a->isChecked()) {
+            const auto ico = s.prompter().input("Talírka SQL", "Vložte IČ organizace", input1_->valueText());
+            if (!ico || ico->trimmed().isEmpty()) a->setChecked(false);
+            else input1_->setValueText(ico->trimmed());
+        }
+        // Written at once: the menu editors' export reads the switch and the id from the file.
+        s.settings.writeBool(kSection, "Aktivnpenosjdelnkunainternet1_Checked", a->isChecked());
+        s.settings.writeProperty(kSection, "suiInputDialog1", "ValueText", input1_->valueText());
+        s.saveSettings();
+        s.prompter().tell("Talírka", a->isChecked() ? "Přenos jídelního lístku pro internet ZAPNUT!"
+                                                    : "Přenos jídelního lístku pro internet VYPNUT!");
+        return;
+    }
     if (component == "Vytvoenjdelnholstku1") {
         // Both menu editors are modal; the check item chooses which one.
         commands_.run(action("Jdelnekcelodenn1")->isChecked() ? kFullDayMenuEditor : kWeeklyMenuEditor, s, this);

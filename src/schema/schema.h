@@ -10,6 +10,7 @@ namespace schema {
 
 const char* installSql();   // the base tables, allergens and an identity row
 const char* demoSql();      // a small demo data set for scripts/run-demo
+const char* webMenuSql();   // the web menu server's tables and procedure, for tests and the demo
 
 // Splits a script at ";" outside quotes and comments.
 QStringList statements(const QString& script);

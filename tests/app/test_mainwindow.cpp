@@ -220,6 +220,7 @@ TEST(MainWindow, CheckItemsAreRestoredAndSaved) {
         f.show();
         EXPECT_TRUE(w.action("Jdelnekcelodenn1")->isChecked());
         EXPECT_FALSE(w.action("Aktivnpenosjdelnkunainternet1")->isChecked());
+        f.prompter.answerInput(QString("12345678"));   // switching on asks for the organisation id
         w.action("Aktivnpenosjdelnkunainternet1")->trigger();
         w.runCommand("Opravduukonit1");
     }

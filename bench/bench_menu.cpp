@@ -1,0 +1,119 @@
+// The menu editors over ten years of menus of two canteens, 2,000 norms and 1,000,000 movements:
+// opening a week, a norm into a slot, the print (check, report, PDF and picture), the export of
+// 26 weeks to the web menu server and the week's allergen check, each against its floor.
+#include "benchsupport.h"
+
+#include "app/session.h"
+#include "db/sqltext.h"
+#include "menu/allergencheck.h"
+#include "menu/menuprint.h"
+#include "menu/webmenu.h"
+#include "menu/webserver.h"
+
+#include <QDate>
+
+namespace {
+
+const QDate kFirstMonday(2015, 1, 5);
+constexpr int kDays = 3654;          // ten years of menus, to 3.1.2025
+const QDate kToday(2024, 7, 1);      // 26 weeks of menus follow
+
+void buildData(bench::TestDatabase& db, const bench::StoreScale& scale) {
+    auto& c = db.admin();
+    bench::buildStore(c, scale);
+    const QString article = "concat(lpad(100 + %1 div 100, 3, '0'), lpad(%1 mod 100 + 1, 3, '0'))";
+    c.exec("update cenik set alergen = id mod 15, alergen2 = (id * 7) mod 15");
+    c.exec("update vse set oznac = 'A'");
+    // 2,000 norms of five ingredient lines.
+    c.exec(QString("insert into norma (typjid, popis, jkpov, mnozstvi) select concat('Skupina ', (seq div 5) mod 20), "
+                   "concat('Jídlo číslo ', seq div 5), %1, 0.1 from seq_0_to_9999")
+               .arg(article.arg(QString("((seq * 31) mod %1)").arg(scale.articles))));
+    // Seven slots a day for both canteens.
+    c.exec(QString("insert into jidelnicek (datum, poradi, typ, jidlo, alergeny, oznac) "
+                   "select %1 + interval (seq div 14) day, seq mod 7 + 1, 'hlavní jídlo', concat('Jídlo číslo ', seq mod 1999), "
+                   "'1,3,7', if((seq div 7) mod 2 = 0, 'A', 'B') from seq_0_to_%2")
+               .arg(sql::date(kFirstMonday))
+               .arg(kDays * 14 - 1));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::main(argc, argv, [](int runs) {
+        bench::TestDatabase db;
+        bench::StoreScale scale;
+        scale.articles = 2000;
+        scale.cards = 8000;
+        scale.years = 10;
+        buildData(db, scale);
+        menu_testing::WebServer web;
+        testing_support::StartedSession st(db, "BENCH");
+        app::Session& s = st.s();
+        s.aktOznac = "A";
+        web.configure(s.env.configPath(), menu_testing::WebServer::testPort());
+        s.settings.writeBool("TForm4", "Aktivnpenosjdelnkunainternet1_Checked", true);
+        s.settings.writeProperty("TForm4", "suiInputDialog1", "ValueText", "12345678");
+        bench::note(QString("%1 days of menus of two canteens (%2 rows), 2,000 norms, %3 movements")
+                        .arg(kDays)
+                        .arg(kDays * 14)
+                        .arg(scale.movements));
+
+        menu::WeekMenu m(s, menu::EditorKind::Weekly);
+        m.clock = [] { return kToday; };
+        m.open();
+        bench::Floor floor(s.conn().params());
+
+        bench::Operation open{"menu: open a week", [&]() -> db::Connection& { return s.conn(); }, [&] { m.open(); }};
+        open.pairs = runs;
+        bench::print(bench::compare(floor, open));
+
+        m.second = m.third = true;
+        m.filterChanged();
+        m.selectedBlock = 1;
+        m.day(1).locate("poradi", 3);
+        m.normList().locate("popis", "Jídlo číslo 1234");
+        const QString slot = m.day(1).value("id").toString();
+        auto clearSlot = [&] {
+            db.admin().exec("update jidelnicek set jidlo = '', alergeny = '' where id = " + slot);
+            m.refreshDays();
+        };
+        bench::Operation insert{"menu: insert a norm", [&]() -> db::Connection& { return s.conn(); },
+                                [&] { m.insertNorm(); }, clearSlot};
+        insert.pairs = runs;
+        bench::print(bench::compare(floor, insert));
+
+        menu::MenuPrint print(s);
+        print.openFile = [](const QString&) {};
+        bench::Operation tisk{"menu: tisk (check, report, PDF, picture)", [&]() -> db::Connection& { return s.conn(); },
+                              [&] {
+                                  if (!print.print(m)) throw std::runtime_error("the print wrote nothing");
+                              }};
+        // The generated menus do not tell the issued allergens: the check asks, the cook goes on.
+        auto goOn = [&] { st.prompter.answer("pokračovat"); };
+        tisk.prepare = goOn;
+        tisk.prepareFloor = [] {};
+        tisk.pairs = runs;
+        bench::print(bench::compare(floor, tisk));
+
+        QList<QDate> week;
+        for (int d = 0; d < 7; ++d) week << m.weekDay(d);
+        menu::AllergenCheck check(s);
+        bench::Operation checkOp{"menu: the week's allergen check", [&]() -> db::Connection& { return s.conn(); },
+                                 [&] { check.differences(m, week); }};
+        checkOp.pairs = runs;
+        bench::print(bench::compare(floor, checkOp));
+
+        menu::WebMenu wm(s);
+        wm.connection();
+        bench::Floor webFloor(*menu::WebMenu::serverParams(s.env.configPath()));
+        bench::Operation exportOp{"menu: export of 26 weeks", [&]() -> db::Connection& { return wm.connection(); },
+                                  [&] {
+                                      if (!wm.nainternet(m)) throw std::runtime_error("the export failed");
+                                  }};
+        exportOp.prepare = goOn;
+        exportOp.prepareFloor = [] {};
+        exportOp.pairs = runs;
+        bench::print(bench::compare(webFloor, exportOp));
+        bench::note(QString("web rows: %1").arg(web.db.scalar("select count(*) from jidelnicek")));
+    });
+}

@@ -1,0 +1,190 @@
+// The web menu server: the menu picture and the export of the coming days' main courses, against
+// a second database with its own account on the test server.
+#include "menufixture.h"
+#include "webserver.h"
+
+#include "core/inifile.h"
+#include "db/sqltext.h"
+#include "menu/menuprint.h"
+#include "menu/webmenu.h"
+
+#include <QFile>
+#include <QTcpServer>
+
+using namespace menu_testing;
+
+namespace {
+
+class WebMenuTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        web = std::make_unique<WebServer>();
+        server(WebServer::testPort());
+    }
+    void TearDown() override {
+        web.reset();
+        MenuTest::TearDown();
+    }
+    // The web server in the program's configuration; port 0: none.
+    void server(int port) { web->configure(session().env.configPath(), port); }
+    void switchOn(bool on, const QString& ico) {
+        session().settings.writeBool("TForm4", "Aktivnpenosjdelnkunainternet1_Checked", on);
+        session().settings.writeProperty("TForm4", "suiInputDialog1", "ValueText", ico);
+    }
+    void meal(const QString& day, int poradi, const QString& jidlo, const QString& alergeny, const QString& oznac = "A") {
+        db->exec("update jidelnicek set jidlo = " + sql::q(jidlo) + ", alergeny = " + sql::q(alergeny) + " where datum = " +
+                 sql::q(day) + " and poradi = " + sql::num(poradi) + " and oznac = " + sql::q(oznac));
+    }
+    QString webRows() {
+        return web->db.scalar("select group_concat(concat_ws('|', ico, oznac, datum, jidlo, text_a, text_b, text_c, alergen_a, "
+                           "alergen_b, alergen_c) order by datum, oznac separator '\\n') from jidelnicek");
+    }
+    static int closedPort() {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        const int port = s.serverPort();
+        s.close();
+        return port;
+    }
+    std::unique_ptr<WebServer> web;
+};
+
+} // namespace
+
+TEST_F(WebMenuTest, TheExportSendsTheMainCoursesOfTheDaysAfterToday) {
+    auto m = editor({2026, 3, 4});
+    m->second = m->third = true;
+    m->open();               // the week of 9.3.
+    m->VyberTyden({2026, 3, 2});
+    session().aktOznac = "B";
+    auto other = editor({2026, 3, 4});
+    other->open();
+    session().aktOznac = "A";
+    meal("2026-03-04", 3, "Dnešní", "1");   // today: not sent
+    meal("2026-03-05", 3, "Guláš", "1");
+    meal("2026-03-05", 4, "Rizoto \"s parmazánem\" \\ 2", "7");
+    meal("2026-03-09", 3, "Svíčková", "1,3,7");
+    meal("2026-03-09", 5, "Buchty", "1,3");
+    meal("2026-03-09", 3, "Cizí", "4", "B");
+    web->db.exec("insert into jidelnicek (ico, oznac, datum, jidlo, text_a, text_b, text_c, alergen_b) values "
+              "('12345678', 'A', '2026-03-09', 1, 'staré', 'stará B', 'stará C', '9')");
+    switchOn(true, "12345678");
+    menu::WebMenu wm(session());
+    EXPECT_TRUE(wm.nainternet(*m));
+    EXPECT_TRUE(prompter().texts().isEmpty()) << prompter().lastText().toStdString();
+    // Every day after today that has rows, up to the end of the week shown last.
+    QStringList expected;
+    for (QDate d(2026, 3, 5); d <= QDate(2026, 3, 15); d = d.addDays(1))
+        expected << "12345678|A|" + d.toString("yyyy-MM-dd") + "|1||||||";
+    expected[0] = "12345678|A|2026-03-05|1|Guláš|Rizoto \"s parmazánem\" \\ 2||1|7|";
+    expected[4] = "12345678|A|2026-03-09|1|Svíčková||Buchty|1,3,7||1,3";
+    EXPECT_EQ(webRows().toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(web->db.scalar("select group_concat(concat(ico, ':', radku)) from jidelnicek_dopln_volani"), "12345678:11")
+        << "one call, after all rows";
+}
+
+TEST_F(WebMenuTest, NothingIsSentWithoutTheSwitchTheIdOrTheServer) {
+    auto m = editor({2026, 3, 4});
+    m->open();
+    meal("2026-03-09", 3, "Svíčková", "1,3,7");
+    menu::WebMenu off(session());
+    switchOn(false, "12345678");
+    EXPECT_TRUE(off.nainternet(*m));
+    switchOn(true, "  ");
+    prompter().answer("zahodit");
+    EXPECT_TRUE(off.nainternet(*m));
+    EXPECT_EQ(prompter().lastText(), menu::kNoIcoText);
+    server(0);
+    menu::WebMenu none(session());
+    switchOn(true, "12345678");
+    EXPECT_TRUE(none.nainternet(*m));
+    EXPECT_EQ(prompter().lastText(), menu::kNoWebServerText);
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek"), "0");
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek_dopln_volani"), "0");
+}
+
+TEST_F(WebMenuTest, ThePrintedPictureIsStoredForItsWeek) {
+    auto m = editor({2026, 3, 4});
+    m->open();
+    meal("2026-03-10", 3, "Svíčková", "1,3,7");
+    menu::MenuPrint print(session());
+    print.openFile = [](const QString&) {};
+    menu::WebMenu wm(session());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(print.print(*m));
+        ASSERT_TRUE(wm.doblobu(print.jpegPath(), "12345678", m->monday()));
+    }
+    QFile f(print.jpegPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_GT(bytes.size(), 1000);
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek_pdf"), "1");
+    EXPECT_EQ(web->db.scalar("select concat(ico, ' ', datum) from jidelnicek_pdf"), "12345678 2026-03-09");
+    EXPECT_EQ(web->db.scalar("select hex(PDF) from jidelnicek_pdf"), QString::fromLatin1(bytes.toHex().toUpper()));
+    EXPECT_FALSE(wm.doblobu(print.jpegPath(), "", m->monday())) << "no organisation id: no upload";
+    EXPECT_TRUE(prompter().texts().isEmpty());
+}
+
+TEST_F(WebMenuTest, AnUnreachableServerIsToldAndEndsNothing) {
+    auto m = editor({2026, 3, 4});
+    m->open();
+    meal("2026-03-09", 3, "Svíčková", "1,3,7");
+    server(closedPort());
+    switchOn(true, "12345678");
+    menu::WebMenu wm(session());
+    EXPECT_FALSE(wm.nainternet(*m));
+    EXPECT_TRUE(prompter().lastText().startsWith(menu::kExportFailedText + "\n")) << prompter().lastText().toStdString();
+    menu::MenuPrint print(session());
+    print.openFile = [](const QString&) {};
+    ASSERT_TRUE(print.print(*m));
+    EXPECT_FALSE(wm.doblobu(print.jpegPath(), "12345678", m->monday()));
+    EXPECT_TRUE(prompter().lastText().startsWith(menu::kUploadFailedText + "\n")) << prompter().lastText().toStdString();
+    EXPECT_EQ(db->scalar("select jidlo from jidelnicek where datum = '2026-03-09' and poradi = 3 and oznac = 'A'"), "Svíčková");
+}
+
+TEST_F(WebMenuTest, AllergensThatDifferFromTheIssuedArticlesAreAskedAbout) {
+    auto m = editor({2026, 3, 4});
+    m->open();   // the week of 9.3.
+    db->exec("insert into vse (CISLO, TYP, DATUM, JKPOV, oznac) values "
+             "('21260001', 'V', '2026-03-09 00:00:00', '100001', 'A'), ('21260001', 'V', '2026-03-09 00:00:00', '100003', 'A'), "
+             "('21260002', 'V', '2026-03-09 00:00:00', '100002', 'B'), ('21260003', 'P', '2026-03-10 00:00:00', '100002', 'A'), "
+             "('21260004', 'V', '2026-03-11 00:00:00', '100001', 'A')");
+    meal("2026-03-09", 3, "Guláš", "1,3");   // issued 1 and 7; another canteen's 3 does not count
+    meal("2026-03-10", 3, "Palačinky", "3,7");   // a receipt is no issue: not judged
+    meal("2026-03-11", 2, "Polévka", "1");
+    const QString question = "Alergeny v lístku nesouhlasí s vydanými surovinami:\n"
+                             "9.3.2026: chybí v lístku 7; v lístku navíc 3\n"
+                             "Pokračovat?";
+
+    menu::MenuPrint print(session());
+    QStringList opened;
+    print.openFile = [&](const QString& path) { opened << path; };
+    prompter().answer("zpět");
+    EXPECT_FALSE(print.print(*m));
+    ASSERT_EQ(prompter().records().size(), 1u);
+    EXPECT_EQ(prompter().records().front().message.caption, "Kontrola alergenů");
+    EXPECT_EQ(prompter().lastText(), question);
+    EXPECT_FALSE(QFile::exists(print.pdfPath()));
+    EXPECT_FALSE(QFile::exists(print.jpegPath()));
+    EXPECT_TRUE(opened.isEmpty());
+
+    switchOn(true, "12345678");
+    menu::WebMenu wm(session());
+    prompter().answer("zpět");
+    EXPECT_FALSE(wm.nainternet(*m));
+    EXPECT_EQ(prompter().lastText(), question);
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek"), "0");
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek_dopln_volani"), "0");
+
+    prompter().answer("pokračovat");
+    EXPECT_TRUE(print.print(*m));
+    EXPECT_EQ(opened, QStringList{print.pdfPath()});
+
+    // Mended, the menu goes without a question.
+    meal("2026-03-09", 3, "Guláš", "7, 1");
+    prompter().clear();
+    EXPECT_TRUE(wm.nainternet(*m));
+    EXPECT_TRUE(prompter().texts().isEmpty());
+    EXPECT_EQ(web->db.scalar("select text_a from jidelnicek where datum = '2026-03-09'"), "Guláš");
+}
