@@ -353,9 +353,23 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
     return Attempt::Saved;
 }
 
+namespace {
+constexpr unsigned kDeadlock = 1213;   // ER_LOCK_DEADLOCK
+} // namespace
+
 bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
+    int deadlocks = 0;
     for (;;) {
-        switch (attemptStore(renumberedFrom)) {
+        Attempt attempt;
+        try {
+            attempt = attemptStore(renumberedFrom);
+        } catch (const db::Error& e) {
+            // The server took the whole transaction back to break a deadlock with another
+            // workstation: nothing of it stands, so it runs again.
+            if (e.number() == kDeadlock && ++deadlocks < 4) continue;
+            throw;
+        }
+        switch (attempt) {
         case Attempt::Saved: return true;
         case Attempt::Busy:
             s_.prompter().tell("Talírka",

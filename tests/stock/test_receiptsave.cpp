@@ -335,6 +335,31 @@ TEST_F(ReceiptSave, AFailingSaveRollsBackEverything) {
     EXPECT_DOUBLE_EQ(session().dm.table3.number("MNOZSTVI"), 3);
 }
 
+// The server ends a transaction caught in a deadlock with another workstation: the save runs
+// again by itself and stores the document once; a deadlock every time is told.
+TEST_F(ReceiptSave, ADeadlockVictimSavesAgain) {
+    db->exec("create table deadlocks (n int)");
+    db->exec("insert into deadlocks values (1)");
+    // The count lives outside the transaction the server takes back.
+    db->exec("create trigger vse_deadlock before insert on vse for each row begin "
+             "if coalesce(@victims, 0) < (select n from deadlocks) then set @victims = coalesce(@victims, 0) + 1; "
+             "signal sqlstate '40001' set mysql_errno = 1213, "
+             "message_text = 'Deadlock found when trying to get lock; try restarting transaction'; end if; end");
+    receiveLine(session(), *doc, "10000101", 2);
+    ASSERT_TRUE(doc->save());
+    EXPECT_EQ(prompter().lastText(), "Doklad byl uložen");
+    EXPECT_EQ(vse("concat_ws('|', cislo, mnozstvi)"), number(1) + "|2.0000");
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 7);
+
+    db->exec("update deadlocks set n = 100");
+    receiveLine(session(), *doc, "10000101", 1);
+    EXPECT_FALSE(doc->save());
+    EXPECT_EQ(prompter().lastText(),
+              "Doklad se nepodařilo uložit:\nDeadlock found when trying to get lock; try restarting transaction");
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 7);
+    EXPECT_EQ(doc->lineCount(), 1);
+}
+
 TEST_F(ReceiptSave, AFailingSaveInTotalModeOpensNoCard) {
     db->exec(
         "create trigger vse_refuse before insert on vse for each row begin "
