@@ -1,12 +1,13 @@
 // Pictures of the windows a store keeper works in, on a screen of the users' size: the receipt
-// with a few lines, the stock-card browser, "Adresář" and "Kalkulace normy". scripts/screenshots runs it on a
+// with a few lines, the stock-card browser, "Adresář", "Kalkulace normy" and the weekly menu. scripts/screenshots runs it on a
 // virtual display over the demo database; it writes prijemka.png, skladove-karty.png and
-// adresar.png, kalkulace-normy.png into the folder given as its argument.
+// adresar.png, kalkulace-normy.png, jidelnicek.png into the folder given as its argument.
 #include "app/commands.h"
 #include "app/vyber.h"
 #include "cards/skarta.h"
 #include "core/environment.h"
 #include "db/sqltext.h"
+#include "menu/jidelak.h"
 #include "norms/kaln.h"
 #include "stock/adresar.h"
 #include "stock/prijemka.h"
@@ -120,6 +121,14 @@ int main(int argc, char** argv) {
         f.recalculate();
         ok &= shoot(&f, out + "/kalkulace-normy.png");
         f.hide();
+    }
+    {
+        menu::Tjidelnicek f(s, &main);
+        QTimer::singleShot(200, [&] {
+            ok &= shoot(&f, out + "/jidelnicek.png");
+            f.close();
+        });
+        f.openEditor();
     }
     return ok ? 0 : 1;
 }

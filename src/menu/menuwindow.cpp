@@ -26,7 +26,7 @@
 namespace menu {
 
 DayModel::DayModel(WeekMenu& m, int day, QObject* parent) : db::DatasetModel(m.day(day), parent), m_(m), day_(day) {
-    setColumns({{"typ", "typ", {}, false, 110, {}}, {"jidlo", "jidlo", {}, true, 0, {}}, {"alergeny", "alergeny", {}, true, 70, {}}});
+    setColumns({{"typ", "typ", {}, false, 110, {}}, {"jidlo", "jidlo", {}, true, 120, {}}, {"alergeny", "alergeny", {}, true, 70, {}}});
 }
 
 bool DayModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -52,7 +52,7 @@ MenuWindow::~MenuWindow() = default;
 
 void MenuWindow::build() {
     resize(1100, 720);
-    normModel_.setColumns({{"typjid", "skupina", {}, false, 90, {}}, {"popis", "popis", {}, false, 0, {}}});
+    normModel_.setColumns({{"typjid", "skupina", {}, false, 90, {}}, {"popis", "popis", {}, false, 140, {}}});
     suiDBGrid1 = new ui::DataGrid(this);
     suiDBGrid1->setObjectName("suiDBGrid1");
     suiDBGrid1->setDatasetModel(&normModel_);
