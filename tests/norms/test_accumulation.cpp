@@ -2,6 +2,7 @@
 // the diner groups' shares, revised, stored as one accumulation and printed; printed or deleted.
 #include "support/testdatabase.h"
 #include "../reporting/qstringprint.h"
+#include "recalculations.h"
 
 #include "db/sqltext.h"
 #include "norms/accumulation.h"
@@ -16,23 +17,6 @@ using namespace testing_support;
 namespace {
 
 const QDate kDay(2024, 3, 6);
-
-struct Line {
-    QString jkpov, text;
-    double celkem;
-};
-
-// One recalculation as the calculation stores it.
-void addRecalc(TestDatabase& db, int ident, const QDate& day, const QString& popis, int pocet, int skupina,
-               const QList<Line>& lines, const QString& oznac = "A") {
-    QStringList values;
-    for (const Line& l : lines)
-        values << "(" + sql::q(l.jkpov) + ", \"Polévka\", " + sql::datetime(day) + ", " + sql::q(l.text) + ", " +
-                      sql::q(popis) + ", 0.1, \"kg\", " + sql::num(l.celkem) + ", " + sql::num(pocet) + ", " +
-                      sql::num(skupina) + ", 0, " + sql::num(ident) + ", " + sql::q(oznac) + ")";
-    db.exec("insert into prackal (JKPOV, TYPJID, DATUM, TEXT, POPIS, MNOZSTVI, MJ, CELKEM, POCET, skupina, indexskup, "
-            "ident, oznac) values " + values.join(','));
-}
 
 QList<int> allRows(norms::NormAccumulation& a) {
     QList<int> rows;

@@ -3,6 +3,7 @@
 #include "support/testdatabase.h"
 #include "support/whenmodal.h"
 #include "../reporting/qstringprint.h"
+#include "recalculations.h"
 
 #include "db/sqltext.h"
 #include "norms/norma.h"
@@ -30,9 +31,7 @@ protected:
         const QList<std::tuple<int, QString, int, double>> recalcs = {
             {1, "2024-03-06", 1, 3.0}, {2, "2024-03-06", 2, 1.0}, {3, "2024-03-07", 1, 2.0}};
         for (const auto& [ident, day, group, total] : recalcs)
-            db->exec("insert into prackal (JKPOV, TYPJID, DATUM, TEXT, POPIS, MNOZSTVI, MJ, CELKEM, POCET, skupina, "
-                     "ident, oznac) values (\"101001\", \"Polévka\", " + sql::q(day) + ", \"Hrách\", \"Hrachová\", 0.1, "
-                     "\"kg\", " + sql::num(total) + ", 10, " + sql::num(group) + ", " + sql::num(ident) + ", \"A\")");
+            addRecalc(*db, ident, QDate::fromString(day, Qt::ISODate), "Hrachová", 10, group, {{"101001", "Hrách", total}});
     }
 };
 

@@ -2,6 +2,7 @@
 // articles' cards; an article is short from the first day its running need exceeds the stock.
 #include "support/testdatabase.h"
 #include "../reporting/qstringprint.h"
+#include "recalculations.h"
 
 #include "db/sqltext.h"
 #include "norms/vyhled.h"
@@ -24,10 +25,7 @@ protected:
         started = std::make_unique<StartedSession>(*db, "KUCHYN");
     }
     void need(const QString& jkpov, const QString& text, const QDate& day, double celkem, const QString& oznac = "A") {
-        db->exec("insert into prackal (JKPOV, TYPJID, DATUM, TEXT, POPIS, MNOZSTVI, MJ, CELKEM, POCET, skupina, ident, "
-                 "oznac) values (" + sql::q(jkpov) + ", \"Polévka\", " + sql::datetime(day) + ", " + sql::q(text) +
-                 ", \"Hrachová\", 0.1, \"kg\", " + sql::num(celkem) + ", 10, 1, " + sql::num(++ident_) + ", " +
-                 sql::q(oznac) + ")");
+        addRecalc(*db, ++ident_, day, "Hrachová", 10, 1, {{jkpov, text, celkem}}, oznac);
     }
     void card(const QString& number, const QString& jkpov, double mnoz) {
         db->exec("insert into sklkarta (cislokarty, jkpov, nazev, jedn, mcena, mnoz) values (" + sql::q(number) + ", " +
