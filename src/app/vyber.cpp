@@ -254,7 +254,8 @@ void TForm4::buildMenu() {
         {"Skladová karta", "Skladovakarta21"}, {"Adresář", "Adres1"}, {"-", ""}, {"Konec", "Konec1"},
         {"#Normy", "Normy1"},
         {"Definice norem jídel", "Zaloit1"}, {"Kalkulace normy podle počtu", "Kalkulacenormy1"},
-        {"Kumulace surovin z norem", "isksurovinznorem1"}, {"Normy do výdejky", "iskpodledata1"}, {"-", "N3"},
+        {"Kumulace surovin z norem", "isksurovinznorem1"}, {"Normy do výdejky", "iskpodledata1"},
+        {"Výhled nedostatku surovin", "Vyhlednedostatkusurovin1"}, {"-", "N3"},
         {"Výmaz přepoč.norem", "Vmazpeponorem1"},
         {"#Tisky", "Tisky1"},
         {"Přijaté a vydané za období - položkově", "Pjmyavdejezaobdob1"},
@@ -447,6 +448,7 @@ void TForm4::applyProfiles() {
             m->menuAction()->setVisible(true);
         }
         action("iskpodledata1")->setVisible(false);
+        action("Vyhlednedostatkusurovin1")->setVisible(false);
         action("Vmazpeponorem1")->setVisible(false);
         action("N3")->setVisible(false);
         for (auto* b : buttons_) b->hide();

@@ -95,7 +95,7 @@ TEST(MainWindow, MenuHasEveryCommandWithItsComponentName) {
     auto& w = f.open();
     const QStringList components = {
         "a1", "b1", "Pjemzbo1", "Vdejzbo1", "Skladovakarta21", "Adres1", "Konec1", "Zaloit1", "Kalkulacenormy1",
-        "isksurovinznorem1", "iskpodledata1", "Vmazpeponorem1", "Pjmyavdejezaobdob1", "Pijatavydanzaobdobdokladov1",
+        "isksurovinznorem1", "iskpodledata1", "Vyhlednedostatkusurovin1", "Vmazpeponorem1", "Pjmyavdejezaobdob1", "Pijatavydanzaobdobdokladov1",
         "Konenstavykdatu1", "Potenstavykdatu1", "Seznamdokladzaobdob1", "Seznamkoeficient1", "Vytvoenjdelnholstku1",
         "Seznamalergen1", "Alergenyknormm1", "Nastaventiskrny1", "Nastavennormy1", "Aktivnpenosjdelnkunainternet1",
         "Jdelnekcelodenn1", "Datovzdroj1", "drbadatovchsoubor1", "Ruennepouitchpoloekcenku1",
@@ -106,7 +106,7 @@ TEST(MainWindow, MenuHasEveryCommandWithItsComponentName) {
               QStringList({"Příjem zboží", "Výdej zboží", "-", "Skladová karta", "Adresář", "-", "Konec"}));
     EXPECT_EQ(visibleItems(w.menu("Normy1")),
               QStringList({"Definice norem jídel", "Kalkulace normy podle počtu", "Kumulace surovin z norem",
-                           "Normy do výdejky", "-", "Výmaz přepoč.norem"}));
+                           "Normy do výdejky", "Výhled nedostatku surovin", "-", "Výmaz přepoč.norem"}));
     EXPECT_TRUE(w.action("Aktivnpenosjdelnkunainternet1")->isCheckable());
     EXPECT_TRUE(w.action("Jdelnekcelodenn1")->isCheckable());
     const QStringList hints = {"Příjmový doklad", "Výdajový doklad", "Aktuelní stav", "Skladová karta", "Jídelní lístek"};

@@ -9,12 +9,18 @@
 #include "cards/skarta.h"
 #include "db/datasetmodel.h"
 #include "norms/kaln.h"
+#include "norms/norma.h"
+#include "norms/normvydf.h"
+#include "norms/vyhled.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
 #include "norms/register.h"
 #include "norms/zalozeni.h"
 #include "ui/datagrid.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -99,4 +105,37 @@ TEST(NormGui, DefinedInZalozeniThenCalculatedForThirtySevenPortions) {
     EXPECT_EQ(db.scalar("select group_concat(concat_ws('|', ident, jkpov, popis, pocet, celkem, skupina, oznac, "
                         "date(datum) = curdate())) from prackal"),
               "1|101001|Hrachová|37|4.6250|1|A|1");
+
+    // The calculation accumulated: every row selected, revised, confirmed and printed.
+    reporting::PreviewCapture capture;
+    whenModal<norms::Tform20>([&](norms::Tform20* f) {
+        EXPECT_EQ(f->Label2->text(), "ZŠ Lipová");
+        f->findChild<QAction*>("vsechnyradky1")->trigger();
+        whenModal<norms::Tnormvyd>([](norms::Tnormvyd* v) {
+            auto& m = v->gridModel();
+            EXPECT_TRUE(m.setData(m.index(0, m.columnOf("ucelkem")), "5", Qt::EditRole));
+            QTest::mouseClick(v->Button2, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->Button3, Qt::LeftButton);
+        QTest::mouseClick(f->Button6, Qt::LeftButton);
+    });
+    w.action("isksurovinznorem1")->trigger();
+    EXPECT_EQ(db.scalar("select concat_ws('|', identv, jkpov, mnozstvi, ucelkem, s1, popis) from prackalv"),
+              "1|101001|4.6250|5.0000|100.0000|Hrachová(37/1)");
+    ASSERT_EQ(capture.documents.size(), 1u);
+
+    // No card holds the article: short from today on.
+    whenModal<norms::Tfvyhled>([&](norms::Tfvyhled* f) {
+        EXPECT_EQ(f->windowTitle(), "Výhled nedostatku surovin");
+        EXPECT_EQ(f->DateEdit1->date(), QDate::currentDate());
+        EXPECT_EQ(f->DateEdit2->date(), QDate::currentDate().addDays(6));
+        QTest::mouseClick(f->Button1, Qt::LeftButton);
+        QTest::mouseClick(f->Button2, Qt::LeftButton);
+    });
+    w.action("Vyhlednedostatkusurovin1")->trigger();
+    ASSERT_EQ(capture.documents.size(), 2u);
+    capture.last().completeLayout();
+    EXPECT_EQ(capture.last().lines("detail"),
+              QStringList({"101001 | Hrách žlutý | kg | 0,0000 | " + QDate::currentDate().toString("d.M.yyyy") +
+                           " | 4,6250 | 4,6250"}));
 }

@@ -1,0 +1,225 @@
+#include "norms/accumulation.h"
+
+#include "app/session.h"
+#include "core/numformat.h"
+#include "core/rounding.h"
+#include "db/namedlock.h"
+#include "db/sqltext.h"
+#include "norms/normatisk.h"
+#include "norms/tisknom.h"
+#include "reporting/datasource.h"
+
+#include <array>
+
+namespace norms {
+
+namespace {
+const QString kCaption = QStringLiteral("Talírka");
+constexpr int kGroups = 11;   // s0 ... s10
+
+QString identList(const db::Dataset& list, const QList<int>& rows) {
+    QStringList ids;
+    for (int r : rows) ids << sql::num(list.valueAt(r, "ident").toLongLong());
+    return ids.join(',');
+}
+
+QString shareColumns(const QString& each, const QString& separator) {
+    QStringList out;
+    for (int g = 0; g < kGroups; ++g) out << QString(each).replace("{g}", QString::number(g));
+    return out.join(separator);
+}
+} // namespace
+
+NormAccumulation::NormAccumulation(app::Session& s)
+    : s_(s), list_(s.conn()), revision_(s.conn(), "select * from _normvydz order by jkpov, datum") {
+    revision_.setTable("_normvydz", "id");
+}
+
+void NormAccumulation::reloadList() {
+    list_.setStatement("select datum, typjid, popis, pocet, skupina, ident from prackal where oznac = " +
+                       sql::q(s_.aktOznac) +
+                       "\ngroup by datum, typjid, popis, pocet, skupina, ident order by\ndatum, ident");
+    if (list_.isOpen())
+        list_.refresh();
+    else
+        list_.open();
+}
+
+QList<int> NormAccumulation::rowsOfDate(int row) const {
+    QList<int> out;
+    if (row < 0 || row >= list_.rowCount()) return out;
+    const QDate day = list_.valueAt(row, "datum").toDate();
+    for (int r = 0; r < list_.rowCount(); ++r)
+        if (list_.valueAt(r, "datum").toDate() == day) out << r;
+    return out;
+}
+
+QDate NormAccumulation::lastListDate() const {
+    return list_.isEmpty() ? QDate() : list_.valueAt(list_.rowCount() - 1, "datum").toDate();
+}
+
+QString NormAccumulation::description(const QList<int>& selected) const {
+    QList<int> rows = selected;
+    std::sort(rows.begin(), rows.end());
+    QString d;
+    for (int r : rows)
+        d += list_.valueAt(r, "popis").toString() + "(" + list_.valueAt(r, "pocet").toString() + "/" +
+             list_.valueAt(r, "skupina").toString() + "), ";
+    d = d.trimmed();
+    if (d.endsWith(',')) d.chop(1);
+    return d;
+}
+
+bool NormAccumulation::selectRecalculations(const QList<int>& selected) {
+    if (selected.isEmpty()) {
+        s_.prompter().tell(kCaption, "Pozor - žádné vybrané normy!", ui::Icon::Warning);
+        return false;
+    }
+    auto& c = s_.conn();
+    c.exec("drop temporary table if exists vybernor");
+    c.exec("drop table if exists vybernor");
+    // The share columns hold a group's whole total until it becomes a percentage: wide enough for
+    // any total prackal can hold.
+    c.exec("create temporary table vybernor select *, " +
+           shareColumns("cast(0 as decimal(20,4)) as s{g}", ",\n") + ",\ncast(0 as decimal(20,4)) as sc\nfrom prackal" +
+           " where ident in (" + identList(list_, selected) + ")");
+    return true;
+}
+
+bool NormAccumulation::accumulate(const QList<int>& selected) {
+    remembered_ = list_.recNo();
+    if (!selectRecalculations(selected)) return false;
+    auto& c = s_.conn();
+    c.exec("ALTER TABLE vybernor MODIFY COLUMN id Int NOT NULL AUTO_INCREMENT PRIMARY KEY;");
+    // Each row's total goes to the column of its group; a group outside 0-10 is left out.
+    c.exec("update vybernor set " + shareColumns("s{g} = if(skupina = {g}, celkem, 0)", ", ") + ", sc = 0");
+    description_ = description(selected);
+
+    c.exec("drop temporary table if exists _normvydz");
+    c.exec("drop table if exists _normvydz");
+    c.exec("create temporary table _normvydz like normvyd");
+    c.exec("alter table _normvydz " + shareColumns("modify s{g} decimal(20,4) NOT NULL DEFAULT 0", ", ") +
+           ", modify sc decimal(20,4) NOT NULL DEFAULT 0, modify popis text");
+    c.exec("insert into _normvydz select 0, jkpov, datum, text, mj, sum(celkem) as mnozstvi,\n"
+           "0 as identv, sum(celkem) as ucelkem,\n" +
+           shareColumns("sum(s{g}) as s{g}", ",\n") + ",\nsum(sc) as sc,\n" + sql::q(description_) +
+           " as popis, \"\" as popis2, \"\" as popis3, " + sql::q(s_.aktOznac) +
+           " as oznac\nfrom vybernor\ngroup by jkpov, text, mj, datum order by jkpov");
+    computeShares();
+    if (revision_.isOpen())
+        revision_.refresh();
+    else
+        revision_.open();
+    revision_.first();
+    return true;
+}
+
+void NormAccumulation::computeShares() {
+    auto& c = s_.conn();
+    const auto rows = c.query("select id, " + shareColumns("s{g}", ", ") + " from _normvydz");
+    QStringList values;
+    auto flush = [&] {
+        if (values.isEmpty()) return;
+        c.exec("insert into _normvydz (id, " + shareColumns("s{g}", ", ") + ", sc) values " + values.join(',') +
+               " on duplicate key update " + shareColumns("s{g} = values(s{g})", ", ") + ", sc = values(sc)");
+        values.clear();
+    };
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        std::array<double, kGroups> s{};
+        double sc = 0;
+        for (int g = 0; g < kGroups; ++g) {
+            s[g] = rows.at(r, g + 1).toDouble();
+            sc += s[g];
+        }
+        sc = core::round4(sc);
+        double sum = 0;
+        for (auto& v : s) {
+            v = sc == 0 ? 0 : core::round4(v / sc * 100);
+            sum += v;
+        }
+        // What rounding left over goes to the first group with a share.
+        const double rest = core::round4(100 - sum);
+        if (rest != 0)
+            for (auto& v : s)
+                if (v != 0) {
+                    v = core::round4(v + rest);
+                    break;
+                }
+        QStringList row{sql::num(rows.at(r, 0).toLongLong())};
+        for (double v : s) row << sql::num(v, 4);
+        row << sql::num(sc, 4);
+        values << "(" + row.join(',') + ")";
+        if (values.size() == 500) flush();
+    }
+    flush();
+}
+
+bool NormAccumulation::revise(int row, const QString& text) {
+    const auto v = core::parseNumber(text);
+    if (!v || *v < 0 || row < 0 || row >= revision_.rowCount()) {
+        s_.prompter().tell(kCaption, "Chyba ve vyplněném množství! ", ui::Icon::Warning);
+        return false;
+    }
+    revision_.store(row, "ucelkem", core::round4(*v));
+    return true;
+}
+
+std::shared_ptr<const reporting::DataSource> NormAccumulation::printRows() {
+    return std::make_shared<reporting::ResultSetSource>(
+        s_.conn().query("select jkpov, datum, text, mj, ucelkem as mnozstvi,\nidentv\nfrom _normvydz\norder by jkpov"));
+}
+
+int NormAccumulation::confirm(QWidget* parent) {
+    auto& c = s_.conn();
+    c.exec("drop temporary table if exists _normvyd");
+    c.exec("drop table if exists _normvyd");
+    int identv = 0;
+    {
+        // Two workstations confirming at once must not share a number.
+        db::NamedLock lock(c, "prackalv", 30);
+        if (!lock.acquired()) {
+            s_.prompter().tell(kCaption, "Kumulaci nelze uložit: jiná stanice právě ukládá. Zkuste to znovu.",
+                               ui::Icon::Warning);
+            return 0;
+        }
+        db::Transaction t(c);
+        identv = int(c.query("select max(identv) as mi from prackalv").value(0, "mi").toLongLong()) + 1;
+        c.exec("update _normvydz set identv = " + sql::num(identv));
+        c.exec("create temporary table _normvyd select * from _normvydz");
+        // The stored description is cut to its column; the print shows it whole.
+        c.exec("update _normvyd set id = 0, popis = left(popis, 254)");
+        c.exec("insert into prackalv select * from _normvyd");
+        t.commit();
+    }
+    Tnormtisk::show(s_, printRows(), {lastListDate(), identv, s_.aktNazev, description_}, parent);
+    if (afterConfirm) afterConfirm(s_, identv, parent);
+    reloadList();
+    if (remembered_ >= 0 && remembered_ < list_.rowCount()) list_.setRecNo(remembered_);
+    return identv;
+}
+
+bool NormAccumulation::printRecalculations(const QList<int>& selected, QWidget* parent) {
+    if (!selectRecalculations(selected)) return false;
+    Ttisknoutnorma::show(s_, std::make_shared<reporting::ResultSetSource>(
+                                 s_.conn().query("select * from vybernor order by ident")),
+                         parent);
+    return true;
+}
+
+bool NormAccumulation::deleteRecalculations(const QList<int>& selected, int current) {
+    QList<int> rows = selected;
+    QString question;
+    if (rows.size() < 2) {
+        if (current < 0 || current >= list_.rowCount()) return false;
+        rows = {current};
+        question = "Opravdu smazat uloženou normu:  \r" + list_.valueAt(current, "popis").toString() + "?";
+    } else {
+        question = "Norem označených ke smazání: " + QString::number(rows.size()) + "!\rOpravdu?";
+    }
+    if (s_.prompter().choose(kCaption, question, ui::Icon::Question, {"smazat", "storno"}) != "smazat") return false;
+    s_.conn().exec("delete from prackal where ident in (" + identList(list_, rows) + ")");
+    reloadList();
+    return true;
+}
+
+} // namespace norms

@@ -1,0 +1,66 @@
+#include "norms/normvydf.h"
+
+#include "app/session.h"
+#include "norms/accumulation.h"
+#include "ui/datagrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace norms {
+
+Tnormvyd::Tnormvyd(app::Session& s, NormAccumulation& acc, QWidget* parent)
+    : QDialog(parent), s_(s), model_(acc.revision()) {
+    setObjectName("Tnormvyd");
+    setWindowTitle("Kumulace norem");
+    resize(680, 480);
+    Label1 = new QLabel("Kumulované zboží z norem", this);
+    Label1->setObjectName("Label1");
+    Label2 = new QLabel(s_.aktNazev, this);
+    Label2->setObjectName("Label2");
+    QFont f = Label2->font();
+    f.setBold(true);
+    Label2->setFont(f);
+
+    model_.setColumns({{"jkpov", "JKPOV", {}, false, 0, {}},
+                       {"text", "text", {}, false, 0, {}},
+                       {"mj", "mj", {}, false, 0, {}},
+                       {"mnozstvi", "mnozstvi", "### ##0.0000", false, 0, {}},
+                       {"ucelkem", "revize", "### ##0.0000", true, 0, {}, true}});
+    model_.conversionError = [this](const db::ConversionError&) {
+        s_.prompter().tell("Talírka", "Chyba ve vyplněném množství! ", ui::Icon::Warning);
+    };
+    DBGrid1 = new ui::DataGrid(this);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    DBGrid1->setDatasetModel(&model_);
+    DBGrid1->setStretchColumn("text");
+
+    Button1 = new QPushButton("Zpět", this);
+    Button1->setObjectName("Button1");
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton("potvrdit", this);
+    Button2->setObjectName("Button2");
+    Button2->setAutoDefault(false);
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addStretch();
+    top->addWidget(Label2);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(Button2);
+    commands->addStretch();
+    commands->addWidget(Button1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(commands);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+    model_.reload();
+    DBGrid1->syncToDataset();
+}
+
+} // namespace norms
