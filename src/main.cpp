@@ -3,6 +3,7 @@
 #include "cards/register.h"
 #include "cards/skltisk.h"
 #include "norms/register.h"
+#include "service/register.h"
 #include "stock/register.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     cards::registerCommands(commands);
     stock::registerCommands(commands);
     norms::registerCommands(commands);
+    service::registerCommands(commands);
     cards::installCardPrints();
     return app::runProgram(argc, argv, commands);
 }

@@ -1,6 +1,5 @@
 #include "support/testdatabase.h"
 
-#include "app/maintenance.h"
 #include "app/vyber.h"
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
@@ -460,7 +459,7 @@ TEST(MainWindow, CrashMarkerIsCheckedAboutOneSecondAfterTheFirstShowAndOnlyOnce)
         m.write("Byla chyba!\n");
     }
     int maintenance = 0;
-    app::setDataMaintenance([&](app::Session&) { ++maintenance; });
+    f.commands.add(app::kDataMaintenance, [&](app::Session&, QWidget*) { ++maintenance; });
     f.db.exec("update ident set ico = '70998877', obedar_databaze = 'obedar'");
     const QString crashText = "Program skončilou chybou, bude provedena kontrola dat!";
     {
@@ -484,7 +483,6 @@ TEST(MainWindow, CrashMarkerIsCheckedAboutOneSecondAfterTheFirstShowAndOnlyOnce)
     EXPECT_TRUE(f.prompter.texts().isEmpty());
     EXPECT_EQ(maintenance, 1);
     again.runCommand("Opravduukonit1");
-    app::setDataMaintenance({});
 }
 
 TEST(MainWindow, ReusableDialogsHaveTheirRestingCaptionsAndButtons) {
