@@ -5,6 +5,10 @@
 #include "service/mainwindowdisplay.h"
 #include "service/maintenance.h"
 #include "service/service.h"
+#include "service/updatecheck.h"
+#include "ui/pracuji.h"
+
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -22,6 +26,22 @@ app::CommandRegistry::Command maintenanceCommand(std::function<void(DataMaintena
     };
 }
 
+// The service's part of "Kontrola nové verze" and of the start-up check: the working window while
+// the server is asked, then the outcome (the automatic check says nothing when nothing is new).
+void updateCheck(app::Session& s, QWidget* mainWindow, bool automatic) {
+    UpdateCheck check(s.env.programDir, QCoreApplication::applicationFilePath());
+    QChar result;
+    {
+        ui::WorkingWindow working("Talírka - kontrola nové verze", mainWindow);
+        result = check.prenosVerze(FtpSettings::read(s.settings));
+    }
+    MainDialogPrompter prompter(mainWindow, s.prompter());
+    if (result == 'A')
+        prompter.tell("Talírka", UpdateCheck::downloadedText(check.installerPath()), ui::Icon::Information);
+    else if (!automatic)
+        prompter.tell("Talírka", UpdateCheck::kNothingNewer, ui::Icon::Information);
+}
+
 } // namespace
 
 void registerCommands(app::CommandRegistry& r) {
@@ -33,6 +53,8 @@ void registerCommands(app::CommandRegistry& r) {
     r.add("Ruenprzdnchpoloekcenku1", maintenanceCommand([](DataMaintenance& m) { m.deleteEmptyCards(); }));
     r.add("Ruennulovchsklkaretstarchdvoulet1", maintenanceCommand([](DataMaintenance& m) { m.deleteOldZeroCards(); }));
     r.add("Ruennepouitchpoloekcenku1", maintenanceCommand([](DataMaintenance& m) { m.deleteUnusedArticles(); }));
+    r.add(app::kUpdateCheckAutomatic, [](app::Session& s, QWidget* w) { updateCheck(s, w, true); });
+    r.add(app::kUpdateCheckManual, [](app::Session& s, QWidget* w) { updateCheck(s, w, false); });
     r.add("Vmazpeponorem1", maintenanceCommand([](DataMaintenance& m) { m.deleteRecalculatedNorms(); }));
 }
 
