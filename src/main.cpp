@@ -4,9 +4,12 @@
 #include "cards/skltisk.h"
 #include "norms/register.h"
 #include "service/register.h"
+#include "service/unattended.h"
 #include "stock/register.h"
 
 int main(int argc, char** argv) {
+    // A backup or a data check from a timer: no window, no display, no single-instance check.
+    if (const auto status = service::runUnattended(argc, argv)) return *status;
     app::CommandRegistry commands;
     // Each subsystem registers the windows its menu commands open.
     cards::registerCommands(commands);
