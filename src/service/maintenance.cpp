@@ -125,21 +125,24 @@ QStringList DataMaintenance::udrzba(bool* ran) {
     d_.setKonkaret(2);
     d_.setStav(Movements);
 
-    // The movements read under locks: a document saved meanwhile waits until the commit.
-    c.exec("drop temporary table if exists udrzba_stav");
-    c.exec("create temporary table udrzba_stav (cislpoloz varchar(10) not null, stav decimal(24,4) not null, "
-           "primary key (cislpoloz)) default charset=utf8 collate=utf8_unicode_ci");
-    c.exec("insert into udrzba_stav (cislpoloz, stav) select cislpoloz, " + kBalance +
-           " from vse group by cislpoloz lock in share mode");
-    if (afterSums) afterSums();
+    // The sums are those of every committed document: no document is saved while the maintenance
+    // holds "doklad", and a save waiting for it adds its movements to the corrected balances.
     const auto cards = c.query(
-        "select k.id, k.cislokarty, k.nazev, k.mnoz, ifnull(s.stav, 0) as vypocteno from sklkarta k "
-        "left join udrzba_stav s on s.cislpoloz = k.cislokarty "
+        "select k.id, k.cislokarty, k.nazev, k.mnoz, ifnull(s.stav, 0) as vypocteno from sklkarta k left join "
+        "(select cislpoloz, " + kBalance + " as stav from vse group by cislpoloz) s on s.cislpoloz = k.cislokarty "
         "where k.mnoz <> ifnull(s.stav, 0) or (ifnull(s.stav, 0) <> 0 and abs(ifnull(s.stav, 0)) < 0.0004) "
-        "order by k.id for update");
+        "order by k.id");
+    if (afterSums) afterSums();
     d_.showKonkaret(cards.rowCount() + 1, QString());
-    c.exec("update sklkarta k left join udrzba_stav s on s.cislpoloz = k.cislokarty set k.mnoz = ifnull(s.stav, 0) "
-           "where k.mnoz <> ifnull(s.stav, 0)");
+    QStringList balances, changed;
+    for (int i = 0; i < cards.rowCount(); ++i) {
+        if (cards.number(i, "mnoz") == cards.number(i, "vypocteno")) continue;
+        balances << "when " + cards.text(i, "id") + " then " + sql::num(cards.number(i, "vypocteno"), 4);
+        changed << cards.text(i, "id");
+    }
+    if (!changed.isEmpty())
+        c.exec("update sklkarta set mnoz = case id " + balances.join(' ') + " end where id in (" + changed.join(',') +
+               ")");
     d_.setStav(Balances);
 
     // A residue goes onto the card's largest issue line (the first of equal ones); a card without
@@ -184,7 +187,6 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         c.exec("update sklkarta set mnoz = 0 where id in (" + zeroed.join(',') + ")");
     }
     d_.setStav(Residues);
-    c.exec("drop temporary table if exists udrzba_stav");
     tr.commit();
     if (ran) *ran = true;
 

@@ -141,7 +141,7 @@ class BackupPasswords : public BackupTest, public ::testing::WithParamInterface<
 
 TEST_P(BackupPasswords, AnyPasswordWorksAndNeverStandsOnTheCommandLine) {
     const QString password = QString::fromUtf8(GetParam());
-    const QString user = "zaloha_heslo";
+    const QString user = "z" + db->name();   // one per test: the cases run side by side
     for (const char* host : {"localhost", "127.0.0.1"}) {
         db->exec(QString("drop user if exists '%1'@'%2'").arg(user, host));
         db->exec(QString("create user '%1'@'%2' identified by %3").arg(user, host, sql::q(password)));

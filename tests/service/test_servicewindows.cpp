@@ -3,6 +3,7 @@
 #include "service/register.h"
 #include "service/service.h"
 #include "stock/stockfixture.h"
+#include "support/mainwindowfixture.h"
 #include "support/whenmodal.h"
 #include "ui/messagedialog.h"
 
@@ -29,27 +30,8 @@ public slots:
     void open(const QUrl& url) { opened << url.toLocalFile(); }
 };
 
-struct ServiceWindow {
-    TestDatabase db;
-    TestWorkstation ws;
-    ui::ScriptedPrompter prompter;
-    app::CommandRegistry commands;
-    std::unique_ptr<app::TForm4> w;
-
+struct ServiceWindow : MainWindowFixture {
     ServiceWindow() { service::registerCommands(commands); }
-    app::TForm4& open() {
-        app::TForm4Options o;
-        o.prompter = &prompter;
-        o.connection = db.params();
-        o.splash = false;
-        w = std::make_unique<app::TForm4>(ws.env(), commands, o);
-        return *w;
-    }
-    void show() {
-        w->show();
-        for (int i = 0; i < 500 && !w->formShown(); ++i) QTest::qWait(10);
-        ASSERT_TRUE(w->formShown());
-    }
     void quit() { w->runCommand("Opravduukonit1"); }
     bool restingDialog() const {
         const auto* d = w->suiMessageDialog1();
