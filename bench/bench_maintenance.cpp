@@ -142,6 +142,11 @@ int main(int argc, char** argv) {
                  .arg(perCardMs, 0, 'f', 0)
                  .arg(setBasedMs, 0, 'f', 0));
 
+        // The one read of the movements both ways pay, along the card index and over the whole table.
+        for (const char* hint : {"", " ignore index (cislpoloz)"})
+            note(QString("  the sums%1: %2 ms").arg(hint).arg(timed([&] {
+                     b.admin().query("select cislpoloz, " + kBalance + " as stav from vse" + hint + " group by cislpoloz");
+                 }), 0, 'f', 0));
         Floor floor(b.params());
         service::MaintenanceDisplay none;
         service::DataMaintenance again(st.s(), st.prompter, none);

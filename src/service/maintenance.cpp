@@ -129,7 +129,7 @@ QStringList DataMaintenance::udrzba(bool* ran) {
     // holds "doklad", and a save waiting for it adds its movements to the corrected balances.
     const auto cards = c.query(
         "select k.id, k.cislokarty, k.nazev, k.mnoz, ifnull(s.stav, 0) as vypocteno from sklkarta k left join "
-        "(select cislpoloz, " + kBalance + " as stav from vse group by cislpoloz) s on s.cislpoloz = k.cislokarty "
+        "(select cislpoloz, " + kBalance + " as stav from vse ignore index (cislpoloz) group by cislpoloz) s on s.cislpoloz = k.cislokarty "
         "where k.mnoz <> ifnull(s.stav, 0) or (ifnull(s.stav, 0) <> 0 and abs(ifnull(s.stav, 0)) < 0.0004) "
         "order by k.id");
     if (afterSums) afterSums();
