@@ -5,9 +5,13 @@
 #include "menu/register.h"
 #include "norms/register.h"
 #include "reports/register.h"
+#include "service/register.h"
+#include "service/unattended.h"
 #include "stock/register.h"
 
 int main(int argc, char** argv) {
+    // A backup or a data check from a timer: no window, no display, no single-instance check.
+    if (const auto status = service::runUnattended(argc, argv)) return *status;
     app::CommandRegistry commands;
     // Each subsystem registers the windows its menu commands open.
     cards::registerCommands(commands);
@@ -15,6 +19,7 @@ int main(int argc, char** argv) {
     norms::registerCommands(commands);
     reports::registerCommands(commands);
     menu::registerCommands(commands);
+    service::registerCommands(commands);
     cards::installCardPrints();
     return app::runProgram(argc, argv, commands);
 }

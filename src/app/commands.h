@@ -13,6 +13,11 @@ class Session;
 // The two menu editors behind "Vytvoření jídelního lístku" ("Jídelníček celodenní" chooses).
 inline const QString kWeeklyMenuEditor = QStringLiteral("Tjidelnicek");
 inline const QString kFullDayMenuEditor = QStringLiteral("Tjidelnicek2");
+// "Údržba datových souborů", also run after a crash.
+inline const QString kDataMaintenance = QStringLiteral("drbadatovchsoubor1");
+// The check for a newer program: silent at start, with its message from the menu.
+inline const QString kUpdateCheckAutomatic = QStringLiteral("prenosVerze.automatic");
+inline const QString kUpdateCheckManual = QStringLiteral("prenosVerze.manual");
 
 // The main window's menu commands by the component name of their menu item ("Pjemzbo1",
 // "Skladovakarta21"). The subsystems sit above the main window's folder, so they register their

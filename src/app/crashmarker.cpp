@@ -1,6 +1,6 @@
 #include "app/crashmarker.h"
 
-#include "app/maintenance.h"
+#include "app/commands.h"
 #include "app/mealsource.h"
 #include "app/session.h"
 
@@ -9,26 +9,17 @@
 
 namespace app {
 
-namespace {
-std::function<void(Session&, bool)>& updateCheck() {
-    static std::function<void(Session&, bool)> c;
-    return c;
-}
-} // namespace
-
-void setUpdateCheck(std::function<void(Session&, bool)> check) { updateCheck() = std::move(check); }
-
 QString crashMarkerPath(const Session& s) { return s.env.programDir + "/screen/chyba.txt"; }
 
-bool checkCrashMarker(Session& s) {
+bool checkCrashMarker(Session& s, const CommandRegistry& commands, QWidget* mainWindow) {
     const QString marker = crashMarkerPath(s);
     if (!QFile::exists(marker)) return false;
     // Without a data check in the program the marker waits for a program that has one: the user
     // is not promised a check that would not run.
-    if (!hasDataMaintenance()) return false;
+    if (!commands.has(kDataMaintenance)) return false;
     QFile::remove(marker);
     s.prompter().tell("Talírka SQL", "Program skončilou chybou, bude provedena kontrola dat!", ui::Icon::Warning);
-    runDataMaintenance(s);
+    commands.run(kDataMaintenance, s, mainWindow);
     return true;
 }
 
@@ -38,11 +29,11 @@ void readIdent(Session& s) {
     s.zdrojPoctu = mealCountSource(s, QDate::currentDate());
 }
 
-void Aktualizaceprogr(Session& s, bool automatic) {
-    checkCrashMarker(s);
+void Aktualizaceprogr(Session& s, const CommandRegistry& commands, QWidget* mainWindow, bool automatic) {
+    checkCrashMarker(s, commands, mainWindow);
 
     // The check for a newer version of the program (working window, transfer, installer).
-    if (updateCheck()) updateCheck()(s, automatic);
+    commands.run(automatic ? kUpdateCheckAutomatic : kUpdateCheckManual, s, mainWindow);
 
     readIdent(s);
 }

@@ -3,7 +3,6 @@
 #include "app/datamodul.h"
 #include "app/crashmarker.h"
 #include "app/globalhotkey.h"
-#include "app/maintenance.h"
 #include "app/osetrenichyb.h"
 #include "reporting/printing.h"
 #include "ui/inputbox.h"
@@ -193,7 +192,7 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         throw;
     }
     applyCanteens();
-    onStartupTimer = [](Session& s) { Aktualizaceprogr(s, true); };
+    onStartupTimer = [this](Session& s) { Aktualizaceprogr(s, commands_, this, true); };
 
     startTimer_ = new QTimer(this);
     startTimer_->setObjectName("Timer1");
@@ -529,8 +528,7 @@ void TForm4::runCommand(const QString& component) {
         s.prompter().tell("O programu", "TalírkaSQL\nverze " + versionText() + "\n\nTalírka – sklad a jídelníček");
         return;
     }
-    if (component == "Zkontrolovatnovouverzinainternetu1") return Aktualizaceprogr(s, false);
-    if (component == "drbadatovchsoubor1") return runDataMaintenance(s);
+    if (component == "Zkontrolovatnovouverzinainternetu1") return Aktualizaceprogr(s, commands_, this, false);
     if (component == "Nastaventiskrny1") return reporting::printerSetup(s.prompter(), this);
     if (component == "Aktivnpenosjdelnkunainternet1") {
         QAction* a = action(component);

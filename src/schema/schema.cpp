@@ -10,11 +10,20 @@ namespace schema {
 QStringList ensureIndexes(db::Connection& c) {
     QStringList created;
     if (c.query("SHOW KEYS FROM sklkarta WHERE Key_name=\"jkpovs\"").isEmpty()) {
-        c.exec("CREATE INDEX jkpovs ON sklkarta (jkpov);");
-        c.exec("CREATE INDEX cislokarty ON sklkarta (cislokarty);");
-        c.exec("CREATE INDEX jkpovc ON cenik (jkpov);");
-        c.exec("CREATE INDEX cislpoloz ON vse (cislpoloz);");
-        created << "jkpovs" << "cislokarty" << "jkpovc" << "cislpoloz";
+        // A database may hold some of them already (one dropped by hand): only the missing ones.
+        const struct {
+            const char *name, *table, *column;
+        } indexes[] = {{"jkpovs", "sklkarta", "jkpov"},
+                       {"cislokarty", "sklkarta", "cislokarty"},
+                       {"jkpovc", "cenik", "jkpov"},
+                       {"cislpoloz", "vse", "cislpoloz"}};
+        for (const auto& i : indexes) {
+            if (QString(i.name) != "jkpovs" &&
+                !c.query(QString("SHOW KEYS FROM %1 WHERE Key_name=\"%2\"").arg(i.table, i.name)).isEmpty())
+                continue;
+            c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.column));
+            created << i.name;
+        }
     }
     // Databases indexed before the numbering read its number backwards lack this one.
     if (c.query("SHOW KEYS FROM vse WHERE Key_name=\"typcislodatum\"").isEmpty()) {

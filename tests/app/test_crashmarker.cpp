@@ -1,5 +1,5 @@
+#include "app/commands.h"
 #include "app/crashmarker.h"
-#include "app/maintenance.h"
 #include "app/mealsource.h"
 #include "app/osetrenichyb.h"
 #include "support/testdatabase.h"
@@ -18,17 +18,13 @@ class CrashMarker : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        app::setDataMaintenance([this](app::Session&) {
+        commands.add(app::kDataMaintenance, [this](app::Session&, QWidget*) {
             ++maintenanceRuns;
             markerDuringMaintenance = QFile::exists(app::crashMarkerPath(session()));
             if (maintenanceFails) throw db::Error(1205, "Lock wait timeout exceeded; try restarting transaction");
         });
     }
-    void TearDown() override {
-        app::setDataMaintenance({});
-        app::setUpdateCheck({});
-        DbTest::TearDown();
-    }
+    void check(bool automatic = true) { app::Aktualizaceprogr(session(), commands, nullptr, automatic); }
     // What the handler leaves after an unexpected error in this program folder.
     void crash() {
         app::ErrorHandler h(session());
@@ -39,6 +35,7 @@ protected:
         session().conn().open(db->params());
     }
 
+    app::CommandRegistry commands;
     int maintenanceRuns = 0;
     bool markerDuringMaintenance = true;
     bool maintenanceFails = false;
@@ -48,7 +45,7 @@ TEST_F(CrashMarker, NextStartChecksTheDataOnceAndTheStartAfterShowsNothing) {
     crash();
     ASSERT_TRUE(QFile::exists(app::crashMarkerPath(session())));
 
-    app::Aktualizaceprogr(session());
+    check();
     EXPECT_EQ(prompter().texts(), QStringList({kCrashMessage}));
     EXPECT_EQ(prompter().records()[0].message.caption, "Talírka SQL");
     EXPECT_EQ(maintenanceRuns, 1);
@@ -56,21 +53,21 @@ TEST_F(CrashMarker, NextStartChecksTheDataOnceAndTheStartAfterShowsNothing) {
     EXPECT_FALSE(QFile::exists(app::crashMarkerPath(session())));
 
     prompter().clear();
-    app::Aktualizaceprogr(session(), false);
+    check(false);
     EXPECT_TRUE(prompter().texts().isEmpty());
     EXPECT_EQ(maintenanceRuns, 1);
 }
 
 TEST_F(CrashMarker, WithoutADataCheckInTheProgramTheMarkerWaitsAndNothingIsPromised) {
     crash();
-    app::setDataMaintenance({});
-    app::Aktualizaceprogr(session());
+    commands = app::CommandRegistry();
+    check();
     EXPECT_TRUE(prompter().texts().isEmpty());
     EXPECT_TRUE(QFile::exists(app::crashMarkerPath(session())));
 
     // The program that has the check runs it.
-    app::setDataMaintenance([this](app::Session&) { ++maintenanceRuns; });
-    app::Aktualizaceprogr(session());
+    commands.add(app::kDataMaintenance, [this](app::Session&, QWidget*) { ++maintenanceRuns; });
+    check();
     EXPECT_EQ(prompter().texts(), QStringList({kCrashMessage}));
     EXPECT_EQ(maintenanceRuns, 1);
     EXPECT_FALSE(QFile::exists(app::crashMarkerPath(session())));
@@ -83,7 +80,7 @@ TEST_F(CrashMarker, FailureDuringTheMaintenanceLeavesAFreshMarker) {
     h.setExitAction([](int) {});
     h.setScreenGrab([] { return QImage(); });
     try {
-        app::Aktualizaceprogr(session());
+        check();
         ADD_FAILURE() << "the maintenance error did not come through";
     } catch (...) {
         h.OsetreniChyb(nullptr, std::current_exception());
@@ -96,16 +93,18 @@ TEST_F(CrashMarker, FailureDuringTheMaintenanceLeavesAFreshMarker) {
 
 TEST_F(CrashMarker, UpdateCheckRunsBetweenTheMarkerAndTheIdentity) {
     QStringList order;
-    app::setDataMaintenance([&](app::Session&) { order << "maintenance"; });
-    app::setUpdateCheck([&](app::Session& s, bool automatic) {
-        order << (automatic ? "automatic check" : "manual check");
-        s.conn().exec("update ident set ico = \"44556677\"");
-    });
+    commands.add(app::kDataMaintenance, [&](app::Session&, QWidget*) { order << "maintenance"; });
+    for (const bool automatic : {true, false})
+        commands.add(automatic ? app::kUpdateCheckAutomatic : app::kUpdateCheckManual,
+                     [&order, automatic](app::Session& s, QWidget*) {
+                         order << (automatic ? "automatic check" : "manual check");
+                         s.conn().exec("update ident set ico = \"44556677\"");
+                     });
     crash();
-    app::Aktualizaceprogr(session(), true);
+    check(true);
     EXPECT_EQ(order, QStringList({"maintenance", "automatic check"}));
     EXPECT_EQ(session().icoOrg, "44556677") << "ident is read after the update check";
-    app::Aktualizaceprogr(session(), false);
+    check(false);
     EXPECT_EQ(order, QStringList({"maintenance", "automatic check", "manual check"}));
 }
 

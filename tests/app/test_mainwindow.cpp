@@ -1,6 +1,6 @@
+#include "support/mainwindowfixture.h"
 #include "support/testdatabase.h"
 
-#include "app/maintenance.h"
 #include "app/vyber.h"
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
@@ -27,35 +27,6 @@
 using namespace testing_support;
 
 namespace {
-
-struct MainWindowFixture {
-    TestDatabase db;
-    TestWorkstation ws;
-    ui::ScriptedPrompter prompter;
-    app::CommandRegistry commands;
-    std::unique_ptr<app::TForm4> w;
-
-    void settings(const QString& text) {
-        core::IniFile ini(ws.env().settingsPath);
-        ini.loadFromText(text);
-        ini.save();
-    }
-    app::TForm4& open(int splashMs = 0) {
-        app::TForm4Options o;
-        o.prompter = &prompter;
-        o.connection = db.params();
-        o.splash = splashMs > 0;
-        o.splashMinimumMs = splashMs;
-        w = std::make_unique<app::TForm4>(ws.env(), commands, o);
-        return *w;
-    }
-    // Shown as the program shows it: the first show runs the opening once, from the event loop.
-    void show() {
-        w->show();
-        for (int i = 0; i < 500 && !w->formShown(); ++i) QTest::qWait(10);
-        ASSERT_TRUE(w->formShown());
-    }
-};
 
 // The splash picture while it is on the screen.
 QWidget* visibleSplash() {
@@ -461,7 +432,7 @@ TEST(MainWindow, CrashMarkerIsCheckedAboutOneSecondAfterTheFirstShowAndOnlyOnce)
         m.write("Byla chyba!\n");
     }
     int maintenance = 0;
-    app::setDataMaintenance([&](app::Session&) { ++maintenance; });
+    f.commands.add(app::kDataMaintenance, [&](app::Session&, QWidget*) { ++maintenance; });
     f.db.exec("update ident set ico = '70998877', obedar_databaze = 'obedar'");
     const QString crashText = "Program skončilou chybou, bude provedena kontrola dat!";
     {
@@ -485,7 +456,6 @@ TEST(MainWindow, CrashMarkerIsCheckedAboutOneSecondAfterTheFirstShowAndOnlyOnce)
     EXPECT_TRUE(f.prompter.texts().isEmpty());
     EXPECT_EQ(maintenance, 1);
     again.runCommand("Opravduukonit1");
-    app::setDataMaintenance({});
 }
 
 TEST(MainWindow, ReusableDialogsHaveTheirRestingCaptionsAndButtons) {

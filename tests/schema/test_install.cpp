@@ -208,6 +208,7 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
                               "typcislodatum on vse"},
          {"jkpovs", "cislokarty", "jkpovc", "cislpoloz", "typcislodatum"}},
         {"maintained before the numbering index", {"typcislodatum on vse"}, {"typcislodatum"}},
+        {"one of the card indexes dropped", {"jkpovs on sklkarta"}, {"jkpovs"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,268 @@
+#include "service/maintenance.h"
+
+#include "app/session.h"
+#include "core/numformat.h"
+#include "db/namedlock.h"
+#include "db/sqltext.h"
+#include "schema/schema.h"
+#include "stock/documentbuffer.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <optional>
+
+namespace service {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Talírka");
+const QString kLockName = QStringLiteral("udrzba");
+const QString kBusy = QStringLiteral("Údržbu dat právě provádí jiná stanice, zkuste to prosím později.");
+
+// The balance of a card's movements: receipts and openings less issues.
+const QString kBalance = QStringLiteral(
+    "sum(case when typ = \"Z\" or typ = \"P\" then mnozstvi when typ = \"V\" then -mnozstvi else 0 end)");
+
+// A quantity of the report: "## ##0.0000" with a decimal point, at least 12 characters.
+QString reportNumber(double v) {
+    static const core::NumberPattern pattern("## ##0.0000");
+    return pattern.format(v).replace(',', '.').rightJustified(12, ' ');
+}
+
+bool isResidue(double v) { return (v < 0 && v > -0.0004) || (v > 0 && v < 0.0004); }
+
+// Bars hidden and the cursor back however the command ends.
+class Working {
+public:
+    explicit Working(MaintenanceDisplay& d, bool hourglass) : d_(d), hourglass_(hourglass) {
+        if (hourglass_) d_.busy(true);
+    }
+    ~Working() {
+        d_.hideBars();
+        if (hourglass_) d_.busy(false);
+    }
+
+private:
+    MaintenanceDisplay& d_;
+    bool hourglass_;
+};
+
+// Two maintenance runs never overlap, and no document is saved while the data is repaired: a save
+// waits for the maintenance and then adds its movements to the corrected balances.
+class MaintenanceLocks {
+public:
+    explicit MaintenanceLocks(db::Connection& c) {
+        own_.emplace(c, kLockName, 10);
+        if (!own_->acquired()) return;
+        documents_.emplace(c, 60);
+    }
+    bool acquired() const { return own_->acquired() && documents_ && documents_->acquired(); }
+
+private:
+    std::optional<db::NamedLock> own_;
+    std::optional<stock::DocumentSaveLock> documents_;
+};
+
+} // namespace
+
+DataMaintenance::DataMaintenance(app::Session& s, ui::Prompter& p, MaintenanceDisplay& d) : s_(s), p_(p), d_(d) {}
+
+QDate DataMaintenance::oldCardsCutoff(const QDate& today) { return QDate(today.year() - 2, 1, 1); }
+
+QString DataMaintenance::reportPath() const { return s_.env.inProgramDir("kontrolastavu.txt"); }
+
+QString DataMaintenance::reportLine(const QString& cislokarty, const QString& nazev, double naKarte,
+                                    const QString& label, double value) {
+    return cislokarty + " " + nazev.leftJustified(30, ' ') + " - na kartě: " + reportNumber(naKarte) + ", " + label +
+           ": " + reportNumber(value);
+}
+
+bool DataMaintenance::confirm(const QString& text) {
+    return p_.ask({kCaption, text, ui::Icon::Help, {"smazat", "zpět"}}) == 0;
+}
+
+void DataMaintenance::told(const QString& text) { p_.tell(kCaption, text, ui::Icon::Information); }
+
+QString DataMaintenance::usedInBuffers(const QString& column, const QString& outer) const {
+    // Lines a workstation is writing (its buffer table) keep their cards and articles.
+    const auto rs = s_.dm.ZConnection1.query(
+        "select table_name as tabulka from information_schema.columns where table_schema = database() and "
+        "table_name like " +
+        sql::q("prac\\_%") + " and column_name = " + sql::q(column) + " order by table_name");
+    QString out;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        out += " and not exists (select 1 from `" + rs.text(i, "tabulka") + "` b where b." + column + " = " + outer + ")";
+    return out;
+}
+
+QStringList DataMaintenance::udrzba(bool* ran) {
+    auto& c = s_.conn();
+    if (ran) *ran = false;
+    Working working(d_, false);
+    enum Step { Indexes = 1, Names, Movements, Balances, Residues, Steps = Residues };
+    d_.showStav(Steps);
+    // DDL commits by itself: before the transaction.
+    createdIndexes_ = schema::ensureIndexes(c);
+    d_.setStav(Indexes);
+
+    MaintenanceLocks locks(c);
+    if (!locks.acquired()) {
+        p_.tell(kCaption, kBusy, ui::Icon::Warning);
+        return {};
+    }
+    db::Transaction tr(c);
+    // Card names from the price list (the article's first row when the number is there twice).
+    c.exec("update sklkarta k join cenik c on c.id = (select min(a.id) from cenik a where a.jkpov = "
+           "left(k.cislokarty, 6)) set k.nazev = c.nazev where binary k.nazev <> binary c.nazev");
+    d_.setStav(Names);
+
+    d_.showKonkaret(2, QString());
+    c.exec("update vse set celkem = 0 where mnozstvi = 0 and celkem <> 0");
+    d_.setKonkaret(1);
+    c.exec("update vse, cenik set vse.text = cenik.nazev where vse.jkpov = cenik.jkpov and "
+           "binary vse.text <> binary cenik.nazev");
+    d_.setKonkaret(2);
+    d_.setStav(Movements);
+
+    // The sums are those of every committed document: no document is saved while the maintenance
+    // holds "doklad", and a save waiting for it adds its movements to the corrected balances.
+    const auto cards = c.query(
+        "select k.id, k.cislokarty, k.nazev, k.mnoz, ifnull(s.stav, 0) as vypocteno from sklkarta k left join "
+        "(select cislpoloz, " + kBalance + " as stav from vse ignore index (cislpoloz) group by cislpoloz) s on s.cislpoloz = k.cislokarty "
+        "where k.mnoz <> ifnull(s.stav, 0) or (ifnull(s.stav, 0) <> 0 and abs(ifnull(s.stav, 0)) < 0.0004) "
+        "order by k.id");
+    if (afterSums) afterSums();
+    d_.showKonkaret(cards.rowCount() + 1, QString());
+    QStringList balances, changed;
+    for (int i = 0; i < cards.rowCount(); ++i) {
+        if (cards.number(i, "mnoz") == cards.number(i, "vypocteno")) continue;
+        balances << "when " + cards.text(i, "id") + " then " + sql::num(cards.number(i, "vypocteno"), 4);
+        changed << cards.text(i, "id");
+    }
+    if (!changed.isEmpty())
+        c.exec("update sklkarta set mnoz = case id " + balances.join(' ') + " end where id in (" + changed.join(',') +
+               ")");
+    d_.setStav(Balances);
+
+    // A residue goes onto the card's largest issue line (the first of equal ones); a card without
+    // an issue line keeps it.
+    QStringList residueCards;
+    for (int i = 0; i < cards.rowCount(); ++i)
+        if (isResidue(cards.number(i, "vypocteno"))) residueCards << sql::q(cards.text(i, "cislokarty"));
+    QHash<QString, QString> issueLine;   // card number (as the server compares it) -> vse.id
+    if (!residueCards.isEmpty()) {
+        const auto lines = c.query(
+            "select id, cislpoloz from (select id, cislpoloz, row_number() over (partition by cislpoloz order by "
+            "mnozstvi desc, id) as poradi from vse where typ = \"V\" and cislpoloz in (" +
+            residueCards.join(',') + ")) v where poradi = 1");
+        for (int i = 0; i < lines.rowCount(); ++i) issueLine.insert(lines.text(i, "cislpoloz").toUpper(), lines.text(i, "id"));
+    }
+
+    QStringList report, moved, zeroed;
+    QSet<QString> movedCards;
+    for (int i = 0; i < cards.rowCount(); ++i) {
+        const QString cislo = cards.text(i, "cislokarty");
+        const QString nazev = cards.text(i, "nazev");
+        const double stored = cards.number(i, "mnoz");
+        const double computed = cards.number(i, "vypocteno");
+        d_.showKonkaret(cards.rowCount() + 1, cislo);
+        d_.setKonkaret(i + 1);
+        if (stored != computed) report << reportLine(cislo, nazev, stored, "vypočtené", computed);
+        if (!isResidue(computed)) continue;
+        const auto line = issueLine.constFind(cislo.toUpper());
+        if (line == issueLine.constEnd()) continue;
+        if (!movedCards.contains(cislo.toUpper())) {
+            movedCards.insert(cislo.toUpper());
+            moved << "when " + *line + " then " + sql::num(computed, 4);
+        }
+        zeroed << cards.text(i, "id");
+        report << reportLine(cislo, nazev, computed, "revize", 0);
+    }
+    if (!moved.isEmpty()) {
+        QStringList ids;
+        for (const auto& id : std::as_const(issueLine)) ids << id;
+        c.exec("update vse set mnozstvi = mnozstvi + case id " + moved.join(' ') + " else 0 end where id in (" +
+               ids.join(',') + ")");
+        c.exec("update sklkarta set mnoz = 0 where id in (" + zeroed.join(',') + ")");
+    }
+    d_.setStav(Residues);
+    tr.commit();
+    if (ran) *ran = true;
+
+    if (report.isEmpty()) {
+        told("Nebyl nalezen problém při kontrole dat!");
+        return report;
+    }
+    QSaveFile f(reportPath());
+    if (!f.open(QIODevice::WriteOnly) || f.write((report.join('\n') + '\n').toUtf8()) < 0 || !f.commit()) {
+        // The corrections are made; only their list could not be kept.
+        p_.tell(kCaption, "Soubor " + reportPath() + " nelze zapsat: " + f.errorString(), ui::Icon::Warning);
+        return report;
+    }
+    d_.openReport(reportPath());
+    return report;
+}
+
+int DataMaintenance::deleteCounted(const QString& statement) {
+    auto& c = s_.conn();
+    Working working(d_, true);
+    d_.showStav(1);
+    MaintenanceLocks locks(c);
+    if (!locks.acquired()) {
+        p_.tell(kCaption, kBusy, ui::Icon::Warning);
+        return -1;
+    }
+    db::Transaction tr(c);
+    c.exec(statement);
+    const int n = int(c.affectedRows());
+    tr.commit();
+    d_.setStav(1);
+    return n;
+}
+
+int DataMaintenance::deleteEmptyCards() {
+    if (!confirm("Opravdu vymazat nepoužité skladové karty?")) return -1;
+    const int n = deleteCounted(
+        "delete from sklkarta where not exists (select 1 from vse where vse.cislpoloz = sklkarta.cislokarty and "
+        "vse.mnozstvi <> 0)" +
+        usedInBuffers("cislpoloz", "sklkarta.cislokarty"));
+    if (n >= 0) told(n == 0 ? "Žádné prázdné skladové karty!" : QString("Smazáno prázdných karet: %1!").arg(n));
+    return n;
+}
+
+int DataMaintenance::deleteOldZeroCards(const QDate& today) {
+    const QDate cutoff = oldCardsCutoff(today);
+    if (!confirm("Opravdu vymazat nulové skladové karty k " + cutoff.toString("d.M.yyyy") + "?")) return -1;
+    // Only a card with nothing on it, stored and summed: a card with stock must not vanish, and a
+    // new card given its number must not inherit its movements.
+    const int n = deleteCounted(
+        "delete from sklkarta where mnoz = 0 and not exists (select 1 from vse where vse.cislpoloz = "
+        "sklkarta.cislokarty and vse.mnozstvi <> 0 and vse.datum >= " +
+        sql::datetime(cutoff) + ") and (select ifnull(" + kBalance +
+        ", 0) from vse where vse.cislpoloz = sklkarta.cislokarty) = 0" +
+        usedInBuffers("cislpoloz", "sklkarta.cislokarty"));
+    if (n >= 0) told(n == 0 ? "Žádné prázdné skladové karty!" : QString("Smazáno prázdných karet: %1!").arg(n));
+    return n;
+}
+
+int DataMaintenance::deleteUnusedArticles() {
+    if (!confirm("Opravdu vymazat nepoužité položky ceníku?")) return -1;
+    const int n = deleteCounted(
+        "delete from cenik where not exists (select 1 from sklkarta k where k.jkpov = cenik.jkpov) and not exists "
+        "(select 1 from norma n where n.jkpov = cenik.jkpov) and not exists (select 1 from pracnorm n where n.jkpov "
+        "= cenik.jkpov)" +
+        usedInBuffers("jkpov", "cenik.jkpov"));
+    if (n >= 0) told(n == 0 ? "Žádné nepoužité položky ceníku!" : QString("Smazáno prázdných položek: %1!").arg(n));
+    return n;
+}
+
+bool DataMaintenance::deleteRecalculatedNorms() {
+    if (!confirm("Opravdu vymazat zásobník přepočtených norem?")) return false;
+    s_.dm.table5.close();
+    const bool done = deleteCounted("delete from prackal") >= 0;
+    s_.dm.table5.open();
+    return done;
+}
+
+} // namespace service

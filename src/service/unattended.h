@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+namespace service {
+
+// The exit statuses of an unattended run.
+inline constexpr int kUnattendedOk = 0;
+inline constexpr int kUnattendedFailed = 1;
+inline constexpr int kUnattendedUsage = 2;
+
+// "talirka [--home DIR] --backup FOLDER" and "talirka [--home DIR] --check": the backup and the
+// data maintenance without a display, for a timer or cron. The connection comes from talirka.ini
+// alone; messages and report lines go to standard error. No value when the command line asks
+// for neither, so that the program starts as usual.
+std::optional<int> runUnattended(int argc, char** argv);
+
+} // namespace service

@@ -1,0 +1,231 @@
+#include "service/updatecheck.h"
+
+#include "stock/stockfixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+
+// pyftpdlib on 127.0.0.1 with one user and a home of its own, for one test.
+struct FtpServer {
+    QTemporaryDir home;
+    QProcess process;
+    int port = 0;
+    const QString user = "korvat";
+    const QString password = "tajne-heslo-7";
+
+    FtpServer() {
+        const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        process.start(python, {QT_TESTCASE_SOURCEDIR "/ftpserver.py", home.path(), user, password});
+        if (process.waitForReadyRead(10000)) port = process.readLine().trimmed().toInt();
+        if (!port) ADD_FAILURE() << "the FTP server did not start: " << process.readAllStandardError().toStdString();
+    }
+    ~FtpServer() {
+        process.kill();
+        process.waitForFinished();
+    }
+    void put(const QString& name, const QByteArray& content) {
+        QDir(home.path()).mkpath("korvat/talirka");
+        QFile f(home.filePath("korvat/talirka/" + name));
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+    service::FtpSettings settings(bool passive = true) const {
+        service::FtpSettings s;
+        s.host = "127.0.0.1";
+        s.port = QString::number(port);
+        s.user = user;
+        s.password = password;
+        s.passive = passive;
+        return s;
+    }
+};
+
+// A program folder below a folder of its own (the logs go beside it), with a program file
+// modified on 1 March 2025 at 07:59:59.
+struct Workstation {
+    QTemporaryDir root;
+    QString programDir = root.filePath("talirka");
+    QString programFile = programDir + "/talirka";
+    Workstation() {
+        QDir().mkpath(programDir);
+        QFile f(programFile);
+        f.open(QIODevice::WriteOnly);
+        f.write("program");
+        f.flush();
+        f.setFileTime(QDateTime(QDate(2025, 3, 1), QTime(7, 59, 59)), QFileDevice::FileModificationTime);
+    }
+    service::UpdateCheck check() const { return service::UpdateCheck(programDir, programFile); }
+    QStringList log(const QString& path) const {
+        QFile f(QDir(programDir).filePath(path));
+        if (!f.open(QIODevice::ReadOnly)) return {"(missing)"};
+        QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+        if (lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+};
+
+const QByteArray kInstaller = QByteArray("MZ installer ") + QByteArray(50000, 'x');
+QByteArray versionFile(const QString& secondLine) { return ("setuptalsql\r\n" + secondLine + "\r\n").toUtf8(); }
+QString digestOf(const QByteArray& b) {
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+struct StampCase {
+    const char* name;
+    QByteArray version;
+    bool installerOnServer;
+    char result;
+};
+void PrintTo(const StampCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateStamps : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(UpdateStamps, NewerReleaseDownloadsAndVerifiesTheInstaller) {
+    const auto& c = GetParam();
+    FtpServer server;
+    Workstation ws;
+    server.put("setuptalsql.ver", c.version);
+    if (c.installerOnServer) server.put("setuptalsql.exe", kInstaller);
+    auto check = ws.check();
+    EXPECT_EQ(check.prenosVerze(server.settings()), QChar(c.result));
+    EXPECT_EQ(QFile::exists(check.installerPath()), c.result == 'A');
+    if (c.result == 'A') {
+        QFile f(check.installerPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), kInstaller);
+    }
+    EXPECT_FALSE(QFile::exists(check.installerPath() + ".part"));
+    EXPECT_EQ(ws.log("verze.log"),
+              QStringList({"Verze programu: 2025-03-01 07:59:59",
+                           "Verze internet: " + service::UpdateCheck::releaseStamp(c.version)}))
+        << ws.log("verze.log").join('|').toStdString() << " / " << ws.log("../ftplog/vkadlin.log").join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, UpdateStamps,
+    ::testing::Values(
+        StampCase{"oneSecondNewer", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"), true, 'A'},
+        StampCase{"equal", versionFile("talirka\t4.1.0.7\t2025-03-01 07:59:59"), true, 'N'},
+        StampCase{"older", versionFile("talirka\t4.1.0.7\t2025-02-28 23:00:00"), true, 'N'},
+        StampCase{"oneLine", "talirka\t4.1.0.7\t2025-03-01 08:00:00\r\n", true, 'N'},
+        StampCase{"twoFields", versionFile("talirka\t2025-03-01 08:00:00"), true, 'N'},
+        StampCase{"notFourteenDigits", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00"), true, 'N'},
+        StampCase{"lettersInTheStamp", versionFile("talirka\t4.1.0.7\t2025-03-0x 08:00:00"), true, 'N'},
+        StampCase{"digestMatches", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00\t" + digestOf(kInstaller)), true, 'A'},
+        StampCase{"wrongDigest", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00\t" + digestOf("jiný")), true, 'E'},
+        StampCase{"missingInstaller", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"), false, 'E'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateCheck, LogsNameTheSettingsAndEveryReplyButNoPassword) {
+    FtpServer server;
+    Workstation ws;
+    server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 07:59:59"));
+    auto check = ws.check();
+    ASSERT_EQ(check.prenosVerze(server.settings()), QChar('N'));
+    const QStringList settings = {"127.0.0.1", QString::number(server.port), "korvat", "korvat/talirka",
+                                  "setuptalsql.ver", "setuptalsql.exe", "true"};
+    EXPECT_EQ(ws.log("../ftplog/kadlin.log"), settings + QStringList{""});
+    QStringList log = ws.log("../ftplog/vkadlin.log");
+    ASSERT_EQ(log.size(), 13) << log.join('|').toStdString();
+    // The passive mode's reply names the server's data port.
+    EXPECT_TRUE(log[10].startsWith("229 Entering extended passive mode (|||")) << log[10].toStdString();
+    log.removeAt(10);
+    EXPECT_EQ(log, settings + QStringList({"257 \"/\" is the current directory.",
+                                           "250 \"/korvat/talirka\" is the current directory.",
+                                           "200 Type set to: Binary.", "226 Transfer complete.", "221 Goodbye."}))
+        << log.join('|').toStdString();
+    for (const char* log : {"../ftplog/kadlin.log", "../ftplog/vkadlin.log", "verze.log"})
+        EXPECT_FALSE(ws.log(log).join('\n').contains(server.password)) << log;
+}
+
+TEST(UpdateCheck, PassiveOnlyWhenTheSettingIsExactlyTrue) {
+    for (const char* value : {"True", "true", "ano", ""}) {
+        SCOPED_TRACE(value);
+        core::IniFile ini;
+        ini.writeString("LogOn", "FTPpassive", value);
+        const bool passive = QString(value) == "True";
+        EXPECT_EQ(service::FtpSettings::read(ini).passive, passive);
+        FtpServer server;
+        Workstation ws;
+        server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 07:59:59"));
+        EXPECT_EQ(ws.check().prenosVerze(server.settings(passive)), QChar('N'));
+        const QString log = ws.log("../ftplog/vkadlin.log").join('\n');
+        EXPECT_EQ(log.contains("200 Active data connection established."), !passive) << log.toStdString();
+        EXPECT_EQ(log.contains("229 Entering extended passive mode"), passive) << log.toStdString();
+        EXPECT_EQ(ws.log("../ftplog/kadlin.log").value(6), passive ? "true" : "false");
+    }
+}
+
+TEST(UpdateCheck, DefaultsAreTheMakersAccountWithoutAServer) {
+    const auto s = service::FtpSettings::read(core::IniFile());
+    EXPECT_EQ(s.host, "");
+    EXPECT_EQ(s.port, "21");
+    EXPECT_EQ(s.user, "korvat");
+    EXPECT_EQ(s.password, "830961xyz");
+    EXPECT_TRUE(s.passive);
+}
+
+struct UpdateFailureCase {
+    const char* name;
+    std::function<void(FtpServer&, service::FtpSettings&)> change;
+    QString lastReplyStart;   // the reply vkadlin.log ends with before "221"; empty: no connection
+};
+void PrintTo(const UpdateFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateFailures : public ::testing::TestWithParam<UpdateFailureCase> {};
+
+TEST_P(UpdateFailures, GiveE) {
+    FtpServer server;
+    Workstation ws;
+    server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"));
+    server.put("setuptalsql.exe", kInstaller);
+    auto s = server.settings();
+    GetParam().change(server, s);
+    auto check = ws.check();
+    EXPECT_EQ(check.prenosVerze(s), QChar('E'));
+    EXPECT_FALSE(QFile::exists(check.installerPath()));
+    const QStringList log = ws.log("../ftplog/vkadlin.log");
+    if (GetParam().lastReplyStart.isEmpty()) {
+        EXPECT_EQ(log.size(), 7) << log.join('|').toStdString();
+    } else {
+        ASSERT_GE(log.size(), 9);
+        EXPECT_TRUE(log[log.size() - 2].startsWith(GetParam().lastReplyStart)) << log.join('|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateFailures,
+    ::testing::Values(
+        UpdateFailureCase{"noServerSet", [](auto&, auto& s) { s.host = ""; }, ""},
+        UpdateFailureCase{"portNotANumber", [](auto&, auto& s) { s.port = "abc"; }, ""},
+        UpdateFailureCase{"wrongPassword", [](auto&, auto& s) { s.password = "jine"; }, "530"},
+        UpdateFailureCase{"missingFolder",
+                    [](FtpServer& f, auto&) { QDir(f.home.filePath("korvat/talirka")).removeRecursively(); }, "550"},
+        UpdateFailureCase{"missingVersionFile",
+                    [](FtpServer& f, auto&) { QFile::remove(f.home.filePath("korvat/talirka/setuptalsql.ver")); }, "550"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateCheck, SilentServerGivesEWithinTheTimeout) {
+    // Connections are taken by the system but nobody answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Workstation ws;
+    service::FtpSettings s;
+    s.host = "127.0.0.1";
+    s.port = QString::number(silent.serverPort());
+    auto check = ws.check();
+    check.timeoutSeconds = 2;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(check.prenosVerze(s), QChar('E'));
+    EXPECT_LT(t.elapsed(), 10000);
+}
