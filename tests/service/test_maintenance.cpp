@@ -232,7 +232,7 @@ protected:
         // Articles
         for (const char* a : {"100001", "200001", "200002", "200003", "200004", "200005"}) addArticle(*db, a, "Zboží");
         db->exec("insert into norma (jkpov, text) values ('200001', 'norma')");
-        db->exec("insert into pracnorm (jkpov, text) values ('200002', 'rozpracovaná')");
+        session().conn().exec("insert into pracnorm (jkpov, text) values ('200002', 'rozpracovaná')");
         db->exec("insert into prac_SKLAD2 (cislpoloz, jkpov) values ('', '200003')");
     }
     QStringList remaining(const QString& table, const QString& column) {
