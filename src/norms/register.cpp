@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "norms/kaln.h"
 #include "norms/nastavnorm.h"
+#include "norms/vyberdledata.h"
 #include "norms/zalozeni.h"
 
 namespace norms {
@@ -20,6 +21,7 @@ void registerCommands(app::CommandRegistry& r) {
         Tfnastavnorm f(s, mainWindow);
         f.exec();
     });
+    r.add("iskpodledata1", [](app::Session& s, QWidget* mainWindow) { kumuldonorem(s, mainWindow); });
 }
 
 } // namespace norms
