@@ -15,7 +15,7 @@ using testing_support::StartedSession;
 namespace {
 constexpr int kArticles = 300;
 constexpr int kCards = 2000;
-constexpr int kOlder = 100;   // older accumulations of the same articles
+constexpr int kOlder = 100; // older accumulations of the same articles
 } // namespace
 
 int main(int argc, char** argv) {
@@ -23,18 +23,25 @@ int main(int argc, char** argv) {
         TestDatabase db;
         auto& a = db.admin();
         const auto article = [](int i) { return QString::number(100001 + i); };
-        bulkInsert(a, "sklkarta", {"cislokarty", "jkpov", "nazev", "jedn", "mcena", "mnoz"}, kCards, [&](int k) {
-            const int i = k % kArticles;
-            return QStringList{sql::q(article(i) + QString("%1").arg(k / kArticles + 1, 2, 10, QChar('0'))),
-                               sql::q(article(i)), sql::q("Zboží " + article(i)), "\"kg\"",
-                               sql::num(10 + k % 13), sql::num(0.5 + (k % 7) * 0.3)};
-        });
+        bulkInsert(a, "sklkarta", {"cislokarty", "jkpov", "nazev", "jedn", "mcena", "mnoz"}, kCards,
+                   [&](int k) {
+                       const int i = k % kArticles;
+                       return QStringList{
+                           sql::q(article(i) + QString("%1").arg(k / kArticles + 1, 2, 10, QChar('0'))),
+                           sql::q(article(i)),
+                           sql::q("Zboží " + article(i)),
+                           "\"kg\"",
+                           sql::num(10 + k % 13),
+                           sql::num(0.5 + (k % 7) * 0.3)};
+                   });
         // The need of each article is 60 % of its stock: no shortage, every group takes several cards.
         for (int v = 1; v <= kOlder + 1; ++v)
-            db.exec("insert into prackalv (jkpov, datum, text, mj, mnozstvi, identv, ucelkem, s1, s2, s3, popis, oznac) "
+            db.exec("insert into prackalv (jkpov, datum, text, mj, mnozstvi, identv, ucelkem, s1, s2, s3, "
+                    "popis, oznac) "
                     "select jkpov, \"2024-03-06 00:00:00\", min(nazev), \"kg\", round(sum(mnoz) * 0.6, 3), " +
                     QString::number(v) +
-                    ", round(sum(mnoz) * 0.6, 3), 50, 33.3333, 16.6667, \"Guláš(30/1), Guláš(20/2), Guláš(10/3)\", "
+                    ", round(sum(mnoz) * 0.6, 3), 50, 33.3333, 16.6667, \"Guláš(30/1), Guláš(20/2), "
+                    "Guláš(10/3)\", "
                     "\"\" from sklkarta group by jkpov order by jkpov");
         const int identv = kOlder + 1;
 
@@ -57,8 +64,13 @@ int main(int argc, char** argv) {
             st.s().conn().exec("insert into " + st.s().dm.pracTabulka + " select * from prac_n");
             lines = gen.lineCount;
         };
-        print(compare(floor, {"accumulation split into the issue buffer (300 articles, 3 groups, 2,000 cards)", traced,
-                              generate, {}, 0, runs}));
+        print(
+            compare(floor, {"accumulation split into the issue buffer (300 articles, 3 groups, 2,000 cards)",
+                            traced,
+                            generate,
+                            {},
+                            0,
+                            runs}));
         note(QString("%1 issue lines generated").arg(lines));
         const Figures f = measure(runs, generate);
         print("split, from the choice to the buffer filled", f, 1000);

@@ -25,8 +25,6 @@ namespace {
 const QString kPartialMark = QStringLiteral("*");
 const QString kPartialNote = QStringLiteral("* část surovin chybí na skladě, bez ceny");
 
-QDate dateOf(const QVariant& v) { return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate(); }
-
 // The report's rows, laid out as the bands read them.
 class CostSource : public reporting::DataSource {
 public:
@@ -36,21 +34,31 @@ public:
     QVariant value(int row, int column) const override {
         const RecalculationCost& r = rows_[row];
         switch (column) {
-        case 0: return r.datum;
-        case 1: return r.popis;
-        case 2: return r.skupina;
-        case 3: return r.designation;
-        case 4: return r.pocet;
-        case 5: return r.cost;
-        case 6: return r.perPortion();
-        case 7: return r.partial ? kPartialMark : QString();
-        default: return {};
+        case 0:
+            return r.datum;
+        case 1:
+            return r.popis;
+        case 2:
+            return r.skupina;
+        case 3:
+            return r.designation;
+        case 4:
+            return r.pocet;
+        case 5:
+            return r.cost;
+        case 6:
+            return r.perPortion();
+        case 7:
+            return r.partial ? kPartialMark : QString();
+        default:
+            return {};
         }
     }
 
 private:
     static const QStringList& columns() {
-        static const QStringList c{"datum", "popis", "skupina", "oznaceni", "pocet", "cena", "cenaporce", "chybi"};
+        static const QStringList c{"datum", "popis", "skupina",   "oznaceni",
+                                   "pocet", "cena",  "cenaporce", "chybi"};
         return c;
     }
     std::vector<RecalculationCost> rows_;
@@ -77,7 +85,7 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv) {
         double value = 0;
         bool partial = false;
     };
-    std::map<std::pair<int, int>, Part> parts;   // (line, group)
+    std::map<std::pair<int, int>, Part> parts; // (line, group)
     for (const Portion& p : portions) {
         Part& part = parts[{p.line, p.group}];
         if (p.shortage())
@@ -87,13 +95,15 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv) {
     }
 
     QSet<QDate> days;
-    for (const auto& l : lines) days.insert(l.datum);
+    for (const auto& l : lines)
+        days.insert(l.datum);
     QStringList dayList;
     for (const QDate& d : days)
         if (d.isValid()) dayList << sql::datetime(d);
     if (dayList.isEmpty()) return {};
-    const auto rs = c.query("select ident, datum, popis, pocet, skupina, jkpov, celkem from prackal where oznac = " +
-                            sql::q(s.aktOznac) + " and datum in (" + dayList.join(", ") + ") order by ident, id");
+    const auto rs =
+        c.query("select ident, datum, popis, pocet, skupina, jkpov, celkem from prackal where oznac = " +
+                sql::q(s.aktOznac) + " and datum in (" + dayList.join(", ") + ") order by ident, id");
 
     // The accumulation names its recalculations in its description; one cut at the column's
     // length may not name them all, and then every recalculation of its days counts.
@@ -114,7 +124,7 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv) {
         const int skupina = int(rs.integer(r, "skupina"));
         const QString p = rs.text(r, "popis");
         if (!named(p, pocet, skupina)) continue;
-        const QDate d = dateOf(rs.value(r, "datum"));
+        const QDate d = dayOf(rs.value(r, "datum"));
         auto [it, fresh] = byIdent.try_emplace(ident);
         if (fresh) {
             it->second.ident = ident;
@@ -131,7 +141,8 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv) {
         const auto w = weights.constFind(key(l.datum, lg.second, l.jkpov));
         if (w == weights.constEnd()) continue;
         double total = 0;
-        for (const auto& [ident, q] : *w) total += q;
+        for (const auto& [ident, q] : *w)
+            total += q;
         for (const auto& [ident, q] : *w) {
             RecalculationCost& rc = byIdent[ident];
             if (total > 0) rc.cost += part.value * q / total;
@@ -157,7 +168,10 @@ std::shared_ptr<reporting::Document> Tcenaporce::run(const std::vector<Recalcula
     reporting::Report r("Tcenaporce");
     r.fileTitle = "cenaporce-" + QString::number(identv);
     Band& t = r.title(16);
-    t.text("nadpis", 0, 0, 185, 8, "CENA PORCE PODLE SKUPIN - " + QString::number(identv)).bold().size(13).center();
+    t.text("nadpis", 0, 0, 185, 8, "CENA PORCE PODLE SKUPIN - " + QString::number(identv))
+        .bold()
+        .size(13)
+        .center();
     t.text("jidelna", 0, 9, 185, 6, canteen).center();
 
     Band& h = r.columnHeader(6);
@@ -182,7 +196,8 @@ std::shared_ptr<reporting::Document> Tcenaporce::run(const std::vector<Recalcula
     gh.text("skupinaNadpis", 0, 0, 185, 5, "").bold();
     gh.beforePrint = [](reporting::BandContext& c) {
         const QString name = c.string("oznaceni");
-        c.setText("skupinaNadpis", "Skupina " + c.string("skupina") + (name.isEmpty() ? QString() : ": " + name));
+        c.setText("skupinaNadpis",
+                  "Skupina " + c.string("skupina") + (name.isEmpty() ? QString() : ": " + name));
         return true;
     };
 

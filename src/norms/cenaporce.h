@@ -22,10 +22,10 @@ struct RecalculationCost {
     QDate datum;
     QString popis;
     int skupina = 0;
-    QString designation;   // the group's name in the canteen's settings
+    QString designation; // the group's name in the canteen's settings
     int pocet = 0;
     double cost = 0;
-    bool partial = false;  // some of its goods are not in store and carry no price
+    bool partial = false; // some of its goods are not in store and carry no price
     double perPortion() const { return pocet > 0 ? cost / pocet : 0; }
 };
 

@@ -21,14 +21,22 @@ Units mulDivRound(Units a, Units b, Units d) {
 }
 
 // To whole thousandths, halves away from zero.
-Units roundToThreePlaces(Units u) { return mulDivRound(u, 1, 10) * 10; }
-
-QDate dateOf(const QVariant& v) { return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate(); }
+Units roundToThreePlaces(Units u) {
+    return mulDivRound(u, 1, 10) * 10;
+}
 
 } // namespace
 
-Units toUnits(double value) { return std::llround(value * 10000.0); }
-double fromUnits(Units u) { return double(u) / 10000.0; }
+QDate dayOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+Units toUnits(double value) {
+    return std::llround(value * 10000.0);
+}
+double fromUnits(Units u) {
+    return double(u) / 10000.0;
+}
 
 std::vector<AccumulationLine> readAccumulation(db::Connection& c, int identv, QString* popis) {
     const auto rs = c.query("select * from prackalv where identv = " + sql::num(identv) + " order by id");
@@ -37,15 +45,17 @@ std::vector<AccumulationLine> readAccumulation(db::Connection& c, int identv, QS
     const int cJkpov = rs.indexOf("jkpov"), cText = rs.indexOf("text"), cMj = rs.indexOf("mj"),
               cDatum = rs.indexOf("datum"), cUcelkem = rs.indexOf("ucelkem");
     std::array<int, 11> cShare{};
-    for (int g = 0; g <= 10; ++g) cShare[g] = rs.indexOf("s" + QString::number(g));
+    for (int g = 0; g <= 10; ++g)
+        cShare[g] = rs.indexOf("s" + QString::number(g));
     for (int r = 0; r < rs.rowCount(); ++r) {
         AccumulationLine l;
         l.jkpov = rs.textAt(r, cJkpov);
         l.text = rs.textAt(r, cText);
         l.mj = rs.textAt(r, cMj);
-        l.datum = dateOf(rs.at(r, cDatum));
+        l.datum = dayOf(rs.at(r, cDatum));
         l.ucelkem = toUnits(rs.numberAt(r, cUcelkem));
-        for (int g = 0; g <= 10; ++g) l.shares[g] = toUnits(rs.numberAt(r, cShare[g]));
+        for (int g = 0; g <= 10; ++g)
+            l.shares[g] = toUnits(rs.numberAt(r, cShare[g]));
         lines.push_back(std::move(l));
     }
     if (popis) *popis = rs.rowCount() > 0 ? rs.text(0, "popis") : QString();
@@ -93,7 +103,7 @@ std::vector<Portion> splitAccumulation(const std::vector<AccumulationLine>& line
             return;
         }
         for (CardStock::Card* k : cards.available(jkpov)) {
-            const QString card = k->cislokarty;   // take() may move nothing, but keep the number
+            const QString card = k->cislokarty; // take() may move nothing, but keep the number
             const double price = k->mcena;
             if (k->mnoz >= r) {
                 out.push_back({line, group, card, r, price});

@@ -17,6 +17,8 @@ namespace norms {
 using Units = long long;
 Units toUnits(double value);
 double fromUnits(Units u);
+// The day of a datetime column as a result hands it over.
+QDate dayOf(const QVariant& v);
 
 // One row of an accumulation (prackalv): an article on a day, the quantity to issue and the
 // groups' shares in percent.
@@ -24,7 +26,7 @@ struct AccumulationLine {
     QString jkpov, text, mj;
     QDate datum;
     Units ucelkem = 0;
-    std::array<Units, 11> shares{};   // s0 … s10
+    std::array<Units, 11> shares{}; // s0 … s10
 };
 
 // The rows of accumulation identv in the table's order; the first row's description in popis.
@@ -32,9 +34,9 @@ std::vector<AccumulationLine> readAccumulation(db::Connection& c, int identv, QS
 
 // What a generated issue line takes: a card's goods or, without a card, a shortage ("malo").
 struct Portion {
-    int line = 0;     // index into the accumulation lines
-    int group = 0;    // 1–10; 0 for an article whose shares lie only in group 0
-    QString card;     // empty for a shortage
+    int line = 0;  // index into the accumulation lines
+    int group = 0; // 1–10; 0 for an article whose shares lie only in group 0
+    QString card;  // empty for a shortage
     Units quantity = 0;
     double price = 0; // the card's mcena
     bool shortage() const { return card.isEmpty(); }

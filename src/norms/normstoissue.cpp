@@ -13,7 +13,9 @@ namespace {
 const QString kCaption = QStringLiteral("Talírka");
 
 // The shortest decimal form with a decimal comma: -0,2 for -0.2000.
-QString shortestWithComma(Units u) { return sql::num(fromUnits(u), 4).replace('.', ','); }
+QString shortestWithComma(Units u) {
+    return sql::num(fromUnits(u), 4).replace('.', ',');
+}
 } // namespace
 
 AccumulationList::AccumulationList(app::Session& s) : list(s.conn()), s_(s) {}
@@ -42,8 +44,8 @@ bool AccumulationList::smazat(const QList<int>& selectedRows) {
         s_.prompter().tell(kCaption, "Vyberte alespoň jednu kumulaci", ui::Icon::Warning);
         return false;
     }
-    if (s_.prompter().choose(kCaption, "Opravdu smazat vybrané kumulace?", ui::Icon::Question, {"OK", "storno"}) !=
-        "OK")
+    if (s_.prompter().choose(kCaption, "Opravdu smazat vybrané kumulace?", ui::Icon::Question,
+                             {"OK", "storno"}) != "OK")
         return false;
     QStringList numbers;
     for (int r : selectedRows)
@@ -68,16 +70,20 @@ std::vector<NormsToIssue::Shortage> NormsToIssue::shortages(int identv) {
         " group by jkpov) n left join "
         "(select jkpov, sum(mnoz) as celkem from sklkarta where mnoz > 0 and jkpov in "
         "(select jkpov from prackalv where identv = " +
-        v + ") group by jkpov) k on k.jkpov = n.jkpov where coalesce(k.celkem, 0) - n.celkem < 0 order by n.text");
+        v +
+        ") group by jkpov) k on k.jkpov = n.jkpov where coalesce(k.celkem, 0) - n.celkem < 0 order by "
+        "n.text");
     std::vector<Shortage> out;
-    for (int r = 0; r < rs.rowCount(); ++r) out.push_back({rs.textAt(r, 0), rs.textAt(r, 1), toUnits(rs.numberAt(r, 2))});
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out.push_back({rs.textAt(r, 0), rs.textAt(r, 1), toUnits(rs.numberAt(r, 2))});
     return out;
 }
 
 QByteArray NormsToIssue::shortageList(const std::vector<Shortage>& rows) {
     QString t = "CHYBĚJÍCÍ POLOŽKY NA SKLADĚ\n\n";
     for (const Shortage& s : rows)
-        t += s.jkpov.leftJustified(10) + s.text.leftJustified(50) + shortestWithComma(s.rozdil).rightJustified(15) + '\n';
+        t += s.jkpov.leftJustified(10) + s.text.leftJustified(50) +
+             shortestWithComma(s.rozdil).rightJustified(15) + '\n';
     t += "\nDOPLŇTE, UPRAVTE PŘED POKRAČOVÁNÍM!\n";
     return t.toUtf8();
 }
@@ -92,14 +98,16 @@ bool NormsToIssue::checkStock(int identv) {
         f.close();
         if (openFile) openFile(path);
     } else {
-        s_.prompter().tell(kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + f.errorString(),
-                           ui::Icon::Warning);
+        s_.prompter().tell(
+            kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + f.errorString(),
+            ui::Icon::Warning);
     }
     const bool goOn =
-        s_.prompter().choose(kCaption,
-                             "POZOR - pokud budete pokračovat, vystavujete se riziku nekonzistence konečných stavů. "
-                             "Opravdu pokračovat?",
-                             ui::Icon::Stop, {"pokračovat", "zpět"}) == "pokračovat";
+        s_.prompter().choose(
+            kCaption,
+            "POZOR - pokud budete pokračovat, vystavujete se riziku nekonzistence konečných stavů. "
+            "Opravdu pokračovat?",
+            ui::Icon::Stop, {"pokračovat", "zpět"}) == "pokračovat";
     if (goOn) show(true);
     return goOn;
 }
@@ -124,11 +132,13 @@ bool NormsToIssue::generate(int identv) {
     return true;
 }
 
-void NormsToIssue::writeLines(const std::vector<AccumulationLine>& lines, const std::vector<Portion>& portions) {
+void NormsToIssue::writeLines(const std::vector<AccumulationLine>& lines,
+                              const std::vector<Portion>& portions) {
     auto& c = s_.conn();
     c.exec("drop temporary table if exists prac_n");
     c.exec("create temporary table prac_n like vse");
-    const QString head = "insert into prac_n (ICO, DATUM, CISLPOLOZ, JKPOV, TEXT, MNOZSTVI, NAKUPCENA, MJ, SKUPINA) values ";
+    const QString head =
+        "insert into prac_n (ICO, DATUM, CISLPOLOZ, JKPOV, TEXT, MNOZSTVI, NAKUPCENA, MJ, SKUPINA) values ";
     constexpr int batch = 500;
     QStringList values;
     const auto flush = [&] {
@@ -138,10 +148,11 @@ void NormsToIssue::writeLines(const std::vector<AccumulationLine>& lines, const 
     };
     for (const Portion& p : portions) {
         const AccumulationLine& l = lines[p.line];
-        values << "(" + sql::q(p.shortage() ? QStringLiteral("malo") : QString()) + ", " + (l.datum.isValid() ? sql::datetime(l.datum) : QStringLiteral("null")) + ", " +
+        values << "(" + sql::q(p.shortage() ? QStringLiteral("malo") : QString()) + ", " +
+                      (l.datum.isValid() ? sql::datetime(l.datum) : QStringLiteral("null")) + ", " +
                       sql::q(p.card) + ", " + sql::q(l.jkpov) + ", " + sql::q(l.text) + ", " +
-                      sql::num(fromUnits(p.quantity), 4) + ", " + sql::num(p.price, 4) + ", " + sql::q(l.mj) + ", " +
-                      sql::num(p.group) + ")";
+                      sql::num(fromUnits(p.quantity), 4) + ", " + sql::num(p.price, 4) + ", " + sql::q(l.mj) +
+                      ", " + sql::num(p.group) + ")";
         if (values.size() == batch) flush();
     }
     flush();

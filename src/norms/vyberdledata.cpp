@@ -73,7 +73,8 @@ TForm15::TForm15(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), lis
 
 QList<int> TForm15::selectedRows() const {
     QList<int> rows;
-    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows()) rows << i.row();
+    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
+        rows << i.row();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -111,7 +112,9 @@ void kumuldonorem(app::Session& s, QWidget* parent, const std::function<void(Nor
             else
                 w.window()->hide();
         };
-        gen.progress = [&w](int, int, const QString& text) { w.setText(NormsToIssue::workingText + "\n" + text); };
+        gen.progress = [&w](int, int, const QString& text) {
+            w.setText(NormsToIssue::workingText + "\n" + text);
+        };
         if (!gen.generate(identv)) return;
         popis = gen.popis;
     }

@@ -24,10 +24,10 @@ public:
     explicit TForm15(app::Session& s, QWidget* parent = nullptr);
 
     ui::DataGrid* DBGrid1 = nullptr;
-    QPushButton* Button1 = nullptr;   // "do výdejky"
-    QPushButton* Button2 = nullptr;   // "zpět"
-    QPushButton* Button3 = nullptr;   // "smazat"
-    QLabel* Label2 = nullptr;         // the canteen
+    QPushButton* Button1 = nullptr; // "do výdejky"
+    QPushButton* Button2 = nullptr; // "zpět"
+    QPushButton* Button3 = nullptr; // "smazat"
+    QLabel* Label2 = nullptr;       // the canteen
 
     AccumulationList& accumulations() { return list_; }
     QList<int> selectedRows() const;
@@ -46,7 +46,6 @@ private:
 
 // The main menu's "Normy do výdejky": the choice, the generation under the working window, then
 // the issue window on the generated lines. `configure` lets a test replace the file opener.
-void kumuldonorem(app::Session& s, QWidget* parent,
-                  const std::function<void(NormsToIssue&)>& configure = {});
+void kumuldonorem(app::Session& s, QWidget* parent, const std::function<void(NormsToIssue&)>& configure = {});
 
 } // namespace norms

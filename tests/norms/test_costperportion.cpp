@@ -25,7 +25,8 @@ protected:
         addCard(*db, "10000102", 12, 10);
         addRecalculation(*db, 1, "Guláš", 30, 1, {{"100001", 3}});
         addRecalculation(*db, 2, "Guláš", 10, 2, {{"100001", 1}});
-        addAccumulation(*db, 5, {{"100001", "Mouka hladká", 4, {{1, 75}, {2, 25}}}}, "Guláš(30/1), Guláš(10/2)");
+        addAccumulation(*db, 5, {{"100001", "Mouka hladká", 4, {{1, 75}, {2, 25}}}},
+                        "Guláš(30/1), Guláš(10/2)");
     }
     static QString costs(const std::vector<norms::RecalculationCost>& rows) {
         QStringList r;
@@ -43,7 +44,8 @@ protected:
 };
 
 TEST_F(CostPerPortion, EachGroupPaysForTheCardsItsLineWouldTake) {
-    EXPECT_EQ(costs(norms::costPerPortion(session(), 5)), "1|1|Třída 1|30|32.00|1.07;2|2|Třída 2|10|12.00|1.20");
+    EXPECT_EQ(costs(norms::costPerPortion(session(), 5)),
+              "1|1|Třída 1|30|32.00|1.07;2|2|Třída 2|10|12.00|1.20");
     // Nothing was written: the cards keep their balances.
     EXPECT_EQ(balance(*db, "10000101"), 2);
     EXPECT_EQ(balance(*db, "10000102"), 10);
@@ -66,10 +68,11 @@ TEST_F(CostPerPortion, AGroupLineIsSharedByQuantityAndShortArticlesAreMarked) {
 }
 
 TEST_F(CostPerPortion, RecalculationsOutsideTheAccumulationDoNotCount) {
-    addRecalculation(*db, 8, "Rizoto", 50, 1, {{"100001", 5}});                         // not in the description
-    addRecalculation(*db, 9, "Guláš", 30, 1, {{"100001", 3}}, kDay.addDays(1));         // another day
-    addRecalculation(*db, 10, "Guláš", 30, 1, {{"100001", 3}}, kDay, "B");               // another canteen
-    EXPECT_EQ(costs(norms::costPerPortion(session(), 5)), "1|1|Třída 1|30|32.00|1.07;2|2|Třída 2|10|12.00|1.20");
+    addRecalculation(*db, 8, "Rizoto", 50, 1, {{"100001", 5}});                 // not in the description
+    addRecalculation(*db, 9, "Guláš", 30, 1, {{"100001", 3}}, kDay.addDays(1)); // another day
+    addRecalculation(*db, 10, "Guláš", 30, 1, {{"100001", 3}}, kDay, "B");      // another canteen
+    EXPECT_EQ(costs(norms::costPerPortion(session(), 5)),
+              "1|1|Třída 1|30|32.00|1.07;2|2|Třída 2|10|12.00|1.20");
 }
 
 TEST_F(CostPerPortion, GroupTotalsEqualTheValueOfTheGeneratedIssueLines) {
@@ -80,13 +83,14 @@ TEST_F(CostPerPortion, GroupTotalsEqualTheValueOfTheGeneratedIssueLines) {
                     {{"100001", "Mouka hladká", 10, {{1, 90}, {2, 10}}}, {"100002", "Cukr", 0.5, {{1, 100}}}},
                     "Guláš(30/1), Guláš(10/2), Knedlíky(20/1)");
     QMap<int, double> byGroup;
-    for (const auto& c : norms::costPerPortion(session(), 7)) byGroup[c.skupina] += c.cost;
+    for (const auto& c : norms::costPerPortion(session(), 7))
+        byGroup[c.skupina] += c.cost;
 
     norms::NormsToIssue gen(session());
     gen.openFile = [](const QString&) {};
     ASSERT_TRUE(gen.generate(7));
-    const auto rs = session().conn().query(
-        "select SKUPINA, sum(round(MNOZSTVI * NAKUPCENA, 2)) as v from prac_n group by SKUPINA order by SKUPINA");
+    const auto rs = session().conn().query("select SKUPINA, sum(round(MNOZSTVI * NAKUPCENA, 2)) as v from "
+                                           "prac_n group by SKUPINA order by SKUPINA");
     ASSERT_EQ(rs.rowCount(), byGroup.size());
     for (int r = 0; r < rs.rowCount(); ++r)
         EXPECT_NEAR(byGroup.value(int(rs.integer(r, "SKUPINA"))), rs.number(r, "v"), 0.005) << r;
@@ -112,8 +116,7 @@ TEST_F(CostPerPortion, TheReportShowsTheRecalculationsAndTheGroupTotals) {
                            "1|skupinaHeader|Skupina 2: Třída 2",
                            "1|detail|6.3.2024 | Guláš | Třída 2 | 10 | 12,00 | 1,20",
                            "1|skupinaFooter|Celkem za skupinu | 10 | 12,00 | 1,20",
-                           "1|summary|* část surovin chybí na skladě, bez ceny",
-                           "1|pageFooter|Strana 1"}));
+                           "1|summary|* část surovin chybí na skladě, bez ceny", "1|pageFooter|Strana 1"}));
 }
 
 TEST_F(CostPerPortion, AnAccumulationThatIsGoneIsNoReport) {

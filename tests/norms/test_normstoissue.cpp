@@ -27,8 +27,9 @@ protected:
     }
     // The generated lines: group, card, "malo", quantity, price.
     QString lines() {
-        return scalarOn(session().conn(), "select group_concat(concat_ws('|', SKUPINA, CISLPOLOZ, ICO, MNOZSTVI, "
-                                          "NAKUPCENA) order by id separator ';') from prac_n");
+        return scalarOn(session().conn(),
+                        "select group_concat(concat_ws('|', SKUPINA, CISLPOLOZ, ICO, MNOZSTVI, "
+                        "NAKUPCENA) order by id separator ';') from prac_n");
     }
     QString listPath() { return session().env.inProgramDir("_chybi.txt"); }
     std::unique_ptr<norms::NormsToIssue> gen;
@@ -36,9 +37,9 @@ protected:
 };
 
 struct SplitCase : NamedCase {
-    QList<std::tuple<QString, double, double>> cards;   // card, price, balance
+    QList<std::tuple<QString, double, double>> cards; // card, price, balance
     QList<AccumulationRow> rows;
-    const char* answer;                                  // to the shortage question, "" for none
+    const char* answer; // to the shortage question, "" for none
     const char* expected;
 };
 
@@ -46,7 +47,8 @@ class Split : public NormsToIssueTest, public ::testing::WithParamInterface<Spli
 
 TEST_P(Split, GivesTheIssueLinesPerGroupAndCard) {
     const SplitCase& c = GetParam();
-    for (const auto& [card, price, balance] : c.cards) addCard(*db, card, price, balance);
+    for (const auto& [card, price, balance] : c.cards)
+        addCard(*db, card, price, balance);
     addAccumulation(*db, 7, c.rows);
     if (*c.answer) prompter().answer(c.answer);
     ASSERT_TRUE(gen->generate(7));
@@ -54,10 +56,13 @@ TEST_P(Split, GivesTheIssueLinesPerGroupAndCard) {
     EXPECT_TRUE(prompter().allAnswersUsed());
     EXPECT_EQ(gen->popis, "Guláš(30/1), ");
     // The cards themselves change only when the issue is saved.
-    for (const auto& [card, price, balance] : c.cards) EXPECT_EQ(stock_test::balance(*db, card), balance) << card.toStdString();
+    for (const auto& [card, price, balance] : c.cards)
+        EXPECT_EQ(stock_test::balance(*db, card), balance) << card.toStdString();
 }
 
-const AccumulationRow flour(double q, QMap<int, double> shares) { return {"100001", "Mouka hladká", q, shares}; }
+const AccumulationRow flour(double q, QMap<int, double> shares) {
+    return {"100001", "Mouka hladká", q, shares};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Split,
@@ -95,26 +100,32 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{{"RevisedToZeroGivesNoLine"}, {{"10000101", 10, 5}}, {flour(0, {{1, 100}})}, "", ""},
         SplitCase{{"ArticlesAndDaysInTheAccumulationsOrder"},
                   {{"10000101", 10, 5}, {"10000201", 20, 5}},
-                  {{"100002", "Cukr", 1, {{2, 100}}}, flour(1, {{1, 100}}), {"100002", "Cukr", 2, {{1, 100}}, kDay.addDays(1)}},
+                  {{"100002", "Cukr", 1, {{2, 100}}},
+                   flour(1, {{1, 100}}),
+                   {"100002", "Cukr", 2, {{1, 100}}, kDay.addDays(1)}},
                   "",
                   "2|10000201||1.0000|20.0000;1|10000101||1.0000|10.0000;1|10000201||2.0000|20.0000"}),
     CaseName());
 
 TEST_F(NormsToIssueTest, TheLinesCarryTheArticleTheDayAndTheDescriptionAsTyped) {
     addCard(*db, "10000101", 10, 5);
-    addAccumulation(*db, 3, {{"100001", "Mouka \"00\" \\ hladká", 1, {{1, 100}}}}, "Knedlík \"bílý\" \\(30/1)");
+    addAccumulation(*db, 3, {{"100001", "Mouka \"00\" \\ hladká", 1, {{1, 100}}}},
+                    "Knedlík \"bílý\" \\(30/1)");
     ASSERT_TRUE(gen->generate(3));
-    EXPECT_EQ(scalarOn(session().conn(), "select concat_ws('|', JKPOV, TEXT, MJ, date(DATUM), TYP, CISLO) from prac_n"),
+    EXPECT_EQ(scalarOn(session().conn(),
+                       "select concat_ws('|', JKPOV, TEXT, MJ, date(DATUM), TYP, CISLO) from prac_n"),
               "100001|Mouka \"00\" \\ hladká|kg|2024-03-06||");
     EXPECT_EQ(gen->popis, "Knedlík \"bílý\" \\(30/1)");
     EXPECT_EQ(gen->lineCount, 1);
 }
 
 TEST_F(NormsToIssueTest, EightyCardsOfATenthGiveEightyLines) {
-    for (int i = 1; i <= 80; ++i) addCard(*db, QString("100001%1").arg(i, 2, 10, QChar('0')), 10, 0.1);
+    for (int i = 1; i <= 80; ++i)
+        addCard(*db, QString("100001%1").arg(i, 2, 10, QChar('0')), 10, 0.1);
     addAccumulation(*db, 1, {flour(8, {{1, 100}})});
     ASSERT_TRUE(gen->generate(1));
-    EXPECT_EQ(scalarOn(session().conn(), "select concat(count(*), '|', sum(MNOZSTVI), '|', sum(ICO = 'malo')) from prac_n"),
+    EXPECT_EQ(scalarOn(session().conn(),
+                       "select concat(count(*), '|', sum(MNOZSTVI), '|', sum(ICO = 'malo')) from prac_n"),
               "80|8.0000|0");
 }
 
@@ -146,10 +157,12 @@ TEST_F(NormsToIssueTest, WithoutShortageNoListAndNoQuestion) {
 
 TEST_F(NormsToIssueTest, ShortagesAreListedOpenedAndStoppingChangesNothing) {
     addCard(*db, "10000101", 10, 2.5);
-    addCard(*db, "10000102", 10, 0);   // no stock: not counted
-    const QString longName = "Brambory konzumní žluté, varné typ B, pytel 25 kgx";   // 50 characters
+    addCard(*db, "10000102", 10, 0);                                               // no stock: not counted
+    const QString longName = "Brambory konzumní žluté, varné typ B, pytel 25 kgx"; // 50 characters
     addAccumulation(*db, 4,
-                    {flour(3, {{1, 100}}), flour(1, {{2, 100}}), {"1000040000001", longName, 15000, {{1, 100}}},
+                    {flour(3, {{1, 100}}),
+                     flour(1, {{2, 100}}),
+                     {"1000040000001", longName, 15000, {{1, 100}}},
                      {"100002", "Cukr", 1, {{1, 100}}}});
     addCard(*db, "10000201", 20, 1);
     // Another canteen's accumulation under another number is no part of it.
@@ -161,9 +174,10 @@ TEST_F(NormsToIssueTest, ShortagesAreListedOpenedAndStoppingChangesNothing) {
 
     const QByteArray expected = QString("CHYBĚJÍCÍ POLOŽKY NA SKLADĚ\n"
                                         "\n"
-                                        "1000040000001" + longName + QString(9, ' ') + "-15000\n" +
-                                        "100001" + QString(4, ' ') + "Mouka hladká" + QString(38, ' ') +
-                                        QString(11, ' ') + "-1,5\n"
+                                        "1000040000001" +
+                                        longName + QString(9, ' ') + "-15000\n" + "100001" + QString(4, ' ') +
+                                        "Mouka hladká" + QString(38, ' ') + QString(11, ' ') +
+                                        "-1,5\n"
                                         "\n"
                                         "DOPLŇTE, UPRAVTE PŘED POKRAČOVÁNÍM!\n")
                                     .toUtf8();
@@ -190,7 +204,8 @@ TEST_F(NormsToIssueTest, AListThatCannotBeWrittenIsToldAndTheQuestionStillAsked)
     ASSERT_TRUE(gen->generate(1));
     const QStringList texts = prompter().texts();
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith("Seznam chybějících položek nelze zapsat do souboru " + listPath())) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Seznam chybějících položek nelze zapsat do souboru " + listPath()))
+        << texts[0].toStdString();
     EXPECT_TRUE(texts[1].startsWith("POZOR - pokud budete pokračovat"));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(lines(), "1||malo|1.0000|0.0000");
@@ -200,7 +215,9 @@ TEST_F(NormsToIssueTest, TheWorkingWindowIsHiddenForTheQuestionAndFollowsTheArti
     addAccumulation(*db, 1, {flour(1, {{1, 100}}), {"100002", "Cukr", 1, {{1, 100}}}});
     QStringList seen;
     gen->working = [&seen](bool visible) { seen << (visible ? "shown" : "hidden"); };
-    gen->progress = [&seen](int row, int rows, const QString& text) { seen << QString("%1/%2 %3").arg(row).arg(rows).arg(text); };
+    gen->progress = [&seen](int row, int rows, const QString& text) {
+        seen << QString("%1/%2 %3").arg(row).arg(rows).arg(text);
+    };
     prompter().answer("pokračovat");
     ASSERT_TRUE(gen->generate(1));
     EXPECT_EQ(seen, (QStringList{"hidden", "shown", "0/2 Mouka hladká", "1/2 Cukr"}));
@@ -219,7 +236,8 @@ protected:
     }
     QString shown() {
         QStringList r;
-        for (int i = 0; i < list->list.rowCount(); ++i) r << list->list.valueAt(i, "identv").toString();
+        for (int i = 0; i < list->list.rowCount(); ++i)
+            r << list->list.valueAt(i, "identv").toString();
         return r.join(",");
     }
     std::unique_ptr<norms::AccumulationList> list;

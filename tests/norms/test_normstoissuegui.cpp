@@ -70,7 +70,8 @@ TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
     db.exec("update dnorm set oznaceni = \"Třída 1\", skupina = 11 where poradi = 1");
     db.exec("update dnorm set oznaceni = \"Třída 2\", skupina = 12 where poradi = 2");
     addAccumulation(db, 4, {{"100001", "Mouka hladká", 1, {{1, 100}}}}, "Rizoto(10/1)", oznac);
-    addAccumulation(db, 5, {{"100001", "Mouka hladká", 4, {{1, 75}, {2, 25}}}, {"100002", "Cukr", 1, {{1, 100}}}},
+    addAccumulation(db, 5,
+                    {{"100001", "Mouka hladká", 4, {{1, 75}, {2, 25}}}, {"100002", "Cukr", 1, {{1, 100}}}},
                     "Guláš(30/1), Guláš(10/2)", oznac);
 
     int chosenFrom = 0;
@@ -80,7 +81,7 @@ TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
         EXPECT_EQ(f->selectedRows(), QList<int>{1});
         QTest::mouseClick(f->Button1, Qt::LeftButton);
     });
-    prompter.answer("pokračovat");   // no sugar in store
+    prompter.answer("pokračovat"); // no sugar in store
     QStringList generated;
     bool shortageShaded = false;
     whenOpened<stock::Tfvydejka>([&](stock::Tfvydejka* f) {
@@ -111,13 +112,16 @@ TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
     EXPECT_EQ(generated, (QStringList{"1|10000101||2", "1|10000102||1", "2|10000102||1", "1||malo|1"}));
     EXPECT_TRUE(shortageShaded);
     EXPECT_EQ(viewer.opened, QStringList{ws.env("SKLAD").inProgramDir("_chybi.txt")});
-    EXPECT_EQ(db.scalar("select group_concat(concat_ws('|', skupina, cislpoloz, mnozstvi) order by id) from vse "
-                        "where typ = \"V\""),
-              "1|10000101|2.0000,1|10000102|1.0000,2|10000102|1.0000");
+    EXPECT_EQ(
+        db.scalar("select group_concat(concat_ws('|', skupina, cislpoloz, mnozstvi) order by id) from vse "
+                  "where typ = \"V\""),
+        "1|10000101|2.0000,1|10000102|1.0000,2|10000102|1.0000");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 0);
     EXPECT_DOUBLE_EQ(balance(db, "10000102"), 8);
-    EXPECT_EQ(db.scalar("select group_concat(distinct identv) from prackalv"), "4") << "the issued accumulation is gone";
-    EXPECT_TRUE(prompter.texts().contains("Doklad byl úspěšně uložen!")) << prompter.texts().join(" / ").toStdString();
+    EXPECT_EQ(db.scalar("select group_concat(distinct identv) from prackalv"), "4")
+        << "the issued accumulation is gone";
+    EXPECT_TRUE(prompter.texts().contains("Doklad byl úspěšně uložen!"))
+        << prompter.texts().join(" / ").toStdString();
     QDesktopServices::unsetUrlHandler("file");
 }
 
