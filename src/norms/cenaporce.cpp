@@ -72,7 +72,7 @@ struct GroupSums {
 
 } // namespace
 
-std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv) {
+std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const QList<int>& idents) {
     auto& c = s.conn();
     QString popis;
     const auto lines = readAccumulation(c, identv, &popis);
@@ -101,15 +101,21 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv) {
     for (const QDate& d : days)
         if (d.isValid()) dayList << sql::datetime(d);
     if (dayList.isEmpty()) return {};
+    QString chosen;
+    if (!idents.isEmpty()) {
+        QStringList numbers;
+        for (int i : idents) numbers << sql::num(i);
+        chosen = " and ident in (" + numbers.join(", ") + ")";
+    }
     const auto rs =
         c.query("select ident, datum, popis, pocet, skupina, jkpov, celkem from prackal where oznac = " +
-                sql::q(s.aktOznac) + " and datum in (" + dayList.join(", ") + ") order by ident, id");
+                sql::q(s.aktOznac) + " and datum in (" + dayList.join(", ") + ")" + chosen + " order by ident, id");
 
-    // The accumulation names its recalculations in its description; one cut at the column's
-    // length may not name them all, and then every recalculation of its days counts.
-    const bool cut = popis.size() >= 254;
+    // Without the list, the accumulation's description names its recalculations; one cut at the
+    // column's length may not name them all, and then every recalculation of its days counts.
+    const bool all = !idents.isEmpty() || popis.size() >= 254;
     const auto named = [&](const QString& p, int pocet, int skupina) {
-        return cut || popis.contains(p + "(" + QString::number(pocet) + "/" + QString::number(skupina) + ")");
+        return all || popis.contains(p + "(" + QString::number(pocet) + "/" + QString::number(skupina) + ")");
     };
 
     std::map<int, RecalculationCost> byIdent;
@@ -232,8 +238,8 @@ std::shared_ptr<reporting::Document> Tcenaporce::run(const std::vector<Recalcula
     return r.start(std::make_shared<CostSource>(rows), sums);
 }
 
-void showCostPerPortion(app::Session& s, int identv, QWidget* parent) {
-    reporting::preview(Tcenaporce::run(costPerPortion(s, identv), identv, s.aktNazev), s.prompter(), parent);
+void showCostPerPortion(app::Session& s, int identv, QWidget* parent, const QList<int>& idents) {
+    reporting::preview(Tcenaporce::run(costPerPortion(s, identv, idents), identv, s.aktNazev), s.prompter(), parent);
 }
 
 } // namespace norms

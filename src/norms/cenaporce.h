@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -32,7 +33,9 @@ struct RecalculationCost {
 // The accumulation split over the current cards (nothing written): each article's group line is
 // valued at the cards it would take and that value shared among the group's recalculations of
 // the day in proportion to their quantity of the article. Ordered by group, day, recalculation.
-std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv);
+// The recalculations are the given ones (the accumulation has just been made from them), else those
+// its description names.
+std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const QList<int>& idents = {});
 
 // "CENA PORCE PODLE SKUPIN - {identv}".
 class Tcenaporce {
@@ -42,6 +45,6 @@ public:
 };
 
 // The report over accumulation identv, previewed.
-void showCostPerPortion(app::Session& s, int identv, QWidget* parent);
+void showCostPerPortion(app::Session& s, int identv, QWidget* parent, const QList<int>& idents = {});
 
 } // namespace norms
