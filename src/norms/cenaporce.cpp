@@ -104,12 +104,13 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const
     QString chosen;
     if (!idents.isEmpty()) {
         QStringList numbers;
-        for (int i : idents) numbers << sql::num(i);
+        for (int i : idents)
+            numbers << sql::num(i);
         chosen = " and ident in (" + numbers.join(", ") + ")";
     }
-    const auto rs =
-        c.query("select ident, datum, popis, pocet, skupina, jkpov, celkem from prackal where oznac = " +
-                sql::q(s.aktOznac) + " and datum in (" + dayList.join(", ") + ")" + chosen + " order by ident, id");
+    const auto rs = c.query(
+        "select ident, datum, popis, pocet, skupina, jkpov, celkem from prackal where oznac = " +
+        sql::q(s.aktOznac) + " and datum in (" + dayList.join(", ") + ")" + chosen + " order by ident, id");
 
     // Without the list, the accumulation's description names its recalculations; one cut at the
     // column's length may not name them all, and then every recalculation of its days counts.
@@ -239,7 +240,8 @@ std::shared_ptr<reporting::Document> Tcenaporce::run(const std::vector<Recalcula
 }
 
 void showCostPerPortion(app::Session& s, int identv, QWidget* parent, const QList<int>& idents) {
-    reporting::preview(Tcenaporce::run(costPerPortion(s, identv, idents), identv, s.aktNazev), s.prompter(), parent);
+    reporting::preview(Tcenaporce::run(costPerPortion(s, identv, idents), identv, s.aktNazev), s.prompter(),
+                       parent);
 }
 
 } // namespace norms

@@ -136,7 +136,8 @@ TEST_F(CostPerPortion, TheRecalculationsTheAccumulationWasMadeFromCanBeNamed) {
     db->exec("update prackalv set popis = \"Gu\"");
     addRecalculation(*db, 8, "Rizoto", 50, 1, {{"100001", 5}});
     EXPECT_EQ(costs(norms::costPerPortion(session(), 5)), "");
-    EXPECT_EQ(costs(norms::costPerPortion(session(), 5, {1, 2})), "1|1|Třída 1|30|32.00|1.07;2|2|Třída 2|10|12.00|1.20");
+    EXPECT_EQ(costs(norms::costPerPortion(session(), 5, {1, 2})),
+              "1|1|Třída 1|30|32.00|1.07;2|2|Třída 2|10|12.00|1.20");
 }
 
 } // namespace

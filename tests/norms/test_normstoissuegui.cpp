@@ -13,6 +13,7 @@
 #include "ui/datagrid.h"
 
 #include <QDesktopServices>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -124,5 +125,52 @@ TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
         << prompter.texts().join(" / ").toStdString();
     QDesktopServices::unsetUrlHandler("file");
 }
+
+namespace {
+
+class ChoiceWindow : public DbTest {
+protected:
+    void SetUp() override {
+        db = std::make_unique<TestDatabase>();
+        db->addCanteen("ZŠ Lipová", "A");
+        started = std::make_unique<StartedSession>(*db, "KUCHYN");
+        addAccumulation(*db, 1, {{"100001", "Mouka hladká", 1, {{1, 100}}}});
+        addAccumulation(*db, 2, {{"100001", "Mouka hladká", 2, {{1, 100}}, kDay.addDays(1)}});
+        f = std::make_unique<norms::TForm15>(session());
+        f->show();
+    }
+    void select(const QList<int>& rows) {
+        f->DBGrid1->clearSelection();
+        for (int r : rows)
+            f->DBGrid1->selectionModel()->select(f->DBGrid1->model()->index(r, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    std::unique_ptr<norms::TForm15> f;
+};
+
+TEST_F(ChoiceWindow, OneAccumulationIsTakenByTheButtonOrADoubleClick) {
+    EXPECT_EQ(f->Label2->text(), "ZŠ Lipová");
+    EXPECT_EQ(f->DBGrid1->model()->rowCount(), 2);
+    select({0, 1});
+    QTest::mouseClick(f->Button1, Qt::LeftButton);
+    EXPECT_EQ(prompter().lastText(), "Vyberte pouze jednu kumulaci");
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_TRUE(f->isVisible());
+    // The selected row counts, not the cursor.
+    select({0});
+    emit f->DBGrid1->rowDoubleClicked(1);
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->identv(), 1);
+}
+
+TEST_F(ChoiceWindow, DeletingReloadsTheList) {
+    select({1});
+    prompter().answer("OK");
+    QTest::mouseClick(f->Button3, Qt::LeftButton);
+    EXPECT_EQ(f->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(db->scalar("select group_concat(distinct identv) from prackalv"), "1");
+}
+
+} // namespace
 
 #include "test_normstoissuegui.moc"
