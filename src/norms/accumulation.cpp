@@ -75,6 +75,8 @@ bool NormAccumulation::selectRecalculations(const QList<int>& selected) {
         s_.prompter().tell(kCaption, "Pozor - žádné vybrané normy!", ui::Icon::Warning);
         return false;
     }
+    idents_.clear();
+    for (int row : selected) idents_ << int(list_.valueAt(row, "ident").toLongLong());
     auto& c = s_.conn();
     c.exec("drop temporary table if exists vybernor");
     c.exec("drop table if exists vybernor");
@@ -192,7 +194,7 @@ int NormAccumulation::confirm(QWidget* parent) {
         t.commit();
     }
     Tnormtisk::show(s_, printRows(), {lastListDate(), identv, s_.aktNazev, description_}, parent);
-    if (afterConfirm) afterConfirm(s_, identv, parent);
+    if (afterConfirm) afterConfirm(s_, identv, idents_, parent);
     reloadList();
     if (remembered_ >= 0 && remembered_ < list_.rowCount()) list_.setRecNo(remembered_);
     return identv;

@@ -48,7 +48,8 @@ public:
     // (Tnormtisk), then afterConfirm; the list reloaded on the remembered row.
     int confirm(QWidget* parent = nullptr);
     // Called after the accumulation was stored and its print previewed.
-    std::function<void(app::Session&, int identv, QWidget* parent)> afterConfirm;
+    // The recalculations (ident) the accumulation was made from are passed along.
+    std::function<void(app::Session&, int identv, const QList<int>& idents, QWidget* parent)> afterConfirm;
     int rememberedRow() const { return remembered_; }
 
     // "Opis přepoč.norem": false when nothing was selected (told).
@@ -70,6 +71,7 @@ private:
     db::Dataset revision_;
     QString description_;
     int remembered_ = -1;
+    QList<int> idents_;   // of the last selection
 };
 
 } // namespace norms

@@ -1,6 +1,7 @@
 #include "norms/norma.h"
 
 #include "app/session.h"
+#include "norms/cenaporce.h"
 #include "norms/normvydf.h"
 #include "ui/datagrid.h"
 #include "ui/windowstate.h"
@@ -20,6 +21,10 @@ Tform20::Tform20(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), acc
     setObjectName("Tform20");
     setWindowTitle("Norma");
     build();
+    // After the accumulation's own print: what a portion costs each diner group.
+    acc_.afterConfirm = [](app::Session& s, int identv, const QList<int>& idents, QWidget* parent) {
+        showCostPerPortion(s, identv, parent, idents);
+    };
     Label2->setText(s_.aktNazev);
     acc_.reloadList();
     showList(acc_.list().rowCount() - 1);

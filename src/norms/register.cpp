@@ -5,6 +5,7 @@
 #include "norms/nastavnorm.h"
 #include "norms/norma.h"
 #include "norms/vyhled.h"
+#include "norms/vyberdledata.h"
 #include "norms/zalozeni.h"
 
 namespace norms {
@@ -30,6 +31,7 @@ void registerCommands(app::CommandRegistry& r) {
         Tfnastavnorm f(s, mainWindow);
         f.exec();
     });
+    r.add("iskpodledata1", [](app::Session& s, QWidget* mainWindow) { kumuldonorem(s, mainWindow); });
 }
 
 } // namespace norms

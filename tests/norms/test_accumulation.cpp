@@ -138,10 +138,15 @@ TEST_F(Accumulation, ARevisionIsStoredAndPrintedAWrongOneIsRefused) {
     EXPECT_EQ(acc->revision().valueAt(0, "ucelkem").toDouble(), 4.25);
 
     int called = -1;
-    acc->afterConfirm = [&](app::Session&, int identv, QWidget*) { called = identv; };
+    QList<int> calledWith;
+    acc->afterConfirm = [&](app::Session&, int identv, const QList<int>& idents, QWidget*) {
+        called = identv;
+        calledWith = idents;
+    };
     reporting::PreviewCapture capture;
     EXPECT_EQ(acc->confirm(), 1);
     EXPECT_EQ(called, 1) << "the hook runs after the print";
+    EXPECT_EQ(calledWith, QList<int>({1, 2})) << "with the recalculations it was made from";
     EXPECT_EQ(stored(), "1|101001|2024-03-06|4.0000|4.2500|75.0000|25.0000|4.0000|Hrachová(30/1), Hrachová(10/2)|A;"
                         "1|101002|2024-03-06|0.6000|0.6000|100.0000|0.0000|0.6000|Hrachová(30/1), Hrachová(10/2)|A");
     ASSERT_EQ(capture.documents.size(), 1u);
