@@ -63,7 +63,9 @@ TEST_F(AccumulationWindow, AllRowsOfADayRevisedAndConfirmed) {
     f.Button3->click();
     EXPECT_EQ(db->scalar("select concat_ws('|', identv, mnozstvi, ucelkem, s1, s2) from prackalv"),
               "1|4.0000|4.5000|75.0000|25.0000");
-    EXPECT_EQ(capture.documents.size(), 1u);
+    ASSERT_EQ(capture.documents.size(), 2u) << "the accumulation, then the cost per portion";
+    capture.documents[1]->completeLayout();
+    EXPECT_TRUE(capture.documents[1]->lines().join('\n').contains("CENA PORCE PODLE SKUPIN - 1"));
     EXPECT_EQ(f.accumulation().list().recNo(), 1) << "back on the remembered row";
 
     // "Zpět" stores nothing.

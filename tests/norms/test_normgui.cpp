@@ -122,7 +122,10 @@ TEST(NormGui, DefinedInZalozeniThenCalculatedForThirtySevenPortions) {
     w.action("isksurovinznorem1")->trigger();
     EXPECT_EQ(db.scalar("select concat_ws('|', identv, jkpov, mnozstvi, ucelkem, s1, popis) from prackalv"),
               "1|101001|4.6250|5.0000|100.0000|Hrachová(37/1)");
-    ASSERT_EQ(capture.documents.size(), 1u);
+    // The accumulation's print, then what a portion costs each group.
+    ASSERT_EQ(capture.documents.size(), 2u);
+    capture.documents[1]->completeLayout();
+    EXPECT_TRUE(capture.documents[1]->lines().join('\n').contains("CENA PORCE PODLE SKUPIN - 1"));
 
     // No card holds the article: short from today on.
     whenModal<norms::Tfvyhled>([&](norms::Tfvyhled* f) {
@@ -133,7 +136,7 @@ TEST(NormGui, DefinedInZalozeniThenCalculatedForThirtySevenPortions) {
         QTest::mouseClick(f->Button2, Qt::LeftButton);
     });
     w.action("Vyhlednedostatkusurovin1")->trigger();
-    ASSERT_EQ(capture.documents.size(), 2u);
+    ASSERT_EQ(capture.documents.size(), 3u);
     capture.last().completeLayout();
     EXPECT_EQ(capture.last().lines("detail"),
               QStringList({"101001 | Hrách žlutý | kg | 0,0000 | " + QDate::currentDate().toString("d.M.yyyy") +
