@@ -10,27 +10,24 @@
 
 namespace norms {
 
+namespace {
+
+// A window of its own opened modally by a menu command and freed when it closes.
+template <class Window> void addWindow(app::CommandRegistry& r, const char* command) {
+    r.add(command, [](app::Session& s, QWidget* mainWindow) {
+        Window f(s, mainWindow);
+        f.exec();
+    });
+}
+
+} // namespace
+
 void registerCommands(app::CommandRegistry& r) {
-    r.add("Zaloit1", [](app::Session& s, QWidget* mainWindow) {
-        TForm7 f(s, mainWindow);
-        f.exec();
-    });
-    r.add("Kalkulacenormy1", [](app::Session& s, QWidget* mainWindow) {
-        TForm14 f(s, mainWindow);
-        f.exec();
-    });
-    r.add("isksurovinznorem1", [](app::Session& s, QWidget* mainWindow) {
-        Tform20 f(s, mainWindow);
-        f.exec();
-    });
-    r.add("Vyhlednedostatkusurovin1", [](app::Session& s, QWidget* mainWindow) {
-        Tfvyhled f(s, mainWindow);
-        f.exec();
-    });
-    r.add("Nastavennormy1", [](app::Session& s, QWidget* mainWindow) {
-        Tfnastavnorm f(s, mainWindow);
-        f.exec();
-    });
+    addWindow<TForm7>(r, "Zaloit1");
+    addWindow<TForm14>(r, "Kalkulacenormy1");
+    addWindow<Tform20>(r, "isksurovinznorem1");
+    addWindow<Tfvyhled>(r, "Vyhlednedostatkusurovin1");
+    addWindow<Tfnastavnorm>(r, "Nastavennormy1");
     r.add("iskpodledata1", [](app::Session& s, QWidget* mainWindow) { kumuldonorem(s, mainWindow); });
 }
 
