@@ -207,7 +207,8 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
     const int k = templateCount(ico);
     int n = 1;
     if (k > 1) {
-        const auto answer = s_.prompter().input("Tisk lístku special", QString("Zadejte číslo vzoru pro tisk (1 - %1)").arg(k), {});
+        const auto answer = s_.prompter().input("Tisk lístku special", QString("Zadejte číslo vzoru pro tisk (1 - %1)").arg(k), {},
+                                                m.fullDay() ? "storno" : "zpět");
         if (!answer) return External::Ended;
         bool ok = false;
         n = answer->trimmed().toInt(&ok);

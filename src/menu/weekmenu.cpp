@@ -319,7 +319,7 @@ bool WeekMenu::slotChecked(int n, bool on) {
     db::Connection& c = s_.conn();
     QString& cap = slotCaption[n - 1];
     if (on) {
-        if (const auto typed = s_.prompter().input("Popis jídla", "Vložte popis vybraného jídla", cap))
+        if (const auto typed = s_.prompter().input("Popis jídla", "Vložte popis vybraného jídla", cap, "storno"))
             cap = caption(*typed, cap);
         slotOn[n - 1] = true;
         // Every day of the week that lacks the slot gets it, whatever Monday holds.

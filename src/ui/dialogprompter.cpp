@@ -1,5 +1,7 @@
 #include "ui/dialogprompter.h"
 
+#include <QPushButton>
+
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
 
@@ -20,7 +22,13 @@ int DialogPrompter::ask(const Message& m) {
 }
 
 std::optional<QString> DialogPrompter::input(const QString& caption, const QString& prompt, const QString& value) {
+    return input(caption, prompt, value, "zpět");
+}
+
+std::optional<QString> DialogPrompter::input(const QString& caption, const QString& prompt, const QString& value,
+                                             const QString& cancelCaption) {
     InputBox box(owner(), {}, caption, prompt);
+    box.backButton()->setText(cancelCaption);
     box.setValueText(value);
     return box.execute();
 }

@@ -19,6 +19,8 @@ public:
 
     int ask(const Message& m) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value,
+                                 const QString& cancelCaption) override;
 
 private:
     QWidget* owner() const;

@@ -22,7 +22,12 @@ int ScriptedPrompter::ask(const Message& m) {
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString& caption, const QString& prompt, const QString& value) {
-    Message m{caption, prompt, Icon::Question, {"OK", "zpět"}};
+    return input(caption, prompt, value, "zpět");
+}
+
+std::optional<QString> ScriptedPrompter::input(const QString& caption, const QString& prompt, const QString& value,
+                                               const QString& cancelCaption) {
+    Message m{caption, prompt, Icon::Question, {"OK", cancelCaption}};
     if (inputs_.empty()) {
         records_.push_back({m, {}});
         throw UnexpectedQuestion(("unexpected input box: " + prompt).toStdString());

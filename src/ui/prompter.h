@@ -27,6 +27,12 @@ public:
     virtual int ask(const Message& m) = 0;
     // An input box; no value when the user cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
+    // The same box with a cancel button of another caption ("storno" where a window asks so).
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value,
+                                         const QString& cancelCaption) {
+        Q_UNUSED(cancelCaption);
+        return input(caption, prompt, value);
+    }
 
     void tell(const QString& caption, const QString& text, Icon icon = Icon::Information) {
         ask({caption, text, icon, {"OK"}});
@@ -58,6 +64,8 @@ public:
 
     int ask(const Message& m) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value,
+                                 const QString& cancelCaption) override;
 
     const std::vector<Record>& records() const { return records_; }
     QStringList texts() const;

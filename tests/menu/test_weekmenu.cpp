@@ -323,6 +323,7 @@ TEST_F(MenuTest, FullDaySlotCheckedAndUnchecked) {
     prompter().answerInput(QString("  svačina odpolední  "));
     EXPECT_TRUE(m->slotChecked(2, true));
     EXPECT_EQ(prompter().records().front().message.caption, "Popis jídla");
+    EXPECT_EQ(prompter().records().front().message.buttons, QStringList({"OK", "storno"}));
     EXPECT_EQ(captions("2026-03-03"), "1jídlo,2svačina odpolední");
     EXPECT_EQ(captions("2026-03-10"), "1jídlo,2jídlo");
 

@@ -150,6 +150,13 @@ TEST(DialogPrompter, AsksThroughTheProgramsDialogs) {
         buttonCaptioned(w, "OK")->click();
     });
     EXPECT_EQ(p.input("Talírka SQL", "Vložte IČ organizace", "123"), std::optional<QString>("456"));
+
+    // A box whose cancel button is captioned "storno": that button gives nothing.
+    onNextModal([](QWidget* w) {
+        EXPECT_EQ(buttonCaptioned(w, "zpět"), nullptr);
+        buttonCaptioned(w, "storno")->click();
+    });
+    EXPECT_EQ(p.input("Popis jídla", "Vložte popis vybraného jídla", "svačina", "storno"), std::nullopt);
 }
 
 TEST(DialogPrompter, UnattendedRunNeverWaitsForAnAnswer) {
