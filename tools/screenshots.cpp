@@ -1,7 +1,8 @@
 // Pictures of the windows a store keeper works in, on a screen of the users' size: the receipt
-// with a few lines, the stock-card browser, "Adresář", "Kalkulace normy" and the weekly menu. scripts/screenshots runs it on a
+// with a few lines, the stock-card browser, "Adresář", "Kalkulace normy", "Norma", the shortage preview, "Servis" and the weekly
+// menu. scripts/screenshots runs it on a
 // virtual display over the demo database; it writes prijemka.png, skladove-karty.png and
-// adresar.png, kalkulace-normy.png, jidelnicek.png into the folder given as its argument.
+// adresar.png, kalkulace-normy.png, kumulace.png, vyhled.png, servis.png, jidelnicek.png into the folder given as its argument.
 #include "app/commands.h"
 #include "app/vyber.h"
 #include "cards/skarta.h"
@@ -9,6 +10,9 @@
 #include "db/sqltext.h"
 #include "menu/jidelak.h"
 #include "norms/kaln.h"
+#include "norms/norma.h"
+#include "norms/vyhled.h"
+#include "service/service.h"
 #include "stock/adresar.h"
 #include "stock/prijemka.h"
 #include "ui/prompter.h"
@@ -120,6 +124,21 @@ int main(int argc, char** argv) {
         f.MaskEdit1->setText("120");
         f.recalculate();
         ok &= shoot(&f, out + "/kalkulace-normy.png");
+        f.hide();
+    }
+    {
+        norms::Tform20 f(s, &main);
+        ok &= shoot(&f, out + "/kumulace.png");
+        f.hide();
+    }
+    {
+        norms::Tfvyhled f(s, &main);
+        ok &= shoot(&f, out + "/vyhled.png");
+        f.hide();
+    }
+    {
+        service::TForm5 f(s, &main);
+        ok &= shoot(&f, out + "/servis.png");
         f.hide();
     }
     {

@@ -48,7 +48,7 @@ void Tform20::build() {
 
     model_.setColumns({{"datum", "Datum", {}, false, 0, {}},
                        {"typjid", "Typ jídla", {}, false, 0, {}},
-                       {"popis", "Popis jídla", {}, false, 0, {}},
+                       {"popis", "Popis jídla", {}, false, 200, {}},
                        {"pocet", "Počet", {}, false, 0, {}},
                        {"skupina", "Skup.", {}, false, 0, {}}});
     DBGrid1 = new ui::DataGrid(this);
