@@ -1,7 +1,6 @@
 #include "norms/calculation.h"
 
 #include "app/session.h"
-#include "core/rounding.h"
 #include "db/namedlock.h"
 #include "db/sqltext.h"
 #include "norms/normeditor.h"
@@ -94,18 +93,10 @@ bool NormCalculation::recalculate() {
         s_.prompter().tell(kCaption, "Chyba při vyplnění položky množství!", ui::Icon::Warning);
         return false;
     }
-    reload();
     auto& b = buffer();
     const int keep = b.recNo();
-    // Every line by its own figures, rounded to five places as the calculation always was.
-    auto& c = s_.conn();
-    db::Transaction t(c);
-    for (int r = 0; r < b.rowCount(); ++r) {
-        const double total = core::roundTo(b.valueAt(r, "MNOZSTVI").toDouble() * *n, 5);
-        c.exec("update pracn set POCET = " + sql::num(*n) + ", CELKEM = " + sql::num(total) +
-               " where id = " + sql::num(b.valueAt(r, "id").toLongLong()));
-    }
-    t.commit();
+    // Exact decimal arithmetic on the server, halves away from zero, five places as always.
+    s_.conn().exec("update pracn set POCET = " + sql::num(*n) + ", CELKEM = round(MNOZSTVI * " + sql::num(*n) + ", 5)");
     reload();
     if (keep >= 0 && keep < b.rowCount()) b.setRecNo(keep);
     return true;
@@ -141,10 +132,16 @@ QString NormCalculation::storedDescription() const {
 void NormCalculation::prepareReport() {
     recalculate();
     const auto n = portionCount().value_or(0);
-    s_.conn().exec("update pracn set TYPJID = " + sql::q(typjid.left(50)) + ", POPIS = " + sql::q(popis.left(254)) +
-                   ", POCET = " + sql::num(n) + ", DATUM = " + sql::date(datum) + ", skupina = " + sql::num(group) +
-                   ", indexskup = " + sql::num(groups_.code(group)));
+    fillLines(popis, n, group, groups_.code(group), 0, s_.aktOznac);
     reload();
+}
+
+void NormCalculation::fillLines(const QString& description, int pocet, int skupina, int indexskup, int ident,
+                                const QString& oznac) {
+    s_.conn().exec("update pracn set TYPJID = " + sql::q(typjid.left(50)) + ", POPIS = " + sql::q(description.left(254)) +
+                   ", POCET = " + sql::num(pocet) + ", DATUM = " + sql::date(datum) + ", skupina = " +
+                   sql::num(skupina) + ", indexskup = " + sql::num(indexskup) + ", ident = " + sql::num(ident) +
+                   ", oznac = " + sql::q(oznac));
 }
 
 int NormCalculation::store() {
@@ -176,17 +173,15 @@ int NormCalculation::store() {
         }
         db::Transaction t(c);
         ident = int(c.query("select max(ident) as mident from prackal").value(0, "mident").toLongLong()) + 1;
-        c.exec("update pracn set TYPJID = " + sql::q(typjid.left(50)) + ", POPIS = " + sql::q(storedDescription()) +
-               ", POCET = " + sql::num(*n) + ", DATUM = " + sql::date(datum) + ", skupina = " + sql::num(group) +
-               ", ident = " + sql::num(ident) + ", indexskup = 0, oznac = " + sql::q(s_.aktOznac));
+        fillLines(storedDescription(), *n, group, 0, ident, s_.aktOznac);
         c.exec("insert into prackal select 0 as id,JKPOV,TYPJID,DATUM,TEXT,POPIS,MNOZSTVI,MJ,CELKEM,POCET, \n"
                "skupina, indexskup, ident, oznac FROM pracn");
         t.commit();
     }
     if (!autoRecalc) portions = "0";
-    c.exec("update pracn set TYPJID = " + sql::q(typjid.left(50)) + ", POPIS = " + sql::q(popis.left(254)) +
-           ", POCET = 0, CELKEM = 0, DATUM = " + sql::date(datum) +
-           ", skupina = 0, indexskup = 0, ident = 0, oznac = \"\"");
+    // Ready for the next group or day: the norm stays, its totals go.
+    fillLines(popis, 0, 0, 0, 0, {});
+    c.exec("update pracn set CELKEM = 0");
     reload();
     return ident;
 }

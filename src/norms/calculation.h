@@ -71,6 +71,8 @@ public:
 
 private:
     void reload();
+    // Every buffer line's header fields, as printing, storing and the reset after storing set them.
+    void fillLines(const QString& description, int pocet, int skupina, int indexskup, int ident, const QString& oznac);
     QString storedDescription() const;
     std::optional<int> portionCount() const;
 

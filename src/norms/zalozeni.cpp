@@ -69,8 +69,11 @@ void TForm7::build() {
 
     model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 0, {}},
                        {"TEXT", "Popis zboží", {}, false, 0, {}},
-                       {"MNOZSTVI", "Množství", "### ##0.0000", true, 0, {}},
+                       {"MNOZSTVI", "Množství", "### ##0.0000", true, 0, {}, true},
                        {"MJ", "MJ", {}, false, 0, {}}});
+    model_.conversionError = [this](const db::ConversionError&) {
+        s_.prompter().tell("Talírka", "Chyba při vyplnění položky množství!", ui::Icon::Warning);
+    };
     DBGrid1 = new ui::DataGrid(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

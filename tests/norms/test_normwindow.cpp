@@ -43,6 +43,12 @@ TEST(NormWindow, ANormTypedAndSavedThroughTheWindow) {
     st.s().conn().exec("update pracnorm set jkpov = \"101002\", text = \"Slanina\", mj = \"kg\" where jkpov = \"\"");
     f.editor().buffer().refresh();
     f.gridModel().reload();
+    // A quantity that is no number, or below zero, is told and not taken.
+    for (const char* wrong : {"abc", "-1"}) {
+        st.prompter.clear();
+        EXPECT_FALSE(f.gridModel().setData(f.gridModel().index(1, f.gridModel().columnOf("MNOZSTVI")), wrong, Qt::EditRole));
+        EXPECT_EQ(st.prompter.lastText(), "Chyba při vyplnění položky množství!") << wrong;
+    }
     EXPECT_TRUE(f.gridModel().setData(f.gridModel().index(1, f.gridModel().columnOf("MNOZSTVI")), "0,02", Qt::EditRole));
 
     QTest::mouseClick(f.Button2, Qt::LeftButton);
