@@ -1,5 +1,6 @@
 // The cook's way from the main menu: a norm defined with an article from the real browser, then
 // calculated for a number of portions and stored.
+#include "support/mainwindowfixture.h"
 #include "support/testdatabase.h"
 #include "support/whenmodal.h"
 
@@ -46,24 +47,20 @@ void doubleClickRow(ui::DataGrid* g, const QString& field, const QString& value)
 } // namespace
 
 TEST(NormGui, DefinedInZalozeniThenCalculatedForThirtySevenPortions) {
-    TestDatabase db;
+    MainWindowFixture m;
+    auto& db = m.db;
+    auto& prompter = m.prompter;
     db.addCanteen("ZŠ Lipová", "A");
     db.exec("insert into cenik (jkpov, nazev, mj) values (\"101001\", \"Hrách žlutý\", \"kg\"), "
             "(\"101002\", \"Slanina\", \"kg\")");
-    TestWorkstation ws;
     {
-        QFile f(ws.env().inProgramDir("typjidla.txt"));
+        QFile f(m.ws.env().inProgramDir("typjidla.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Polévka\nHlavní jídlo\n");
     }
-    ui::ScriptedPrompter prompter;
-    app::CommandRegistry commands;
-    cards::registerCommands(commands);
-    norms::registerCommands(commands);
-    app::TForm4Options o;
-    o.prompter = &prompter;
-    o.connection = db.params();
-    app::TForm4 w(ws.env(), commands, o);
+    cards::registerCommands(m.commands);
+    norms::registerCommands(m.commands);
+    auto& w = m.open();
     db.exec("update dnorm set oznaceni = \"Třída 1\", skupina = 11 where oznac = \"A\" and poradi = 1");
     watchdog();
 

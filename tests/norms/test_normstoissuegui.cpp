@@ -9,6 +9,7 @@
 #include "norms/vyberdledata.h"
 #include "stock/register.h"
 #include "stock/vydejka.h"
+#include "support/mainwindowfixture.h"
 #include "support/whenmodal.h"
 #include "ui/datagrid.h"
 
@@ -49,20 +50,15 @@ template <class W> void whenOpened(std::function<void(W*)> step) {
 } // namespace
 
 TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
-    TestDatabase db;
+    MainWindowFixture m;
+    auto& db = m.db;
+    auto& prompter = m.prompter;
     addArticle(db, "100001", "Mouka hladká");
     addCard(db, "10000101", 10, 2);
     addCard(db, "10000102", 12, 10);
-    TestWorkstation ws;
-    app::CommandRegistry commands;
-    stock::registerCommands(commands);
-    norms::registerCommands(commands);
-    ui::ScriptedPrompter prompter;
-    app::TForm4Options o;
-    o.prompter = &prompter;
-    o.connection = db.params();
-    o.splash = false;
-    app::TForm4 mainWindow(ws.env("SKLAD"), commands, o);
+    stock::registerCommands(m.commands);
+    norms::registerCommands(m.commands);
+    auto& mainWindow = m.open();
     prompter.clear();
     watchdog(60000);
     FileViewer viewer;
@@ -112,7 +108,7 @@ TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
     EXPECT_EQ(chosenFrom, 2);
     EXPECT_EQ(generated, (QStringList{"1|10000101||2", "1|10000102||1", "2|10000102||1", "1||malo|1"}));
     EXPECT_TRUE(shortageShaded);
-    EXPECT_EQ(viewer.opened, QStringList{ws.env("SKLAD").inProgramDir("_chybi.txt")});
+    EXPECT_EQ(viewer.opened, QStringList{m.ws.env().inProgramDir("_chybi.txt")});
     EXPECT_EQ(
         db.scalar("select group_concat(concat_ws('|', skupina, cislpoloz, mnozstvi) order by id) from vse "
                   "where typ = \"V\""),
