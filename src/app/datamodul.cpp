@@ -130,7 +130,7 @@ void DataModuleStartup::lockWorkTable() {
             throw WorkTableInUse(workTableInUseMessage(s.dm.pracTabulka));
         // The buffers went with the old session; without them the statements would reach the
         // shared tables.
-        for (const QString& t : schema::workstationBuffers()) schema::createWorkstationBuffer(conn, t);
+        schema::createWorkstationBuffers(conn);
     };
 }
 
@@ -158,7 +158,7 @@ void DataModuleStartup::checkBaseTables() {
 }
 
 void DataModuleStartup::createWorkstationBuffers() {
-    for (const QString& t : schema::workstationBuffers()) schema::createWorkstationBuffer(s_.conn(), t);
+    schema::createWorkstationBuffers(s_.conn());
 }
 
 void DataModuleStartup::ensureCanteenTable() {

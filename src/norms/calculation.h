@@ -56,6 +56,8 @@ public:
     // Choosing a description: the norm's lines into the buffer; with automatic recalculation and
     // portions, recalculated.
     void chooseDescription(const QString& description);
+    // Portions typed but no description chosen from the list: the cursor belongs in the description.
+    bool needsDescription() const { return !portions.trimmed().isEmpty() && popis.isEmpty(); }
     // "Přepočítat": false when there was nothing to do (no portions, no description chosen).
     bool recalculate();
     // "Porce obědar": the count of the chosen meal for the date and the group's pupil code; the

@@ -186,12 +186,12 @@ void TForm14::showBuffer() {
 
 void TForm14::recalculate() {
     takeFields();
-    if (!calc_.popis.isEmpty() || MaskEdit1->text().isEmpty()) {
-        calc_.recalculate();
-        showBuffer();
+    if (calc_.needsDescription()) {
+        ComboBox2->setFocus();
         return;
     }
-    ComboBox2->setFocus();
+    calc_.recalculate();
+    showBuffer();
 }
 
 void TForm14::count() {

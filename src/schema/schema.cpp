@@ -1,6 +1,7 @@
 #include "schema/schema.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 #include "db/connection.h"
@@ -70,17 +71,16 @@ QStringList workstationBuffers() {
     return {"pracnorm", "pracn"};
 }
 
-void createWorkstationBuffer(db::Connection& c, const QString& table) {
-    const QRegularExpression head("^CREATE\\s+TABLE\\s+" + QRegularExpression::escape(table) + "\\b",
-                                  QRegularExpression::CaseInsensitiveOption);
-    for (const QString& st : statements(QString::fromUtf8(installSql()))) {
-        const auto m = head.match(st);
-        if (!m.hasMatch()) continue;
+void createWorkstationBuffers(db::Connection& c) {
+    const QStringList script = statements(QString::fromUtf8(installSql()));
+    for (const QString& table : workstationBuffers()) {
+        const QRegularExpression head("^CREATE\\s+TABLE\\s+" + QRegularExpression::escape(table) + "\\b",
+                                      QRegularExpression::CaseInsensitiveOption);
+        const auto st = std::find_if(script.begin(), script.end(), [&](const QString& s) { return head.match(s).hasMatch(); });
+        if (st == script.end()) throw std::logic_error("no definition of " + table.toStdString());
         c.exec("drop temporary table if exists " + table);
-        c.exec("CREATE TEMPORARY TABLE " + table + st.mid(m.capturedLength()));
-        return;
+        c.exec("CREATE TEMPORARY TABLE " + table + st->mid(head.match(*st).capturedLength()));
     }
-    throw std::logic_error("no definition of " + table.toStdString());
 }
 
 QStringList baseTables() {

@@ -26,8 +26,8 @@ QStringList ensureIndexes(db::Connection& c);
 // connection that hide the shared ones of the same name, so the buffers' statements stand as
 // written and two workstations never see each other's lines.
 QStringList workstationBuffers();
-// Creates a temporary table of that name on the connection from the installation's definition.
-void createWorkstationBuffer(db::Connection& c, const QString& table);
+// Creates them on the connection from the installation's definitions (again after a reconnect).
+void createWorkstationBuffers(db::Connection& c);
 
 // The tables a new installation creates.
 QStringList baseTables();
