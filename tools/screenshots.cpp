@@ -2,15 +2,18 @@
 // with a few lines, the stock-card browser, "Adresář", "Kalkulace normy", "Norma", the shortage preview, "Servis" and the weekly
 // menu. scripts/screenshots runs it on a
 // virtual display over the demo database; it writes prijemka.png, skladove-karty.png and
-// adresar.png, kalkulace-normy.png, kumulace.png, vyhled.png, servis.png, jidelnicek.png into the folder given as its argument.
+// adresar.png, kalkulace-normy.png, kumulace.png, vyhled.png, servis.png, jidelnicek.png,
+// normy-do-vydejky.png and jidelnicek-celodenni.png into the folder given as its argument.
 #include "app/commands.h"
 #include "app/vyber.h"
 #include "cards/skarta.h"
 #include "core/environment.h"
 #include "db/sqltext.h"
 #include "menu/jidelak.h"
+#include "menu/jidelak2.h"
 #include "norms/kaln.h"
 #include "norms/norma.h"
+#include "norms/vyberdledata.h"
 #include "norms/vyhled.h"
 #include "service/service.h"
 #include "stock/adresar.h"
@@ -145,6 +148,19 @@ int main(int argc, char** argv) {
         menu::Tjidelnicek f(s, &main);
         QTimer::singleShot(200, [&] {
             ok &= shoot(&f, out + "/jidelnicek.png");
+            f.close();
+        });
+        f.openEditor();
+    }
+    {
+        norms::TForm15 f(s, &main);
+        ok &= shoot(&f, out + "/normy-do-vydejky.png");
+        f.hide();
+    }
+    {
+        menu::Tjidelnicek2 f(s, &main);
+        QTimer::singleShot(200, [&] {
+            ok &= shoot(&f, out + "/jidelnicek-celodenni.png");
             f.close();
         });
         f.openEditor();
