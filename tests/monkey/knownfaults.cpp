@@ -22,8 +22,10 @@ QString knownFault(const Situation& s) {
         return "item 2 (a number too large for its column)";
     // Item 8: a meal type over 50 characters. Typed into "Typ jídla" of Založení, it also ends the
     // program when a card is then taken into the norm ("Data too long for column 'TYPJID'").
-    if (s.action == "type" && s.window == "norms::TForm7#TForm7" && s.widget == "ComboBox1" &&
-        s.value == "10000 characters")
+    // "typjidla.txt accepts any length": a long line saved in the types' window is offered there.
+    if (s.action == "type" && s.value == "10000 characters" &&
+        ((s.window == "norms::TForm7#TForm7" && s.widget == "ComboBox1") ||
+         (s.window == "norms::TForm13#TForm13" && s.widget == "Memo1")))
         return "item 8 (a meal type over 50 characters)";
     // Item 10: a group number the canteen does not have in "Skup." of the issue shows its warning
     // twice, stacked; closing them with Esc ends the program with SIGSEGV.

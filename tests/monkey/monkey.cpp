@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -227,6 +228,11 @@ struct Monkey::Act {
     QString caption;  // a button's or check box's caption
 };
 
+// The path of the widget an action works on (its id is "kind:path[:more][=value]").
+QString widgetOf(const Monkey::Act& a) {
+    return a.id.section(':', 1, 1).section('=', 0, 0);
+}
+
 class Monkey::Step {
 public:
     Step(Monkey* m, const QString& label) : m_(m) {
@@ -364,7 +370,9 @@ void Monkey::qtMessage(QtMsgType type, const QString& text) {
     // What the offscreen and virtual screens cannot do.
     if (text.contains("This plugin does not support")) return;
     // QTest's note when a key went to a widget that let it pass (Esc on a field, Tab at the end).
-    if (text.startsWith("Keyboard event not accepted by receiving widget")) return;
+    if (text.startsWith("Keyboard event not accepted by receiving widget") ||
+        (text.startsWith("Mouse event") && text.contains("not accepted by receiving widget")))
+        return;
     QString t = text;
     t.replace(QRegularExpression("0x[0-9a-f]+"), "0x…");
     stats_.warnings[t.left(200)]++;
@@ -485,7 +493,7 @@ bool Monkey::handleModal(QWidget* w) {
     }
     driving_.removeAll(p);
     driving_.removeAll(QPointer<QWidget>());
-    if (p && !p->isVisible()) handledTimes_.remove(w);
+    if (!p || !p->isVisible()) handledTimes_.remove(w);
     return true;
 }
 
@@ -839,7 +847,7 @@ bool Monkey::perform(const Act& a, QWidget* window, Plan& plan) {
     const auto& values = hostileValues();
     Situation sit;
     sit.window = windowKind(window);
-    sit.widget = a.id.section(':', 1, 1);
+    sit.widget = widgetOf(a);
     sit.column = a.columnKey;
     sit.value = a.value >= 0 ? QString::fromLatin1(values[a.value].name) : QString();
     sit.detail = a.caption.isEmpty() ? a.menuItem : a.caption;
@@ -984,7 +992,7 @@ bool Monkey::typeField(const Act& a) {
     QPointer<QWidget> w(a.w);
     const auto& v = hostileValues()[a.value];
     QWidget* window = w->window();
-    Step s(this, QString("type %1 into field %2").arg(v.name, a.id.section(':', 1, 1)));
+    Step s(this, QString("type %1 into field %2").arg(v.name, widgetOf(a)));
     ++stats_.actions;
     // Into the field as the user gets there: a click (a combo box would open its list: Tab order).
     if (qobject_cast<QComboBox*>(w.data()))
@@ -1012,8 +1020,7 @@ bool Monkey::typeField(const Act& a) {
         // user sees while typing.
         if (w && w->isVisible() && QApplication::activeModalWidget() == window &&
             !qobject_cast<QAbstractSpinBox*>(w.data()))
-            checkSilent(a.id.section(':', 1, 1) + " of " + windowKind(window), before, typed, textOf(w),
-                        dialogsBefore);
+            checkSilent(widgetOf(a) + " of " + windowKind(window), before, typed, textOf(w), dialogsBefore);
     }
     settle(2);
     return true;
@@ -1030,10 +1037,9 @@ bool Monkey::typeCell(const Act& a, QWidget* window) {
     const QModelIndex idx = m->index(row, a.column);
     if (!(m->flags(idx) & Qt::ItemIsEditable)) return false;
     const auto& value = hostileValues()[a.value];
-    Step s(this, QString("type %1 into cell %2, row %3 of %4")
-                     .arg(value.name, a.columnKey)
-                     .arg(row)
-                     .arg(a.id.section(':', 1, 1)));
+    Step s(
+        this,
+        QString("type %1 into cell %2, row %3 of %4").arg(value.name, a.columnKey).arg(row).arg(widgetOf(a)));
     ++stats_.actions;
     v->scrollTo(idx);
     const QRect r = v->visualRect(idx);
@@ -1061,9 +1067,8 @@ bool Monkey::typeCell(const Act& a, QWidget* window) {
     QTest::keyClick(editor, enter ? Qt::Key_Return : Qt::Key_Tab);
     settle(3);
     if (view && at.isValid() && QApplication::activeModalWidget() == window)
-        checkSilent(
-            QString("cell %1 of %2 in %3").arg(a.columnKey, a.id.section(':', 1, 1), windowKind(window)),
-            before, typed, m->data(at, Qt::DisplayRole).toString(), dialogsBefore);
+        checkSilent(QString("cell %1 of %2 in %3").arg(a.columnKey, widgetOf(a), windowKind(window)), before,
+                    typed, m->data(at, Qt::DisplayRole).toString(), dialogsBefore);
     // A refused value opens the cell again with the typed text; the user leaves it with Esc.
     for (int k = 0; k < 3 && view && QApplication::activeModalWidget() == window; ++k) {
         QWidget* e = openEditor(view);
@@ -1096,7 +1101,7 @@ bool Monkey::openContextMenu(const Act& a, Plan& plan) {
         receiver = sa->viewport();
         pos = receiver->rect().center();
     }
-    const QString widgetId = a.id.section(':', 1, 1);
+    const QString widgetId = widgetOf(a);
     Step s(this, QString("context menu of %1 → %2")
                      .arg(widgetId, a.menuItem.isEmpty() ? QString("(learn)") : a.menuItem));
     ++stats_.actions;
@@ -1136,6 +1141,9 @@ QStringList Monkey::commands() const {
         if (!inMenu || name == "Konec1" || name == "Opravduukonit1") continue;
         if (!out.contains(name)) out << name;
     }
+    // The picture buttons under the menu.
+    for (QToolButton* b : main_.findChildren<QToolButton*>())
+        if (b->objectName().startsWith("suiImageButton") && b->isVisible()) out << b->objectName();
     // What the registry offers beyond the menu (the editors by name, the automatic update check).
     if (o_.registry)
         for (const QString& c : o_.registry->components())
@@ -1172,8 +1180,11 @@ void Monkey::runCommand(const QString& component) {
             // As a click on the menu item: what the command throws goes to the handler.
             try {
                 QAction* a = main_.findChild<QAction*>(component);
+                auto* b = main_.findChild<QToolButton*>(component);
                 if (a && !a->menu())
                     a->trigger();
+                else if (b)
+                    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
                 else
                     main_.runCommand(component);
             } catch (...) {

@@ -81,12 +81,14 @@ public:
     // Where the run is now: the window and the action, for a crash or a hang.
     static QString where();
 
+    // One thing to do in a window.
+    struct Act;
+
 public slots:
     // The desktop's opener, replaced: nothing outside the program runs.
     void openUrl(const QUrl& url);
 
 private:
-    struct Act;
     struct Plan {
         QSet<QString> done;
         QHash<QString, QStringList> menuItems; // a custom context menu's items, learnt when opened

@@ -1,5 +1,6 @@
 #include "monkey/monkey.h"
 
+#include "app/crashmarker.h"
 #include "app/osetrenichyb.h"
 #include "app/vyber.h"
 #include "cards/register.h"
@@ -8,6 +9,7 @@
 #include "core/inifile.h"
 #include "db/sqltext.h"
 #include "menu/register.h"
+#include "menu/webserver.h"
 #include "norms/normsfixture.h"
 #include "norms/register.h"
 #include "reporting/printing.h"
@@ -15,6 +17,7 @@
 #include "schema/schema.h"
 #include "service/register.h"
 #include "stock/register.h"
+#include "support/mealorders.h"
 #include "support/testdatabase.h"
 #include "ui/dialogprompter.h"
 #include "ui/unhandled.h"
@@ -138,6 +141,28 @@ void fillNorms(testing_support::TestDatabase& db) {
                     "A");
 }
 
+// The meal-ordering program's database, named in ident: a few diners of both canteens' groups
+// who order lunch this month ("Porce obědar" of the calculation).
+std::unique_ptr<testing_support::MealOrdersDatabase> mealOrders(testing_support::TestDatabase& db) {
+    using Data = testing_support::MealOrdersData;
+    Data d;
+    const QDate today = QDate::currentDate();
+    const int start = today.month() >= 9 ? today.year() : today.year() - 1;
+    d.srok = QString("%1%2").arg(start).arg(start + 1);
+    int id = 0;
+    for (int group : {11, 12, 21})
+        for (const char* name : {"Adam Čížek", "Bára Řeháková", "Cyril Šťastný"}) {
+            ++id;
+            d.diners << Data::Diner{id, group, false, false, QString::fromUtf8(name)};
+            d.orders << Data::Order{id, today.month(), today.year(), 2, "", {{1, "X"}}, false};
+        }
+    auto m = std::make_unique<testing_support::MealOrdersDatabase>(db.admin());
+    m->fill(d);
+    db.exec(QString("update ident set obedar_databaze = %1, obedar_user = %2, obedar_pass = %3")
+                .arg(sql::q(m->name()), sql::q(m->user()), sql::q(m->password())));
+    return m;
+}
+
 } // namespace
 
 // Every window of the main window's commands, pressed, toggled and typed into by a seeded monkey:
@@ -163,6 +188,7 @@ TEST(Monkey, EveryWindow) {
 
     testing_support::TestDatabase db;
     fillDemo(db);
+    const auto orders = mealOrders(db);
 
     app::CommandRegistry commands;
     cards::registerCommands(commands);
@@ -186,6 +212,9 @@ TEST(Monkey, EveryWindow) {
     env.programDir = root.filePath("program");
     env.settingsPath = root.filePath("program/talirka.INI");
     env.computerName = "MONKEY";
+    // The web menu server of the menu editors: a database of our own web tables on the test server.
+    menu_testing::WebServer web;
+    web.configure(env.configPath(), menu_testing::WebServer::testPort());
     ui::DialogPrompter prompter;
     app::TForm4Options o;
     o.prompter = &prompter;
@@ -197,6 +226,7 @@ TEST(Monkey, EveryWindow) {
     auto w = std::make_unique<app::TForm4>(env, commands, o);
     prompter.setParent(w.get());
     fillNorms(db);
+    app::readIdent(w->session());
 
     monkey::Monkey::Options mo;
     mo.seed = seed;
