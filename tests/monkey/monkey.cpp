@@ -54,6 +54,7 @@ std::mutex whereMutex;
 QStringList whereStack;
 QStringList recentSteps;           // the last steps, for a failure's text
 char whereText[4096] = "starting"; // read by the signal handler without a lock
+char seedText[64] = "";
 std::atomic<qint64> lastProgress{0};
 quint32 runSeed = 0;
 
@@ -94,7 +95,8 @@ extern "C" void onFatalSignal(int sig) {
     writeAll(num + i);
     writeAll(" during: ");
     writeAll(whereText);
-    writeAll("\n(repeat with TALIRKA_MONKEY_SEED set to the seed printed at the start)\n");
+    writeAll("\n");
+    writeAll(seedText);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -268,6 +270,7 @@ QString Monkey::where() {
 
 Monkey::Monkey(app::TForm4& main, Options o) : main_(main), o_(std::move(o)), rng_(o_.seed) {
     runSeed = o_.seed;
+    std::snprintf(seedText, sizeof seedText, "(TALIRKA_MONKEY_SEED=%u repeats the run)\n", o_.seed);
     clock_.start();
     lastProgress = steadyMs();
     struct sigaction sa {};
@@ -351,7 +354,13 @@ void Monkey::unexpected(QObject* sender, std::exception_ptr error) {
 }
 
 void Monkey::handlerEnded() {
-    fail("the handler of unexpected errors ended the program: " + pendingError_);
+    QString fault;
+    for (int i = int(situations_.size()) - 1; i >= 0 && fault.isEmpty(); --i)
+        fault = knownFatalError(situations_[i], pendingError_);
+    if (!fault.isEmpty())
+        stats_.skips[fault]++;
+    else
+        fail("the handler of unexpected errors ended the program: " + pendingError_);
     pendingError_.clear();
     // The program would be gone; the run goes on to find what else there is.
     try {
@@ -874,6 +883,12 @@ bool Monkey::perform(const Act& a, QWidget* window, Plan& plan) {
         stats_.skips[fault]++;
         return false;
     }
+    // What the action is, while it runs, for an error that reaches the handler meanwhile.
+    situations_ << sit;
+    struct Pop {
+        QVector<Situation>& v;
+        ~Pop() { v.removeLast(); }
+    } pop{situations_};
     QPointer<QWidget> w(a.w);
     switch (a.kind) {
     case Act::Field:

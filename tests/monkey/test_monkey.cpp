@@ -184,6 +184,7 @@ TEST(Monkey, EveryWindow) {
     qputenv("HOME", QFile::encodeName(root.filePath("home")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath("home/.config")));
     const QString oldDir = QDir::currentPath();
+    const QString summaryPath = QCoreApplication::applicationDirPath() + "/monkey-summary.txt";
     QDir::setCurrent(root.filePath("work"));
 
     testing_support::TestDatabase db;
@@ -263,6 +264,9 @@ TEST(Monkey, EveryWindow) {
     qInstallMessageHandler(nullptr);
     std::fprintf(stderr, "%s\n", qUtf8Printable(m.details()));
     std::fprintf(stderr, "%s\n", qUtf8Printable(m.summary()));
+    // Also beside the test program, where ctest's log of a passing run is not looked at.
+    if (QFile f(summaryPath); f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write((m.summary() + '\n').toUtf8());
     for (const QString& f : m.stats().failures)
         ADD_FAILURE() << f.toStdString();
     EXPECT_TRUE(m.stats().silent.isEmpty())
