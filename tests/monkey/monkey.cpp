@@ -791,6 +791,7 @@ void Monkey::explore(QWidget* window, int depth) {
             : std::min(sliceEnd_, elapsed() + (depth == 2 ? std::max<qint64>(3000, o_.budgetMs / 40)
                                                           : std::max<qint64>(1000, o_.budgetMs / 150)));
     settle(10);
+    if (depth <= 3) fillEmptyFields(win);
     int waiting = 0;
     int left = -1;
     while (win && win->isVisible() && depth <= 3) {
@@ -823,6 +824,34 @@ void Monkey::explore(QWidget* window, int depth) {
     plan.left = left;
     closeWindow(win);
     depth_ = savedDepth;
+}
+
+void Monkey::fillEmptyFields(QPointer<QWidget> window) {
+    // Every empty field gets a plain "1" first, so that a form can be saved with one hostile value
+    // at a time in it: the save then meets that value instead of stopping at the empty fields.
+    QList<QPointer<QWidget>> all;
+    for (QWidget* c : window->findChildren<QWidget*>())
+        all << c;
+    for (const QPointer<QWidget>& f : all) {
+        if (!window || QApplication::activeModalWidget() != window || elapsed() >= sliceEnd_) return;
+        QWidget* c = f.data();
+        if (!c) continue;
+        if (c->window() != window || !c->isVisible() || !c->isEnabled()) continue;
+        if (insideItemView(c, window) || inside<QAbstractSpinBox>(c, window)) continue;
+        auto* e = qobject_cast<QLineEdit*>(c);
+        auto* cb = qobject_cast<QComboBox*>(c);
+        if (cb && cb->isEditable())
+            e = cb->lineEdit();
+        else if (cb || inside<QComboBox>(c, window))
+            continue;
+        if (!e || e->isReadOnly() || !e->text().isEmpty()) continue;
+        Step s(this, "fill the empty field " + pathOf(c, window) + " with 1");
+        ++stats_.actions;
+        e->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e, '1');
+        if (f) QTest::keyClick(f, Qt::Key_Tab);
+        settle(1);
+    }
 }
 
 void Monkey::closeWindow(QPointer<QWidget> w) {

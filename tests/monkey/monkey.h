@@ -118,6 +118,7 @@ private:
     QVector<Act> collect(QWidget* window, Plan& plan);
     bool perform(const Act& a, QWidget* window, Plan& plan);
     void closeWindow(QPointer<QWidget> window);
+    void fillEmptyFields(QPointer<QWidget> window);
 
     void answerMessage(QWidget* d);
     void answerInput(QWidget* d);
@@ -164,9 +165,9 @@ private:
     int fileCounter_ = 0;
     QSet<QString> triedAnswers_; // dialog key # answer
     int newAnswers_ = 0;
-    QString pendingError_;    // the error the handler is dealing with
+    QString pendingError_;          // the error the handler is dealing with
     QVector<Situation> situations_; // the actions under way, outermost first
-    QSet<QString> exhausted_; // commands whose last run did nothing new
+    QSet<QString> exhausted_;       // commands whose last run did nothing new
     int valueCursor_ = 0;
     bool watching_ = false;
 
