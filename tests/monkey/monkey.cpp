@@ -356,7 +356,7 @@ void Monkey::unexpected(QObject* sender, std::exception_ptr error) {
 void Monkey::handlerEnded() {
     QString fault;
     for (int i = int(situations_.size()) - 1; i >= 0 && fault.isEmpty(); --i)
-        fault = knownFatalError(situations_[i], pendingError_);
+        if (o_.skipKnownFaults) fault = knownFatalError(situations_[i], pendingError_);
     if (!fault.isEmpty())
         stats_.skips[fault]++;
     else
@@ -907,7 +907,7 @@ bool Monkey::perform(const Act& a, QWidget* window, Plan& plan) {
     if (a.kind == Act::Check)
         if (auto* b = qobject_cast<QAbstractButton*>(a.w.data()))
             sit.detail = b->isChecked() ? "on→off" : "off→on";
-    const QString fault = knownFault(sit);
+    const QString fault = o_.skipKnownFaults ? knownFault(sit) : QString();
     if (!fault.isEmpty()) {
         stats_.skips[fault]++;
         return false;

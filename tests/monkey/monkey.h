@@ -70,6 +70,7 @@ public:
         QString tempDir;      // where file dialogs are pointed
         QStringList only;     // commands to run (all when empty)
         const app::CommandRegistry* registry = nullptr; // its commands beyond the menu are run too
+        bool skipKnownFaults = true; // false: the known faults' cases are gone through as well
     };
 
     Monkey(app::TForm4& main, Options o);

@@ -234,6 +234,8 @@ TEST(Monkey, EveryWindow) {
     mo.budgetMs = qint64(minutes * 60 * 1000);
     mo.tempDir = root.path();
     mo.registry = &commands;
+    // To see whether a fix merged elsewhere lets a skip go.
+    mo.skipKnownFaults = !qEnvironmentVariableIsSet("TALIRKA_MONKEY_NO_SKIPS");
     if (const int hang = qEnvironmentVariableIntValue("TALIRKA_MONKEY_HANG_SECONDS"); hang > 0)
         mo.hangSeconds = hang;
     if (qEnvironmentVariableIsSet("TALIRKA_MONKEY_ONLY"))
