@@ -64,6 +64,9 @@ void DocumentWindow::makeGrid(const QString& rowErrorText) {
     suitempDBGrid1->setDatasetModel(&model_);
     suitempDBGrid1->setStretchColumn("TEXT");
     ui::guardGridEditing(*suitempDBGrid1, model_, s_.prompter(), rowErrorText);
+    model_.follows = [this](int row, const QString& field, double value) {
+        return docBase_ ? docBase_->followingValues(row, field, value) : QVector<QPair<QString, double>>{};
+    };
     auto* keys = new GridKeyRules(suitempDBGrid1, [this] { newLineCommand(); });
     // The line's value follows a typed value at once, not only when the cursor leaves.
     keys->committed = [this](const QModelIndex& cell) {
