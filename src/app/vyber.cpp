@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -537,8 +538,16 @@ void TForm4::runCommand(const QString& component) {
         QAction* a = action(component);
         if (a->isChecked()) {
             const auto ico = s.prompter().input("Talírka SQL", "Vložte IČ organizace", input1_->valueText());
-            if (!ico || ico->trimmed().isEmpty()) a->setChecked(false);
-            else input1_->setValueText(ico->trimmed());
+            const QString typed = ico ? ico->trimmed() : QString();
+            if (typed.isEmpty()) {
+                a->setChecked(false);
+            } else if (!isOrganisationId(typed)) {
+                // Every export would fail on it later, with the server's words: turned down here.
+                s.prompter().tell("Talírka SQL", kBadOrganisationIdText, ui::Icon::Warning);
+                a->setChecked(false);
+            } else {
+                input1_->setValueText(typed);
+            }
         }
         // Written at once: the menu editors' export reads the switch and the id from the file.
         s.settings.writeBool(kSection, "Aktivnpenosjdelnkunainternet1_Checked", a->isChecked());
@@ -559,6 +568,12 @@ void TForm4::runCommand(const QString& component) {
         recreateWorkTable(s);
     }
     commands_.run(component, s, this);
+}
+
+bool TForm4::isOrganisationId(const QString& ico) {
+    // The web menu's tables key the menus by it in ten characters; an IČ is digits.
+    static const QRegularExpression digits("^[0-9]{1,10}$");
+    return digits.match(ico).hasMatch();
 }
 
 QString TForm4::versionText() const {
