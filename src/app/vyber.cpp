@@ -196,6 +196,15 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         throw;
     }
     applyCanteens();
+    if (const QString warning = accountWarning(session_->conn().params()); !warning.isEmpty()) {
+        auto* w = new QLabel(warning, statusBar());
+        w->setObjectName("accountWarning");
+        w->setStyleSheet("color: #b00000");
+        w->setToolTip("Nastavte v talirka.ini ([LogOn] User a Password) účet s menšími právy a vlastním heslem.");
+        // In the maker's place: the fixed-size window has room for one of them.
+        if (auto* maker = statusBar()->findChild<QLabel*>("makerLine")) maker->hide();
+        statusBar()->addWidget(w, 1);
+    }
     onStartupTimer = [this](Session& s) { Aktualizaceprogr(s, commands_, this, true); };
 
     startTimer_ = new QTimer(this);

@@ -1,6 +1,7 @@
 #include "norms/normstoissue.h"
 
 #include "app/session.h"
+#include "core/safefile.h"
 #include "db/sqltext.h"
 
 #include <QDesktopServices>
@@ -93,14 +94,11 @@ bool NormsToIssue::checkStock(int identv) {
     if (rows.empty()) return true;
     show(false);
     const QString path = s_.env.inProgramDir(shortageFile);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(shortageList(rows)) >= 0 && f.flush()) {
-        f.close();
+    if (const QString error = core::SafeFile::write(path, shortageList(rows)); error.isEmpty()) {
         if (openFile) openFile(path);
     } else {
-        s_.prompter().tell(
-            kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + f.errorString(),
-            ui::Icon::Warning);
+        s_.prompter().tell(kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + error,
+                           ui::Icon::Warning);
     }
     const bool goOn =
         s_.prompter().choose(
