@@ -7,6 +7,7 @@
 #include "reporting/printing.h"
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
+#include "ui/textguard.h"
 #include "ui/windowstate.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
@@ -161,6 +162,8 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
     if (!options_.prompter) throw std::logic_error("TForm4 needs a prompter");
     prompter_ = std::make_unique<SplashAwarePrompter>(*options_.prompter, splash_);
     session_ = std::make_unique<Session>(std::move(env), *prompter_);
+    // What the database cannot store is refused where it is typed, in every window.
+    new ui::TextInputGuard([this]() -> ui::Prompter& { return session_->prompter(); }, this);
     if (options_.installErrorHandler) {
         handler_ = std::make_unique<ErrorHandler>(*session_);
         handler_->install();
@@ -193,6 +196,15 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         throw;
     }
     applyCanteens();
+    if (const QString warning = accountWarning(session_->conn().params()); !warning.isEmpty()) {
+        auto* w = new QLabel(warning, statusBar());
+        w->setObjectName("accountWarning");
+        w->setStyleSheet("color: #b00000");
+        w->setToolTip("Nastavte v talirka.ini ([LogOn] User a Password) účet s menšími právy a vlastním heslem.");
+        // In the maker's place: the fixed-size window has room for one of them.
+        if (auto* maker = statusBar()->findChild<QLabel*>("makerLine")) maker->hide();
+        statusBar()->addWidget(w, 1);
+    }
     onStartupTimer = [this](Session& s) { Aktualizaceprogr(s, commands_, this, true); };
 
     startTimer_ = new QTimer(this);
