@@ -81,7 +81,7 @@ void writeAll(const char* s) {
     }
 }
 
-extern "C" void onFatalSignal(int sig) {
+void monkeyFatalSignal(int sig) {
     // Async-signal-safe: only write() of text prepared before.
     writeAll("\nMONKEY CRASH: fatal signal ");
     char num[16];
@@ -274,7 +274,7 @@ Monkey::Monkey(app::TForm4& main, Options o) : main_(main), o_(std::move(o)), rn
     clock_.start();
     lastProgress = steadyMs();
     struct sigaction sa {};
-    sa.sa_handler = onFatalSignal;
+    sa.sa_handler = monkeyFatalSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND;
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
@@ -397,6 +397,10 @@ void Monkey::openUrl(const QUrl& url) {
 
 void Monkey::settle(int ms) {
     QTest::qWait(ms);
+    // What the last events queued for the next turn (a message told after a cell's editor closed,
+    // a cell opened again) runs before the monkey looks.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
 }
 
 // ---------------------------------------------------------------------------------------------
