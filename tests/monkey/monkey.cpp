@@ -348,8 +348,8 @@ void Monkey::unexpected(QObject* sender, std::exception_ptr error) {
         h->OsetreniChyb(sender, error);
     else
         fail("an error with no handler installed: " + pendingError_);
-    // Still here: the handler only warned (a non-number in a quantity cell).
-    if (!pendingError_.isEmpty()) ++stats_.quantityWarnings;
+    // Still here: the handler only warned. Nothing the user does is an unexpected error.
+    if (!pendingError_.isEmpty()) fail("an error reached the handler of unexpected errors: " + pendingError_);
     pendingError_.clear();
 }
 
@@ -1308,10 +1308,9 @@ QString Monkey::summary() const {
     for (auto it = stats_.skips.begin(); it != stats_.skips.end(); ++it)
         skips << QString("%1 ×%2").arg(it.key()).arg(it.value());
     return QString(
-               "monkey: seed %1, %2 s; %3 windows (%4 openings) from %5 commands; %6 actions (%7 buttons, %8 "
-               "toggles, %9 context-menu items, %10 dialogs answered); %11 values typed; %12 quantity "
-               "warnings; "
-               "%13 files opened (replaced); %14 failures; skipped known faults: %15")
+               "monkey: seed %1, %2 s; %3 windows (%4 openings) from %5 commands; %6 actions (%7 buttons, "
+               "%8 toggles, %9 context-menu items, %10 dialogs answered); %11 values typed; %12 files opened "
+               "(replaced); %13 failures; skipped known faults: %14")
         .arg(o_.seed)
         .arg(clock_.elapsed() / 1000)
         .arg(stats_.windowKinds.size())
@@ -1323,7 +1322,6 @@ QString Monkey::summary() const {
         .arg(stats_.contextItems)
         .arg(stats_.dialogs)
         .arg(stats_.values)
-        .arg(stats_.quantityWarnings)
         .arg(stats_.opened)
         .arg(stats_.failures.size())
         .arg(skips.isEmpty() ? QString("none") : skips.join(", "));

@@ -39,7 +39,6 @@ struct Stats {
     int contextItems = 0;
     int dialogs = 0;             // messages, input boxes, file and print dialogs answered
     int opened = 0;              // files and addresses the program asked the desktop to open
-    int quantityWarnings = 0;    // a non-number in a quantity cell: the handler only warns
     QStringList failures;        // each one fails the test
     QMap<QString, int> skips;    // known faults of issue 21 that were stepped around
     QStringList silent;          // a value the program neither took nor refused with a message
