@@ -11,7 +11,8 @@ namespace db {
 // Editing a cell stores the row by its key. A value that is not a number in a numeric column, or
 // a number the column (or a column the edit changes with it) cannot hold, throws
 // db::ConversionError (the handler of unexpected errors only warns about it) before any statement
-// is sent; a row the server refuses goes to storeError and the edit is not taken.
+// is sent; a row the server refuses, and a text with characters the database cannot hold
+// (db::UnstorableText), go to storeError and the edit is not taken.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -29,6 +29,8 @@ std::optional<db::ConnectionParams> WebMenu::serverParams(const QString& configP
     p.user = ini.readString("Internet", "User", "ervxriYSE");
     p.password = ini.readString("Internet", "Password", "KVTmolinez");
     p.compress = true;
+    p.tls = db::tlsSetting(ini.readString("Internet", "SSL"));
+    p.tlsCa = ini.readString("Internet", "SSLCA").trimmed();
     return p;
 }
 

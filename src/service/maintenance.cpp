@@ -2,13 +2,13 @@
 
 #include "app/session.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "db/namedlock.h"
 #include "db/sqltext.h"
 #include "schema/schema.h"
 #include "stock/documentbuffer.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <optional>
 
@@ -195,10 +195,9 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         told("Nebyl nalezen problém při kontrole dat!");
         return report;
     }
-    QSaveFile f(reportPath());
-    if (!f.open(QIODevice::WriteOnly) || f.write((report.join('\n') + '\n').toUtf8()) < 0 || !f.commit()) {
+    if (const QString error = core::SafeFile::write(reportPath(), (report.join('\n') + '\n').toUtf8()); !error.isEmpty()) {
         // The corrections are made; only their list could not be kept.
-        p_.tell(kCaption, "Soubor " + reportPath() + " nelze zapsat: " + f.errorString(), ui::Icon::Warning);
+        p_.tell(kCaption, "Soubor " + reportPath() + " nelze zapsat: " + error, ui::Icon::Warning);
         return report;
     }
     d_.openReport(reportPath());

@@ -171,6 +171,37 @@ TEST_F(MenuWindowTest, TheInternetSwitchAsksForTheIdAndStoresItAtOnce) {
     }
 }
 
+// The id goes into every row of the web menu, ten characters at most: an id that cannot be stored
+// there (a scanned EAN-13, a pasted text, letters) is turned down when it is typed, not at every
+// later export with the server's words.
+TEST_F(MenuWindowTest, AnIdTheWebMenuCannotHoldIsTurnedDownWhenTyped) {
+    QAction* a = w->action("Aktivnpenosjdelnkunainternet1");
+    const struct {
+        QString typed;
+        bool on;
+    } cases[] = {
+        {"8594001021500", false}, {QString(10000, 'W'), false},  {"abc", false},
+        {"1234 5678", false},     {"-1", false},                 {"'", false},
+        {"0012345678", true},     {" 70998877 ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.left(20).toStdString());
+        a->setChecked(false);
+        prompter.clear();
+        prompter.answerInput(c.typed);
+        a->trigger();
+        EXPECT_EQ(a->isChecked(), c.on);
+        QStringList expected{"Vložte IČ organizace"};
+        if (!c.on) expected << app::TForm4::kBadOrganisationIdText;
+        expected << (c.on ? "Přenos jídelního lístku pro internet ZAPNUT!" : "Přenos jídelního lístku pro internet VYPNUT!");
+        EXPECT_EQ(prompter.texts().join(" / ").toStdString(), expected.join(" / ").toStdString());
+        const core::IniFile ini(ws.env().settingsPath);
+        EXPECT_EQ(ini.readString("TForm4", "Aktivnpenosjdelnkunainternet1_Checked"), c.on ? "True" : "False");
+        if (c.on) EXPECT_EQ(ini.readProperty("TForm4", "suiInputDialog1", "ValueText"), c.typed.trimmed());
+        else EXPECT_NE(ini.readProperty("TForm4", "suiInputDialog1", "ValueText"), c.typed.trimmed());
+    }
+}
+
 TEST_F(MenuWindowTest, TheFullDayEditorOpensWithoutTouchingSlotsAndNamesASlotWhenChecked) {
     {
         auto& ini = w->session().settings;
