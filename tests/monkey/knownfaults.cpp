@@ -35,4 +35,13 @@ QString knownFault(const Situation& s) {
     return {};
 }
 
+QString knownFatalError(const Situation& s, const QString& error) {
+    // Item 2, a computed value too large for its column: the receipt derives the price from
+    // "Celkem" and the quantity (a total of 8594001021500 over 0,0001 kg), and the price column
+    // overflows.
+    if (s.window == "stock::TForm1#TForm1" && error.startsWith("Out of range value for column 'NAKUPCENA'"))
+        return "item 2 (a number too large for its column)";
+    return {};
+}
+
 } // namespace monkey

@@ -54,6 +54,7 @@ std::mutex whereMutex;
 QStringList whereStack;
 QStringList recentSteps;           // the last steps, for a failure's text
 char whereText[4096] = "starting"; // read by the signal handler without a lock
+char seedText[64] = "";
 std::atomic<qint64> lastProgress{0};
 quint32 runSeed = 0;
 
@@ -94,7 +95,8 @@ extern "C" void onFatalSignal(int sig) {
     writeAll(num + i);
     writeAll(" during: ");
     writeAll(whereText);
-    writeAll("\n(repeat with TALIRKA_MONKEY_SEED set to the seed printed at the start)\n");
+    writeAll("\n");
+    writeAll(seedText);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -268,6 +270,7 @@ QString Monkey::where() {
 
 Monkey::Monkey(app::TForm4& main, Options o) : main_(main), o_(std::move(o)), rng_(o_.seed) {
     runSeed = o_.seed;
+    std::snprintf(seedText, sizeof seedText, "(TALIRKA_MONKEY_SEED=%u repeats the run)\n", o_.seed);
     clock_.start();
     lastProgress = steadyMs();
     struct sigaction sa {};
@@ -351,7 +354,13 @@ void Monkey::unexpected(QObject* sender, std::exception_ptr error) {
 }
 
 void Monkey::handlerEnded() {
-    fail("the handler of unexpected errors ended the program: " + pendingError_);
+    QString fault;
+    for (int i = int(situations_.size()) - 1; i >= 0 && fault.isEmpty(); --i)
+        if (o_.skipKnownFaults) fault = knownFatalError(situations_[i], pendingError_);
+    if (!fault.isEmpty())
+        stats_.skips[fault]++;
+    else
+        fail("the handler of unexpected errors ended the program: " + pendingError_);
     pendingError_.clear();
     // The program would be gone; the run goes on to find what else there is.
     try {
@@ -782,6 +791,7 @@ void Monkey::explore(QWidget* window, int depth) {
             : std::min(sliceEnd_, elapsed() + (depth == 2 ? std::max<qint64>(3000, o_.budgetMs / 40)
                                                           : std::max<qint64>(1000, o_.budgetMs / 150)));
     settle(10);
+    if (depth <= 3) fillEmptyFields(win);
     int waiting = 0;
     int left = -1;
     while (win && win->isVisible() && depth <= 3) {
@@ -814,6 +824,34 @@ void Monkey::explore(QWidget* window, int depth) {
     plan.left = left;
     closeWindow(win);
     depth_ = savedDepth;
+}
+
+void Monkey::fillEmptyFields(QPointer<QWidget> window) {
+    // Every empty field gets a plain "1" first, so that a form can be saved with one hostile value
+    // at a time in it: the save then meets that value instead of stopping at the empty fields.
+    QList<QPointer<QWidget>> all;
+    for (QWidget* c : window->findChildren<QWidget*>())
+        all << c;
+    for (const QPointer<QWidget>& f : all) {
+        if (!window || QApplication::activeModalWidget() != window || elapsed() >= sliceEnd_) return;
+        QWidget* c = f.data();
+        if (!c) continue;
+        if (c->window() != window || !c->isVisible() || !c->isEnabled()) continue;
+        if (insideItemView(c, window) || inside<QAbstractSpinBox>(c, window)) continue;
+        auto* e = qobject_cast<QLineEdit*>(c);
+        auto* cb = qobject_cast<QComboBox*>(c);
+        if (cb && cb->isEditable())
+            e = cb->lineEdit();
+        else if (cb || inside<QComboBox>(c, window))
+            continue;
+        if (!e || e->isReadOnly() || !e->text().isEmpty()) continue;
+        Step s(this, "fill the empty field " + pathOf(c, window) + " with 1");
+        ++stats_.actions;
+        e->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e, '1');
+        if (f) QTest::keyClick(f, Qt::Key_Tab);
+        settle(1);
+    }
 }
 
 void Monkey::closeWindow(QPointer<QWidget> w) {
@@ -869,11 +907,17 @@ bool Monkey::perform(const Act& a, QWidget* window, Plan& plan) {
     if (a.kind == Act::Check)
         if (auto* b = qobject_cast<QAbstractButton*>(a.w.data()))
             sit.detail = b->isChecked() ? "on→off" : "off→on";
-    const QString fault = knownFault(sit);
+    const QString fault = o_.skipKnownFaults ? knownFault(sit) : QString();
     if (!fault.isEmpty()) {
         stats_.skips[fault]++;
         return false;
     }
+    // What the action is, while it runs, for an error that reaches the handler meanwhile.
+    situations_ << sit;
+    struct Pop {
+        QVector<Situation>& v;
+        ~Pop() { v.removeLast(); }
+    } pop{situations_};
     QPointer<QWidget> w(a.w);
     switch (a.kind) {
     case Act::Field:

@@ -46,6 +46,16 @@ struct Stats {
     QMap<QString, int> warnings; // Qt's warnings during the run
 };
 
+// What the monkey is about to do, for the skips of known faults.
+struct Situation {
+    QString window; // class#objectName
+    QString widget; // the widget's path in its window
+    QString column; // a grid's column key
+    QString value;  // the hostile value's name
+    QString action; // "type", "check", "press", "menu"
+    QString detail; // the button's or menu item's caption, the check box's state
+};
+
 // The monkey: runs every command of the main window and, in each window that opens, presses every
 // enabled button, toggles every check box, opens every context-menu item and types the hostile
 // values into every editable field and cell; every dialog is answered with each of its buttons in
@@ -60,6 +70,7 @@ public:
         QString tempDir;      // where file dialogs are pointed
         QStringList only;     // commands to run (all when empty)
         const app::CommandRegistry* registry = nullptr; // its commands beyond the menu are run too
+        bool skipKnownFaults = true; // false: the known faults' cases are gone through as well
     };
 
     Monkey(app::TForm4& main, Options o);
@@ -108,6 +119,7 @@ private:
     QVector<Act> collect(QWidget* window, Plan& plan);
     bool perform(const Act& a, QWidget* window, Plan& plan);
     void closeWindow(QPointer<QWidget> window);
+    void fillEmptyFields(QPointer<QWidget> window);
 
     void answerMessage(QWidget* d);
     void answerInput(QWidget* d);
@@ -154,8 +166,9 @@ private:
     int fileCounter_ = 0;
     QSet<QString> triedAnswers_; // dialog key # answer
     int newAnswers_ = 0;
-    QString pendingError_;    // the error the handler is dealing with
-    QSet<QString> exhausted_; // commands whose last run did nothing new
+    QString pendingError_;          // the error the handler is dealing with
+    QVector<Situation> situations_; // the actions under way, outermost first
+    QSet<QString> exhausted_;       // commands whose last run did nothing new
     int valueCursor_ = 0;
     bool watching_ = false;
 
@@ -165,14 +178,9 @@ private:
 
 // The skips of known faults (issue 21's list, mended on other branches): the name of the fault a
 // situation runs into, or an empty string.
-struct Situation {
-    QString window; // class#objectName
-    QString widget; // the widget's path in its window
-    QString column; // a grid's column key
-    QString value;  // the hostile value's name
-    QString action; // "type", "check", "press", "menu"
-    QString detail; // the button's or menu item's caption, the check box's state
-};
 QString knownFault(const Situation& s);
+// The same for an error that reached the handler of unexpected errors during an action: a known
+// fault whose case cannot be told before the action (a value computed from others).
+QString knownFatalError(const Situation& s, const QString& error);
 
 } // namespace monkey

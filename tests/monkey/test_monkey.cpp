@@ -184,6 +184,7 @@ TEST(Monkey, EveryWindow) {
     qputenv("HOME", QFile::encodeName(root.filePath("home")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath("home/.config")));
     const QString oldDir = QDir::currentPath();
+    const QString summaryPath = QCoreApplication::applicationDirPath() + "/monkey-summary.txt";
     QDir::setCurrent(root.filePath("work"));
 
     testing_support::TestDatabase db;
@@ -233,6 +234,8 @@ TEST(Monkey, EveryWindow) {
     mo.budgetMs = qint64(minutes * 60 * 1000);
     mo.tempDir = root.path();
     mo.registry = &commands;
+    // To see whether a fix merged elsewhere lets a skip go.
+    mo.skipKnownFaults = !qEnvironmentVariableIsSet("TALIRKA_MONKEY_NO_SKIPS");
     if (const int hang = qEnvironmentVariableIntValue("TALIRKA_MONKEY_HANG_SECONDS"); hang > 0)
         mo.hangSeconds = hang;
     if (qEnvironmentVariableIsSet("TALIRKA_MONKEY_ONLY"))
@@ -263,6 +266,9 @@ TEST(Monkey, EveryWindow) {
     qInstallMessageHandler(nullptr);
     std::fprintf(stderr, "%s\n", qUtf8Printable(m.details()));
     std::fprintf(stderr, "%s\n", qUtf8Printable(m.summary()));
+    // Also beside the test program, where ctest's log of a passing run is not looked at.
+    if (QFile f(summaryPath); f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write((m.summary() + '\n').toUtf8());
     for (const QString& f : m.stats().failures)
         ADD_FAILURE() << f.toStdString();
     EXPECT_TRUE(m.stats().silent.isEmpty())
