@@ -173,7 +173,7 @@ void DataModuleStartup::createWorkstationBuffers() {
 
 void DataModuleStartup::ensureCanteenTable() {
     auto& c = s_.conn();
-    if (!c.query("show tables like \"jidelny\"").isEmpty()) return;
+    if (!c.query("show tables like " + sql::likeExactly("jidelny")).isEmpty()) return;
     // Another workstation starting at the same moment may create it first.
     c.exec("CREATE TABLE IF NOT EXISTS `jidelny` (\n"
            "`id` int(6) NOT NULL AUTO_INCREMENT,\n"
@@ -257,7 +257,7 @@ void DataModuleStartup::ensureNormGroups() {
     // Workstations starting together: one creates and fills the table, the others then find it full.
     db::NamedLock lock(c, "dnorm", 30);
     if (!lock.acquired()) throw db::Error(0, "Tabulku dnorm právě zakládá jiná stanice, spusťte program znovu.");
-    if (c.query("show tables like \"dnorm\"").isEmpty()) {
+    if (c.query("show tables like " + sql::likeExactly("dnorm")).isEmpty()) {
         c.exec("CREATE TABLE IF NOT EXISTS `dnorm` (\n"
                "`id` int(6) NOT NULL AUTO_INCREMENT,\n"
                "`poradi` int(1) DEFAULT NULL,\n"

@@ -8,7 +8,9 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace db {
 
@@ -38,6 +40,38 @@ FieldKind kindOf(const MYSQL_FIELD& f) {
     case MYSQL_TYPE_LONG_BLOB:
     case MYSQL_TYPE_BLOB: return f.charsetnr == 63 ? FieldKind::Other : FieldKind::Text;
     default: return FieldKind::Other;
+    }
+}
+
+// The numbers a column of the type holds. Decimal columns report their length as precision,
+// a point when they have decimals and a sign unless unsigned.
+void setRange(const MYSQL_FIELD& f, Field& out) {
+    const bool isUnsigned = (f.flags & UNSIGNED_FLAG) != 0;
+    auto integer = [&](double signedMax) {
+        out.minimum = isUnsigned ? 0 : -signedMax - 1;
+        out.maximum = isUnsigned ? signedMax * 2 + 1 : signedMax;
+    };
+    switch (f.type) {
+    case MYSQL_TYPE_TINY: integer(127); break;
+    case MYSQL_TYPE_SHORT: integer(32767); break;
+    case MYSQL_TYPE_INT24: integer(8388607); break;
+    case MYSQL_TYPE_LONG: integer(2147483647); break;
+    // Past 2^53 a double does not tell the last units; the bound errs on the safe side.
+    case MYSQL_TYPE_LONGLONG: integer(9223372036854775807.0 - 1024); break;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: {
+        const int decimals = int(f.decimals);
+        const int precision = int(f.length) - (decimals > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
+        if (precision <= 0 || precision > 65 || decimals < 0 || decimals > 38) break;
+        out.maximum = std::pow(10.0, precision - decimals) - std::pow(10.0, -decimals);
+        out.minimum = isUnsigned ? 0 : -out.maximum;
+        break;
+    }
+    case MYSQL_TYPE_FLOAT:
+        out.maximum = std::numeric_limits<float>::max();
+        out.minimum = isUnsigned ? 0 : -out.maximum;
+        break;
+    default: break;
     }
 }
 
@@ -225,11 +259,16 @@ void Connection::fail(const QString& statement, unsigned no, const QString& text
     throw Error(no, text, statement);
 }
 
-void Connection::run(const QString& statement) {
+void Connection::run(const QString& statement, bool stores) {
     trace_.record(statement);
+    // Characters cp1250 has an equal of become it; one it cannot hold would be stored as "?",
+    // so a statement that writes them is refused before it is sent. A read only finds nothing.
+    const QString text = core::storableCp1250(statement);
+    if (stores)
+        if (const QStringList bad = core::unstorableCp1250(text); !bad.isEmpty()) throw UnstorableText(bad, statement);
     reconnectIfLost(statement);
     if (!handle_) fail(statement);
-    const QByteArray bytes = core::toCp1250(statement);
+    const QByteArray bytes = core::toCp1250(text);
     if (mysql_real_query(handle_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) fail(statement);
 }
 
@@ -245,7 +284,7 @@ void Connection::drainResults(const QString& statement) {
 }
 
 void Connection::exec(const QString& statement) {
-    run(statement);
+    run(statement, true);
     if (MYSQL_RES* res = mysql_store_result(handle_)) {
         mysql_free_result(res);
         affected_ = 0;
@@ -280,6 +319,7 @@ ResultSet Connection::query(const QString& statement) {
         f.length = int(fs[i].length);
         f.autoIncrement = (fs[i].flags & AUTO_INCREMENT_FLAG) != 0;
         f.notNull = (fs[i].flags & NOT_NULL_FLAG) != 0;
+        setRange(fs[i], f);
         rs.fields.push_back(f);
     }
     while (MYSQL_ROW row = mysql_fetch_row(res)) rs.appendRaw(row, mysql_fetch_lengths(res), int(n));

@@ -102,15 +102,16 @@ QStringList DataMaintenance::udrzba(bool* ran) {
     Working working(d_, false);
     enum Step { Indexes = 1, Names, Movements, Balances, Residues, Steps = Residues };
     d_.showStav(Steps);
-    // DDL commits by itself: before the transaction.
-    createdIndexes_ = schema::ensureIndexes(c);
-    d_.setStav(Indexes);
-
     MaintenanceLocks locks(c);
     if (!locks.acquired()) {
         p_.tell(kCaption, kBusy, ui::Icon::Warning);
         return {};
     }
+    // Under the lock, so that two checks never create one index twice; DDL commits by itself:
+    // before the transaction.
+    createdIndexes_ = schema::ensureIndexes(c);
+    d_.setStav(Indexes);
+
     db::Transaction tr(c);
     // Card names from the price list (the article's first row when the number is there twice).
     c.exec("update sklkarta k join cenik c on c.id = (select min(a.id) from cenik a where a.jkpov = "
