@@ -81,7 +81,7 @@ void writeAll(const char* s) {
     }
 }
 
-extern "C" void onFatalSignal(int sig) {
+extern "C" void monkeyFatalSignal(int sig) {
     // Async-signal-safe: only write() of text prepared before.
     writeAll("\nMONKEY CRASH: fatal signal ");
     char num[16];
@@ -274,7 +274,7 @@ Monkey::Monkey(app::TForm4& main, Options o) : main_(main), o_(std::move(o)), rn
     clock_.start();
     lastProgress = steadyMs();
     struct sigaction sa {};
-    sa.sa_handler = onFatalSignal;
+    sa.sa_handler = monkeyFatalSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND;
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
