@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/mealsource.h"
 #include "app/session.h"
+#include "core/safefile.h"
 
 #include <QDate>
 #include <QDir>
@@ -34,7 +35,8 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS};
 extern "C" void onFatalSignal(int signal) {
     const int saved = errno;
     ::mkdir(folderBytes, 0777);
-    const int fd = ::open(markerBytes, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Never through a symlink planted under the marker's name.
+    const int fd = ::open(markerBytes, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
         const ssize_t written = ::write(fd, kRecord, sizeof kRecord - 1);
         static_cast<void>(written);
@@ -92,8 +94,7 @@ bool checkCrashMarker(Session& s, const CommandRegistry& commands, QWidget* main
     QFile::remove(marker);
     {
         QDir().mkpath(QFileInfo(running).absolutePath());
-        QFile f(running);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write("Kontrola dat po chybě\n");
+        core::SafeFile::write(running, "Kontrola dat po chybě\n");
     }
     s.prompter().tell("Talírka SQL", kCrashCheckText, ui::Icon::Warning);
     commands.run(kDataMaintenance, s, mainWindow);

@@ -178,15 +178,17 @@ int MenuPrint::templateCount(const QString& ico) const {
     return k;
 }
 
-QString MenuPrint::programPath(EditorKind kind) const {
+QString MenuPrint::programSetting(EditorKind kind) const {
     const bool full = kind == EditorKind::FullDay;
-    const QString name = core::IniFile(s_.env.configPath())
-                             .readString("Jidelnicek", full ? "Program2" : "Program", full ? "tjidelnicek2.exe" : "tjidelnicek.exe")
-                             .trimmed();
+    return core::IniFile(s_.env.configPath())
+        .readString("Jidelnicek", full ? "Program2" : "Program", full ? "tjidelnicek2.exe" : "tjidelnicek.exe")
+        .trimmed();
+}
+
+QString MenuPrint::programPath(EditorKind kind) const {
     // From PATH or an absolute path, never from the program folder anyone with the trace's
-    // rights could write to; a program not found keeps its name for the message.
-    const QString found = core::trustedProgram(name, {}, {s_.env.programDir});
-    return found.isEmpty() ? name : found;
+    // rights could write to; empty when there is none.
+    return core::trustedProgram(programSetting(kind), {}, {s_.env.programDir});
 }
 
 bool MenuPrint::print(WeekMenu& m) {
@@ -220,18 +222,20 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
         if (!ok || n < 1 || n > k) return External::Ended;
     }
     const QString program = programPath(m.kind());
+    const QString shown = program.isEmpty() ? programSetting(m.kind()) : program;
     // The first day the editor shows: Saturday in weekend mode.
     const QString first = m.weekDay(m.blockDay(0)).toString("dd.MM.yyyy");
     QProcess p;
     p.setWorkingDirectory(s_.env.programDir);
-    p.start(program, {ico, QString::number(n), first});
-    if (!p.waitForStarted()) {
+    // Never a bare name: QProcess would search PATH again, the working folder included.
+    if (!program.isEmpty()) p.start(program, {ico, QString::number(n), first});
+    if (program.isEmpty() || !p.waitForStarted()) {
         // A Windows program, or none at all: the built-in report prints, and the user hears once.
         static QStringList told;
-        if (!told.contains(program)) {
-            told << program;
+        if (!told.contains(shown)) {
+            told << shown;
             s_.prompter().tell(kMenuCaption, QString("Tiskový program %1 nelze spustit, jídelní lístek vytiskne Talírka.")
-                                                 .arg(QFileInfo(program).fileName()),
+                                                 .arg(QFileInfo(shown).fileName()),
                                ui::Icon::Warning);
         }
         return External::NotStarted;

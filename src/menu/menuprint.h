@@ -65,7 +65,8 @@ public:
     // The templates "{ico}_1.fr3", "{ico}_2.fr3", … without a gap, at most 11.
     int templateCount(const QString& ico) const;
     // The menu-printing program of an editor: talirka.ini [Jidelnicek] Program / Program2.
-    QString programPath(EditorKind kind) const;
+    QString programPath(EditorKind kind) const;     // empty when not in a trusted place
+    QString programSetting(EditorKind kind) const;  // [Jidelnicek] Program / Program2
     // The report of the displayed week without writing anything.
     std::shared_ptr<reporting::Document> report(WeekMenu& m);
 

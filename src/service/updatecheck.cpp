@@ -123,6 +123,7 @@ public:
     bool timedOut() const { return deadline_.hasExpired(); }
     bool stopped() const { return cancelled_ || deadline_.hasExpired(); }
     QString error() const { return QString::fromUtf8(curl_easy_strerror(lastCode_)); }
+    bool partial() const { return lastCode_ == CURLE_PARTIAL_FILE; }
 
 private:
     bool perform() {
@@ -316,8 +317,8 @@ QChar UpdateCheck::prenosVerze(const FtpSettings& ftp, const QString& folder, co
                 bool ok = out.open();
                 sink.to = ok ? &out.device() : nullptr;
                 ok = ok && s.download(pathOf(folder, installer), sink, announced);
-                if (!ok && (announced >= 0 && sink.written >= announced) && !sink.tooLarge) {
-                    // The server sent on past the size it announced.
+                if (!ok && s.partial()) {
+                    // More or less than the server announced.
                     reason_ = "Instalační soubor nemá velikost, kterou server ohlásil.";
                 } else if (!ok) {
                     reason_ = sink.tooLarge ? QString("Instalační soubor je větší než ohlášená velikost nebo povolených %1 MB.")

@@ -39,6 +39,20 @@ protected:
         session().conn().open(db->params());
     }
 
+    // The check after the crash fails, and its error reaches the program's handler.
+    void checkThatFails() {
+        maintenanceFails = true;
+        app::ErrorHandler h(session());
+        h.setExitAction([](int) {});
+        h.setScreenGrab([] { return QImage(); });
+        try {
+            check();
+            ADD_FAILURE() << "the maintenance error did not come through";
+        } catch (...) {
+            h.OsetreniChyb(nullptr, std::current_exception());
+        }
+    }
+
     app::CommandRegistry commands;
     int maintenanceRuns = 0;
     bool markerDuringMaintenance = true;
@@ -79,16 +93,7 @@ TEST_F(CrashMarker, WithoutADataCheckInTheProgramTheMarkerWaitsAndNothingIsPromi
 
 TEST_F(CrashMarker, FailureDuringTheMaintenanceLeavesAFreshMarker) {
     crash();
-    maintenanceFails = true;
-    app::ErrorHandler h(session());
-    h.setExitAction([](int) {});
-    h.setScreenGrab([] { return QImage(); });
-    try {
-        check();
-        ADD_FAILURE() << "the maintenance error did not come through";
-    } catch (...) {
-        h.OsetreniChyb(nullptr, std::current_exception());
-    }
+    checkThatFails();
     EXPECT_EQ(maintenanceRuns, 1);
     QFile marker(app::crashMarkerPath(session()));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
@@ -100,16 +105,7 @@ TEST_F(CrashMarker, FailureDuringTheMaintenanceLeavesAFreshMarker) {
 // instead of ending with "Nutný restart programu!" at every start.
 TEST_F(CrashMarker, ACheckThatFailsIsToldOnceAndDoesNotLoop) {
     crash();
-    maintenanceFails = true;
-    app::ErrorHandler h(session());
-    h.setExitAction([](int) {});
-    h.setScreenGrab([] { return QImage(); });
-    try {
-        check();
-        ADD_FAILURE() << "the maintenance error did not come through";
-    } catch (...) {
-        h.OsetreniChyb(nullptr, std::current_exception());
-    }
+    checkThatFails();
     session().conn().open(db->params());
     ASSERT_TRUE(QFile::exists(app::crashMarkerPath(session())));
     EXPECT_EQ(maintenanceRuns, 1);

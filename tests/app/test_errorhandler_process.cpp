@@ -118,15 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Server, FailedStart,
 TEST(CrashedProgram, LeavesTheMarkerAndTheNextStartChecksTheData) {
     TestDatabase db;
     QTemporaryDir home;
-    const auto server = serverParams();
-    {
-        QFile ini(home.path() + "/talirka.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QString("[LogOn]\nIP=127.0.0.1\nSqlport=%1\nUser=%2\nPassword=%3\nDatabase=%4\n")
-                      .arg(server.port)
-                      .arg(server.user, server.password, db.name())
-                      .toUtf8());
-    }
+    writeProgramConfig(home.path(), db.name());
     const QString marker = app::crashMarkerPath(home.path());
     auto start = [&](QProcess& p) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -98,15 +98,7 @@ TEST(WorkTable, TwoStartsAtOnceOnANewDatabase) {
 TEST(WorkTable, ASecondProgramOnTheSameBufferEnds) {
     TestDatabase db;
     QTemporaryDir home;
-    const auto server = serverParams();
-    {
-        QFile ini(home.path() + "/talirka.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QString("[LogOn]\nIP=127.0.0.1\nSqlport=%1\nUser=%2\nPassword=%3\nDatabase=%4\n")
-                      .arg(server.port)
-                      .arg(server.user, server.password, db.name())
-                      .toUtf8());
-    }
+    writeProgramConfig(home.path(), db.name());
     auto start = [&](QProcess& p, const QString& computer, const QString& tag) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TALIRKA_SETTINGS", home.path() + "/" + tag + "/talirka.INI");

@@ -71,7 +71,7 @@ TEST_F(ExternalPrint, TheChosenTemplateGoesToTheProgramWithTheFirstShownDay) {
     EXPECT_EQ(jpeg.readAll(), "obrazek");
 
     // Weekend mode: Saturday's date.
-    QFile::remove(dir + "/args.txt");
+    QFile::remove(bin.filePath("args.txt"));
     m->setWeekend(true);
     prompter().answerInput(QString("3"));
     ASSERT_TRUE(print.print(*m));

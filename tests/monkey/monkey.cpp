@@ -81,7 +81,7 @@ void writeAll(const char* s) {
     }
 }
 
-void monkeyFatalSignal(int sig) {
+extern "C" void monkeyFatalSignal(int sig) {
     // Async-signal-safe: only write() of text prepared before.
     writeAll("\nMONKEY CRASH: fatal signal ");
     char num[16];

@@ -40,31 +40,36 @@ TEST_P(NumberEntry, IsToldAndNothingIsSent) {
     handler.setExitAction([&](int) { ++exits; });
     handler.install();
     std::unique_ptr<stock::DocumentWindow> f;
+    stock::DocumentBuffer* doc = nullptr;
     if (GetParam().issue) {
         auto w = std::make_unique<stock::Tfvydejka>(session());
-        addLine(session(), w->document());
+        doc = &w->document();
         f = std::move(w);
     } else {
         auto w = std::make_unique<stock::TForm1>(session());
         w->setDate(QDate::currentDate());
-        addLine(session(), w->document());
+        doc = &w->document();
         f = std::move(w);
     }
     f->show();
+    addLine(session(), *doc);
+    f->gridModel().reload();
+    const int row = session().dm.table3.recNo();
     prompter().clear();
     auto& m = f->gridModel();
+    const QString line = "select concat_ws('|', mnozstvi, celkem) from " + session().dm.pracTabulka + " where cislpoloz = '10000301'";
     QStringList sent;
     session().conn().trace().observer = [&](const QString& statement) { sent << statement; };
-    EXPECT_FALSE(m.setData(m.index(0, f->gridColumn("MNOZSTVI")), GetParam().typed, Qt::EditRole));
+    EXPECT_FALSE(m.setData(m.index(row, f->gridColumn("MNOZSTVI")), GetParam().typed, Qt::EditRole));
     session().conn().trace().observer = {};
     EXPECT_EQ(prompter().texts(), QStringList{"Chyba při vyplnění položky množství!"});
     EXPECT_TRUE(sent.isEmpty()) << sent.join('\n').toStdString();
-    EXPECT_EQ(db->scalar("select concat_ws('|', mnozstvi, celkem) from " + session().dm.pracTabulka), "2.0000|2000.00");
+    EXPECT_EQ(db->scalar(line), "2.0000|2000.00");
     EXPECT_EQ(exits, 0);
     EXPECT_FALSE(QDir(session().env.inProgramDir("screen")).exists());
     // The line takes a quantity that fits.
-    EXPECT_TRUE(m.setData(m.index(0, f->gridColumn("MNOZSTVI")), "3", Qt::EditRole));
-    EXPECT_EQ(db->scalar("select mnozstvi from " + session().dm.pracTabulka), "3.0000");
+    EXPECT_TRUE(m.setData(m.index(row, f->gridColumn("MNOZSTVI")), "3", Qt::EditRole));
+    EXPECT_EQ(db->scalar(line).section('|', 0, 0), "3.0000");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 #include "support/testdatabase.h"
 
+#include <QFile>
+
 #include "db/sqltext.h"
 #include "schema/schema.h"
 
@@ -97,6 +99,19 @@ QString scalarOn(db::Connection& c, const QString& sql) {
     const auto rs = c.query(sql);
     if (rs.isEmpty()) return {};
     return rs.at(0, 0).toString();
+}
+
+void writeProgramConfig(const QString& programDir, const QString& database) {
+    const auto server = serverParams();
+    QFile ini(programDir + "/talirka.ini");
+    if (!ini.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << ini.fileName().toStdString();
+        return;
+    }
+    ini.write(QString("[LogOn]\nIP=127.0.0.1\nSqlport=%1\nUser=%2\nPassword=%3\nDatabase=%4\n")
+                  .arg(server.port)
+                  .arg(server.user, server.password, database)
+                  .toUtf8());
 }
 
 core::Environment TestWorkstation::env(const QString& computerName) const {
