@@ -69,6 +69,8 @@ public:
     // "Uložit": the calculation into prackal under the next ident. Returns the ident, 0 when
     // refused; a zero total names its buffer row in zeroTotalRow.
     int store();
+    // Lines recalculated (a non-zero total) and not stored yet.
+    bool recalculatedUnstored() const;
     int zeroTotalRow = -1;
 
 private:

@@ -7,6 +7,11 @@ namespace norms {
 
 namespace {
 const QString kCaption = QStringLiteral("Talírka");
+
+QString scalarText(db::Connection& c, const QString& sql) {
+    const auto rs = c.query(sql);
+    return rs.isEmpty() ? QString() : rs.at(0, 0).toString();
+}
 } // namespace
 
 NormEditor::NormEditor(app::Session& s) : s_(s) {}
@@ -205,6 +210,15 @@ bool NormEditor::applyChangeTemplate() {
     reload();
     p.tell(kCaption, "Rozdíly vloženy!", ui::Icon::Information);
     return true;
+}
+
+bool NormEditor::unsaved() const {
+    auto& c = s_.conn();
+    const QString lines = "select group_concat(concat_ws('|', jkpov, mnozstvi) order by id separator ';') from ";
+    const QString typed = scalarText(c, lines + "pracnorm where jkpov <> \"\" or mnozstvi <> 0");
+    const QString stored =
+        scalarText(c, lines + "norma where popis = " + sql::q(popis) + " and typjid = " + sql::q(typjid));
+    return typed != stored;
 }
 
 } // namespace norms
