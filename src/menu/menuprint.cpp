@@ -4,8 +4,9 @@
 #include "menu/allergencheck.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
+#include "reporting/preview.h"
+#include "ui/fileopener.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -147,7 +148,11 @@ QImage Tjid_tisk::picture(const reporting::Document& d) {
 }
 
 MenuPrint::MenuPrint(app::Session& s) : s_(s) {
-    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    openFile = [this](const QString& path) {
+        std::function<void()> inProgram;
+        if (auto doc = opening_) inProgram = [this, doc] { reporting::preview(doc, s_.prompter(), nullptr); };
+        ui::openFile(path, s_.prompter(), inProgram);
+    };
 }
 
 QString MenuPrint::pdfPath() const { return s_.env.inProgramDir(kMenuPdf); }
@@ -251,7 +256,9 @@ bool MenuPrint::printBuiltIn(WeekMenu& m) {
     const auto doc = report(m);
     if (!Tjid_tisk::picture(*doc).save(jpegPath(), "JPG", 90)) return false;
     if (!doc->savePdf(pdfPath())) return false;
+    opening_ = doc;
     openFile(pdfPath());
+    opening_.reset();
     return true;
 }
 
