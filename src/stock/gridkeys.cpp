@@ -1,5 +1,7 @@
 #include "stock/gridkeys.h"
 
+#include "db/datasetmodel.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,8 +47,8 @@ QModelIndex GridKeyRules::step(int direction) const {
     }
 }
 
-void GridKeyRules::closeOpenEditor(QWidget* editor) {
-    if (!editor) return;
+bool GridKeyRules::closeOpenEditor(QWidget* editor) {
+    if (!editor) return true;
     // A cell with a validator gets its fixup first, as Qt's own Enter would; what is still not
     // acceptable is not taken.
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) {
@@ -55,12 +57,19 @@ void GridKeyRules::closeOpenEditor(QWidget* editor) {
         line->setText(text);
         if (!line->hasAcceptableInput()) {
             emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-            return;
+            return true;
         }
     }
-    // Keep what was typed, as leaving the cell otherwise would.
+    // Keep what was typed, as leaving the cell otherwise would. A value the model refused stays
+    // in its cell for correction (the model opens it again), so the cursor must not move on.
+    bool refused = false;
+    QMetaObject::Connection watch;
+    if (auto* m = qobject_cast<db::DatasetModel*>(grid_->model()))
+        watch = connect(m, &db::DatasetModel::editRejected, this, [&refused] { refused = true; });
     emit commitData(editor);
+    disconnect(watch);
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !refused;
 }
 
 void GridKeyRules::moveTo(const QModelIndex& index) {
@@ -80,7 +89,7 @@ bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             if (mods != Qt::NoModifier) break;
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             const QModelIndex next = step(+1);
             if (next.isValid())
                 moveTo(next);
@@ -90,12 +99,12 @@ bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
         }
         case Qt::Key_Down:
             if (mods != Qt::NoModifier || !lastLine) break;
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             if (newLine_) newLine_();
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             const QModelIndex next = step(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier) ? +1 : -1);
             if (next.isValid()) moveTo(next);
             return true;
