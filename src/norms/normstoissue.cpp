@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "core/rounding.h"
+#include "core/safefile.h"
 #include "db/sqltext.h"
 #include "ui/fileopener.h"
 
@@ -95,17 +96,14 @@ bool NormsToIssue::checkStock(int identv) {
     if (rows.empty()) return true;
     show(false);
     const QString path = s_.env.inProgramDir(shortageFile);
-    QFile f(path);
     const QByteArray list = shortageList(rows);
     bool written = false;
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(list) >= 0 && f.flush()) {
-        f.close();
+    if (const QString error = core::SafeFile::write(path, list); error.isEmpty()) {
         written = true;
         if (openFile) openFile(path);
     } else {
-        s_.prompter().tell(
-            kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + f.errorString(),
-            ui::Icon::Warning);
+        s_.prompter().tell(kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + error,
+                           ui::Icon::Warning);
     }
     // The list goes with the question, so that it is seen whether a viewer opened the file or not;
     // going on by a mere Enter is not offered.
@@ -122,11 +120,35 @@ bool NormsToIssue::checkStock(int identv) {
     return goOn;
 }
 
+QString NormsToIssue::goneText(int identv) {
+    return "Kumulace norem č. " + QString::number(identv) +
+           " už byla vydána nebo smazána na jiné stanici, výdejku z ní nelze vytvořit.";
+}
+
+bool NormsToIssue::stillThere(int identv) {
+    if (!s_.conn()
+             .query("select 1 from prackalv where identv = " + sql::num(identv) + " and oznac = " +
+                    sql::q(s_.aktOznac) + " limit 1")
+             .isEmpty())
+        return true;
+    // Issued by another workstation since the list was read: an empty issue would only be refused.
+    show(false);
+    s_.prompter().tell(kCaption, goneText(identv), ui::Icon::Warning);
+    return false;
+}
+
 bool NormsToIssue::generate(int identv) {
     popis.clear();
     lineCount = 0;
+    if (!stillThere(identv)) return false;
     if (!checkStock(identv)) return false;
     const auto lines = readAccumulation(s_.conn(), identv, &popis);
+    if (lines.empty()) {
+        // Issued while the shortages were being read.
+        show(false);
+        s_.prompter().tell(kCaption, goneText(identv), ui::Icon::Warning);
+        return false;
+    }
     CardStock cards = CardStock::read(s_.conn(), identv);
     std::vector<Portion> portions;
     portions.reserve(lines.size() * 2);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -19,6 +20,16 @@ Tpracuji::Tpracuji(QWidget* parent)
     Label1->setAlignment(Qt::AlignCenter);
     layout->addWidget(Label1);
     setStyleSheet("ui--Tpracuji { border: 1px solid palette(dark); }");
+}
+
+QPushButton* Tpracuji::addButton(const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName("Button1");
+    layout()->addWidget(b);
+    layout()->setAlignment(b, Qt::AlignHCenter);
+    setFixedSize(320, 110);
+    centreOnScreen();
+    return b;
 }
 
 void Tpracuji::centreOnScreen() {

@@ -209,6 +209,8 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
          {"jkpovs", "cislokarty", "jkpovc", "cislpoloz", "typcislodatum"}},
         {"maintained before the numbering index", {"typcislodatum on vse"}, {"typcislodatum"}},
         {"one of the card indexes dropped", {"jkpovs on sklkarta"}, {"jkpovs"}},
+        {"only the movement index dropped", {"cislpoloz on vse"}, {"cislpoloz"}},
+        {"card and price-list indexes dropped", {"cislokarty on sklkarta", "jkpovc on cenik"}, {"cislokarty", "jkpovc"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

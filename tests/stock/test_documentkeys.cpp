@@ -133,8 +133,9 @@ TEST_F(ReceiptKeys, ARefusedQuantityWaitsInItsCell) {
     cellEditor(*f)->selectAll();
     typeText(cellEditor(*f), "abc");
     QTest::keyClick(cellEditor(*f), Qt::Key_Return);
+    // The message is told once the editor has closed, and the cell opens again after it.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_EQ(prompter().lastText(), "Chyba při vyplnění položky množství!");
-    QApplication::processEvents();
     EXPECT_EQ(m.rowCount(), 1) << "no new line";
     EXPECT_EQ(g->currentIndex(), q);
     ASSERT_TRUE(cellEditor(*f)) << "the cell is open again";
