@@ -11,11 +11,11 @@
 #include "ui/windowstate.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
+#include "ui/fileopener.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
@@ -243,7 +243,7 @@ QMenu* TForm4::menu(const QString& name) const { return findChild<QMenu*>(name);
 
 void TForm4::buildMenu() {
     QMenuBar* mb = menuBar();
-    canteenMenu_ = mb->addMenu("Výběr jídelny");
+    canteenMenu_ = mb->addMenu("&Výběr jídelny");
     canteenMenu_->setObjectName("Vyberjidelny1");
     QAction* a1 = canteenMenu_->addAction("a");
     a1->setObjectName("a1");
@@ -261,15 +261,15 @@ void TForm4::buildMenu() {
         const char* component;
     };
     static const Item items[] = {
-        {"#Sklad", "Sklad1"},
+        {"#&Sklad", "Sklad1"},
         {"Příjem zboží", "Pjemzbo1"}, {"Výdej zboží", "Vdejzbo1"}, {"-", ""},
         {"Skladová karta", "Skladovakarta21"}, {"Adresář", "Adres1"}, {"-", ""}, {"Konec", "Konec1"},
-        {"#Normy", "Normy1"},
+        {"#&Normy", "Normy1"},
         {"Definice norem jídel", "Zaloit1"}, {"Kalkulace normy podle počtu", "Kalkulacenormy1"},
         {"Kumulace surovin z norem", "isksurovinznorem1"}, {"Normy do výdejky", "iskpodledata1"},
         {"Výhled nedostatku surovin", "Vyhlednedostatkusurovin1"}, {"-", "N3"},
         {"Výmaz přepoč.norem", "Vmazpeponorem1"},
-        {"#Tisky", "Tisky1"},
+        {"#&Tisky", "Tisky1"},
         {"Přijaté a vydané za období - položkově", "Pjmyavdejezaobdob1"},
         {"Přijaté a vydané za období - dokladově", "Pijatavydanzaobdobdokladov1"},
         {"Konečné stavy k datu", "Konenstavykdatu1"}, {"Obraty za období", "Potenstavykdatu1"}, {"-", ""},
@@ -277,7 +277,7 @@ void TForm4::buildMenu() {
         {"-", ""}, {"Vytvoření jídelního lístku", "Vytvoenjdelnholstku1"}, {"-", ""},
         {">Alergeny", "Alergeny1"},
         {"Opis seznamu alergenů", "Seznamalergen1"}, {"Opis alergenů u položek", "Alergenyknormm1"}, {"<", ""},
-        {"#Servis", "Servis1"},
+        {"#S&ervis", "Servis1"},
         {"Nastavení tiskárny", "Nastaventiskrny1"}, {"Nastavení skupin", "Nastavennormy1"},
         {"[x]Aktivní přenos jídelníčku na internet", "Aktivnpenosjdelnkunainternet1"},
         {"[x]Jídelníček celodenní", "Jdelnekcelodenn1"}, {"-", ""},
@@ -285,10 +285,10 @@ void TForm4::buildMenu() {
         {"Rušení nepoužitých položek ceníku", "Ruennepouitchpoloekcenku1"},
         {"Rušení prázdných skladových karet", "Ruenprzdnchpoloekcenku1"},
         {"Rušení nulových skl.karet  starších dvou let", "Ruennulovchsklkaretstarchdvoulet1"},
-        {"#Pomoc", "Pomoc1"},
+        {"#&Pomoc", "Pomoc1"},
         {"Kontrola nové verze", "Zkontrolovatnovouverzinainternetu1"}, {"Popis programu", "Popisprogramu1"},
         {"Poslední změny", "Poslednzmny1"}, {"-", ""}, {"O programu", "Oprogramu2"},
-        {"#Konec", "Konec2"},
+        {"#&Konec", "Konec2"},
         {"Opravdu ukončit!", "Opravduukonit1"},
     };
     QMenu* top = nullptr;
@@ -315,6 +315,16 @@ void TForm4::buildMenu() {
             addItem(cur, caption, it.component);
         }
     }
+    // F10 opens the first menu, as on the desktops the users came from.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName("menuKey");
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions())
+            if (a->isVisible() && a->isEnabled() && a->menu()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+    });
 }
 
 void TForm4::buildButtons() {
@@ -591,8 +601,8 @@ QString TForm4::versionText() const {
 
 void TForm4::openHelp(const QString& file) {
     const QString path = session_->env.inProgramDir(file);
-    // A missing document or no viewer: nothing happens.
-    if (QFile::exists(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // A missing document: nothing happens; no viewer: the user is told where it lies.
+    if (QFile::exists(path)) ui::openFile(path, session_->prompter());
 }
 
 void TForm4::showHotKeyInfo() {

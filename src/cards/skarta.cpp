@@ -151,6 +151,11 @@ void Tfskarta::build() {
     connect(DBGrid2, &ui::DataGrid::rowDoubleClicked, this, [this](int) {
         if (Tag == 12) prevzit();
     });
+    // Enter takes a row over as a double-click does.
+    connect(DBGrid1, &ui::DataGrid::rowEntered, this, [this](int) { prevzit(); });
+    connect(DBGrid2, &ui::DataGrid::rowEntered, this, [this](int) {
+        if (Tag == 12) prevzit();
+    });
     connect(DBGrid2, &ui::DataGrid::titleClicked, this, [this](const QString& key) { hledatVCeniku(key); });
     DBGrid2->installEventFilter(this);
     connect(DBGrid1, &ui::DataGrid::titleClicked, this, [this](const QString& key) { browser_.sortCards(key); });

@@ -299,7 +299,14 @@ bool IssueDocument::prepareSave() {
         }
     }
     if (badFill) {
-        s_.prompter().tell("Talírka", "Nelze uložit, špatné vyplnění hodnot!", ui::Icon::Stop);
+        // The user must find the line among many generated ones.
+        QString where;
+        if (badRow >= 0) {
+            where = QString("Řádek %1: ").arg(badRow + 1);
+            if (t.valueAt(badRow, "ICO").toString() == "malo")
+                where += t.valueAt(badRow, "TEXT").toString() + " chybí na skladě. ";
+        }
+        s_.prompter().tell("Talírka", where + "Nelze uložit, špatné vyplnění hodnot!", ui::Icon::Stop);
         if (badRow >= 0 && offendingCell) offendingCell(badRow, badColumn);
         return false;
     }

@@ -198,6 +198,15 @@ bool ReceiptDocument::prepareSave() {
         if (offendingCell) offendingCell(badRow, badColumn);
         return false;
     }
+    // A return is typed as a negative quantity; a slipped minus key must not pass unnoticed.
+    for (int r = 0; r < t.rowCount(); ++r) {
+        if (t.valueAt(r, "MNOZSTVI").toDouble() >= 0) continue;
+        if (p.choose("Talírka", "Záporné množství na příjemce – opravdu uložit?", ui::Icon::Question, {"ano", "ne"}) ==
+            "ano")
+            break;
+        if (offendingCell) offendingCell(r, "MNOZSTVI");
+        return false;
+    }
     if (vpc) {
         // Plain tables of these names would end the save's transaction when dropped inside it.
         conn().exec("drop table if exists _nkarta");

@@ -96,13 +96,18 @@ public:
     static int fittingWidth(const QWidget* view, const db::DatasetModel& model, int column, bool described);
     // The column that takes the room the others leave (never narrower than its own width).
     void setStretchColumn(const QString& key);
+    // The width that shows every column at its own width without scrolling.
+    int fullWidth() const;
     QString stretchColumn() const { return stretch_; }
 
 signals:
     void titleClicked(const QString& key);
     void rowDoubleClicked(int row);
+    // Enter on a row while no cell is edited; taken only when something listens.
+    void rowEntered(int row);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The view's own ends of editing (the current cell moved) keep messages until the editor is
