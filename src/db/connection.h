@@ -9,6 +9,7 @@
 #include <memory>
 
 struct st_mysql;
+class QElapsedTimer;
 
 namespace db {
 
@@ -27,6 +28,14 @@ struct ConnectionParams {
     // The compressed client protocol: fewer bytes on a slow line, more processor time on both
     // ends (on a fast network it only costs).
     bool compress = true;
+};
+
+// How a statement that may run longer than the read timeout is waited for (a report over the whole
+// history): up to `seconds`, calling `waiting` about ten times a second; `waiting` answering false
+// cancels the statement on the server, which then fails with "Query execution was interrupted".
+struct LongWait {
+    int seconds = 3600;
+    std::function<bool()> waiting;
 };
 
 // One connection to a MariaDB/MySQL server. It speaks cp1250 to the server and UTF-8 QString to
@@ -50,6 +59,11 @@ public:
     void exec(const QString& statement);
     // Runs a select (or show) and fetches all its rows.
     ResultSet query(const QString& statement);
+    // The same for a statement that may take longer than the read timeout.
+    void exec(const QString& statement, const LongWait& wait);
+    ResultSet query(const QString& statement, const LongWait& wait);
+    // The server's error of a statement cancelled by LongWait::waiting.
+    static constexpr unsigned kInterrupted = 1317;
     // Runs a test statement and answers whether the server accepted it (the upgrade checks).
     bool succeeds(const QString& statement);
 
@@ -76,9 +90,16 @@ private:
     [[noreturn]] void fail(const QString& statement);
     [[noreturn]] void fail(const QString& statement, unsigned errorNumber, const QString& text);
     void run(const QString& statement);
+    void runLong(const QString& statement, const LongWait& wait);
+    // Waits for the socket as a suspended non-blocking call asks; returns what became ready.
+    int await(int status, const LongWait& wait, const QElapsedTimer& clock, bool& cancelled);
+    void cancelStatement();
+    void finishExec(const QString& statement);
+    ResultSet readResult(const QString& statement, const LongWait* wait);
     void drainResults(const QString& statement);
 
     st_mysql* handle_ = nullptr;
+    bool nonblocking_ = false; // the handle can run the client library's non-blocking calls
     bool lost_ = false;       // opened once, then dropped by the server or the network
     unsigned long lostThreadId_ = 0; // the server's id of the dropped session
     ConnectionParams params_;

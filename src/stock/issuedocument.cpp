@@ -224,8 +224,6 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
         restQuantity = core::round4(restQuantity - part[g]);
     }
 
-    // A plain table of that name would be dropped with a commit: before the transaction.
-    conn().exec("drop table if exists klon_");
     conn().exec("drop temporary table if exists klon_");
     conn().exec("create temporary table klon_ select * from " + pracTabulka() + " limit 1,0");
     const QString id = sql::num(idS.toLongLong());
