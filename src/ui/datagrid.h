@@ -52,6 +52,8 @@ public:
     db::DatasetModel* datasetModel() const { return dsModel_; }
     // Selects the dataset's current row (after the dataset moved or was reloaded).
     void syncToDataset();
+    // The dataset was read again with the same columns: only what changed is repainted.
+    void rowsReplaced();
 
     // A column by its field name (DatasetModel) or its title.
     int columnOf(const QString& key) const;
