@@ -3,7 +3,8 @@
 // menu. scripts/screenshots runs it on a
 // virtual display over the demo database; it writes prijemka.png, skladove-karty.png and
 // adresar.png, kalkulace-normy.png, kumulace.png, vyhled.png, servis.png, jidelnicek.png,
-// normy-do-vydejky.png and jidelnicek-celodenni.png into the folder given as its argument.
+// jidelnicek-vikend.png (the weekly menu in weekend mode), normy-do-vydejky.png and
+// jidelnicek-celodenni.png into the folder given as its argument.
 #include "app/commands.h"
 #include "app/vyber.h"
 #include "cards/skarta.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QScreen>
 #include <QThread>
@@ -148,6 +150,10 @@ int main(int argc, char** argv) {
         menu::Tjidelnicek f(s, &main);
         QTimer::singleShot(200, [&] {
             ok &= shoot(&f, out + "/jidelnicek.png");
+            // "so + ne": Saturday and Sunday, the weekday blocks hidden.
+            f.suiButton4->click();
+            ok &= shoot(&f, out + "/jidelnicek-vikend.png");
+            f.suiButton4->click();
             f.close();
         });
         f.openEditor();

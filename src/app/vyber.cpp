@@ -7,6 +7,7 @@
 #include "reporting/printing.h"
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
+#include "ui/textguard.h"
 #include "ui/windowstate.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -160,6 +162,8 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
     if (!options_.prompter) throw std::logic_error("TForm4 needs a prompter");
     prompter_ = std::make_unique<SplashAwarePrompter>(*options_.prompter, splash_);
     session_ = std::make_unique<Session>(std::move(env), *prompter_);
+    // What the database cannot store is refused where it is typed, in every window.
+    new ui::TextInputGuard([this]() -> ui::Prompter& { return session_->prompter(); }, this);
     if (options_.installErrorHandler) {
         handler_ = std::make_unique<ErrorHandler>(*session_);
         handler_->install();
@@ -192,6 +196,15 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         throw;
     }
     applyCanteens();
+    if (const QString warning = accountWarning(session_->conn().params()); !warning.isEmpty()) {
+        auto* w = new QLabel(warning, statusBar());
+        w->setObjectName("accountWarning");
+        w->setStyleSheet("color: #b00000");
+        w->setToolTip("Nastavte v talirka.ini ([LogOn] User a Password) účet s menšími právy a vlastním heslem.");
+        // In the maker's place: the fixed-size window has room for one of them.
+        if (auto* maker = statusBar()->findChild<QLabel*>("makerLine")) maker->hide();
+        statusBar()->addWidget(w, 1);
+    }
     onStartupTimer = [this](Session& s) { Aktualizaceprogr(s, commands_, this, true); };
 
     startTimer_ = new QTimer(this);
@@ -534,8 +547,16 @@ void TForm4::runCommand(const QString& component) {
         QAction* a = action(component);
         if (a->isChecked()) {
             const auto ico = s.prompter().input("Talírka SQL", "Vložte IČ organizace", input1_->valueText());
-            if (!ico || ico->trimmed().isEmpty()) a->setChecked(false);
-            else input1_->setValueText(ico->trimmed());
+            const QString typed = ico ? ico->trimmed() : QString();
+            if (typed.isEmpty()) {
+                a->setChecked(false);
+            } else if (!isOrganisationId(typed)) {
+                // Every export would fail on it later, with the server's words: turned down here.
+                s.prompter().tell("Talírka SQL", kBadOrganisationIdText, ui::Icon::Warning);
+                a->setChecked(false);
+            } else {
+                input1_->setValueText(typed);
+            }
         }
         // Written at once: the menu editors' export reads the switch and the id from the file.
         s.settings.writeBool(kSection, "Aktivnpenosjdelnkunainternet1_Checked", a->isChecked());
@@ -556,6 +577,12 @@ void TForm4::runCommand(const QString& component) {
         recreateWorkTable(s);
     }
     commands_.run(component, s, this);
+}
+
+bool TForm4::isOrganisationId(const QString& ico) {
+    // The web menu's tables key the menus by it in ten characters; an IČ is digits.
+    static const QRegularExpression digits("^[0-9]{1,10}$");
+    return digits.match(ico).hasMatch();
 }
 
 QString TForm4::versionText() const {

@@ -67,6 +67,10 @@ public:
     ui::InputBox* suiInputDialog1() const { return input1_; }
 
     static QString twoYearCleanupCaption(const QDate& today);
+    // What "Aktivní přenos jídelníčku na internet" takes as the organisation's id.
+    static bool isOrganisationId(const QString& ico);
+    static inline const QString kBadOrganisationIdText =
+        QStringLiteral("IČ organizace musí být číslo o nejvýše 10 číslicích!");
     static QString statusClockText(const QDateTime& now, const QLocale& locale = QLocale::system());
     QString versionText() const;
 

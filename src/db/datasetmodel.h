@@ -9,9 +9,11 @@
 namespace db {
 
 // A grid's view of a Dataset: the chosen columns with their captions and display formats.
-// Editing a cell stores the row by its key. A value that is not a number in a numeric column
-// throws db::ConversionError (the handler of unexpected errors only warns about it); a row the
-// server refuses goes to storeError and the edit is not taken.
+// Editing a cell stores the row by its key. A value that is not a number in a numeric column, or
+// a number the column (or a column the edit changes with it) cannot hold, throws
+// db::ConversionError (the handler of unexpected errors only warns about it) before any statement
+// is sent; a row the server refuses, and a text with characters the database cannot hold
+// (db::UnstorableText), go to storeError and the edit is not taken.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ public:
     // When set, a value that is not a number goes here instead of being thrown (a grid hands it
     // on without unwinding through the view), and the edit is not taken.
     std::function<void(const ConversionError&)> conversionError;
+    // The numbers an edit of a row's field brings into other columns of the row (a line's value
+    // from its quantity and price), as {column, value}: each must fit its column too.
+    std::function<QVector<QPair<QString, double>>(int row, const QString& field, double value)> follows;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -62,6 +67,7 @@ signals:
 
 private:
     int fieldOf(int column) const;   // the dataset's field of a grid column, -1 when missing
+    bool fits(int row, int field, double value) const;
     QVariant cellValue(int row, int column) const;
 
     Dataset* ds_;

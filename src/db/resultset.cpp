@@ -1,5 +1,7 @@
 #include "db/resultset.h"
 
+#include <cmath>
+
 #include "core/cp1250.h"
 #include "db/error.h"
 
@@ -54,6 +56,18 @@ QVariant dateTimeOf(const char* p, qsizetype n) {
 }
 
 } // namespace
+
+bool Field::holds(double value) const {
+    if (!std::isfinite(value)) return false;
+    if (kind == FieldKind::Integer) return std::round(value) >= minimum && std::round(value) <= maximum;
+    if (kind == FieldKind::Decimal && decimals > 0 && decimals <= 30) {
+        // Compared in units of the last place, as the server rounds and stores it.
+        const double scale = std::pow(10.0, decimals);
+        const double units = std::round(value * scale);
+        return std::isfinite(units) && units >= std::round(minimum * scale) && units <= std::round(maximum * scale);
+    }
+    return value >= minimum && value <= maximum;
+}
 
 int ResultSet::indexOf(const QString& column) const {
     for (int i = 0; i < fields.size(); ++i)

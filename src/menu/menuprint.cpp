@@ -3,6 +3,8 @@
 #include "app/session.h"
 #include "menu/allergencheck.h"
 #include "core/inifile.h"
+#include "core/safefile.h"
+#include "core/trustedprogram.h"
 #include "db/sqltext.h"
 
 #include <QDesktopServices>
@@ -181,7 +183,10 @@ QString MenuPrint::programPath(EditorKind kind) const {
     const QString name = core::IniFile(s_.env.configPath())
                              .readString("Jidelnicek", full ? "Program2" : "Program", full ? "tjidelnicek2.exe" : "tjidelnicek.exe")
                              .trimmed();
-    return QFileInfo(name).isAbsolute() ? name : s_.env.inProgramDir(name);
+    // From PATH or an absolute path, never from the program folder anyone with the trace's
+    // rights could write to; a program not found keeps its name for the message.
+    const QString found = core::trustedProgram(name, {}, {s_.env.programDir});
+    return found.isEmpty() ? name : found;
 }
 
 bool MenuPrint::print(WeekMenu& m) {
@@ -249,7 +254,8 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
 
 bool MenuPrint::printBuiltIn(WeekMenu& m) {
     const auto doc = report(m);
-    if (!Tjid_tisk::picture(*doc).save(jpegPath(), "JPG", 90)) return false;
+    core::SafeFile jpeg(jpegPath());
+    if (!jpeg.open() || !Tjid_tisk::picture(*doc).save(&jpeg.device(), "JPG", 90) || !jpeg.commit()) return false;
     if (!doc->savePdf(pdfPath())) return false;
     openFile(pdfPath());
     return true;

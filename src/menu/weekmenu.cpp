@@ -193,9 +193,20 @@ void WeekMenu::refreshDays() {
     for (auto& d : days_) d->refresh();
 }
 
+void WeekMenu::setWeekend(bool on) {
+    weekend_ = on;
+    if (!blockShown(selectedBlock)) selectedBlock = 0;
+}
+
 QString WeekMenu::blockCaption(int block) const {
     const int d = blockDay(block);
+    if (d < 0) return {};
     return QString::fromUtf8(kWeekdays[d]) + ' ' + reporting::dateText(weekDay(d));
+}
+
+db::Dataset* WeekMenu::blockDataset(int block) {
+    const int d = blockDay(block);
+    return d < 0 ? nullptr : days_[d].get();
 }
 
 void WeekMenu::previousWeek() { stepWeek(-7); }
@@ -240,7 +251,9 @@ void WeekMenu::tellFormat() {
 
 bool WeekMenu::insertNorm() {
     if (norms_.recNo() < 0) return false;
-    db::Dataset& target = *days_[blockDay(selectedBlock)];
+    db::Dataset* shown = blockDataset(selectedBlock);
+    if (!shown) return false;
+    db::Dataset& target = *shown;
     if (target.recNo() < 0) return false;
     const long long id = target.value("id").toLongLong();
     const QString typjid = norms_.text("typjid");
@@ -276,15 +289,18 @@ bool WeekMenu::insertNorm() {
 }
 
 void WeekMenu::clearSlot(int block) {
-    db::Dataset& ds = *days_[blockDay(block)];
+    db::Dataset* shown = blockDataset(block);
+    if (!shown) return;
+    db::Dataset& ds = *shown;
     if (ds.recNo() < 0 || ds.value("id").isNull() || ds.text("jidlo").isEmpty()) return;
     s_.conn().exec("update jidelnicek set jidlo = \"\", alergeny = \"\" where id = " + sql::num(ds.value("id").toLongLong()));
     ds.refresh();
 }
 
 db::ResultSet WeekMenu::savedMeals(int block) {
-    db::Dataset& ds = *days_[blockDay(block)];
-    if (ds.recNo() < 0) return {};
+    db::Dataset* shown = blockDataset(block);
+    if (!shown || shown->recNo() < 0) return {};
+    db::Dataset& ds = *shown;
     const int poradi = int(ds.value("poradi").toLongLong());
     if (fullDay())
         return s_.conn().query("select jidlo, alergeny from jidelnicek\nwhere jidlo <> \"\" and \nporadi = " +
@@ -296,14 +312,16 @@ db::ResultSet WeekMenu::savedMeals(int block) {
 }
 
 void WeekMenu::takeSavedMeal(int block, const QString& jidlo, const QString& alergeny) {
-    db::Dataset& ds = *days_[blockDay(block)];
-    if (ds.recNo() < 0) return;
+    db::Dataset* shown = blockDataset(block);
+    if (!shown || shown->recNo() < 0) return;
+    db::Dataset& ds = *shown;
     s_.conn().exec("update jidelnicek set jidlo = " + sql::q(jidlo) + ", alergeny = " + sql::q(alergeny) +
                    "\nwhere id = " + sql::num(ds.value("id").toLongLong()));
     ds.refresh();
 }
 
 bool WeekMenu::storeCell(int d, int row, const QString& column, const QString& value) {
+    if (d < 0 || d >= int(days_.size())) return false;
     db::Dataset& ds = *days_[d];
     if (column.compare("alergeny", Qt::CaseInsensitive) == 0) {
         const auto cell = allergenCell(value, knownAllergens());

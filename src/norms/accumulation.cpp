@@ -156,7 +156,8 @@ void NormAccumulation::computeShares() {
 
 bool NormAccumulation::revise(int row, const QString& text) {
     const auto v = core::parseNumber(text);
-    if (!v || *v < 0 || row < 0 || row >= revision_.rowCount()) {
+    const int column = revision_.fieldIndex("ucelkem");
+    if (!v || *v < 0 || row < 0 || row >= revision_.rowCount() || column < 0 || !revision_.fields()[column].holds(*v)) {
         s_.prompter().tell(kCaption, "Chyba ve vyplněném množství! ", ui::Icon::Warning);
         return false;
     }

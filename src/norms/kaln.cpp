@@ -217,6 +217,7 @@ void TForm14::store() {
     const int ident = calc_.store();
     MaskEdit1->setText(calc_.portions);
     showBuffer();
+    if (ident == 0 && calc_.descriptionMissing) ComboBox2->setFocus();
     if (ident == 0 && calc_.zeroTotalRow >= 0) {
         DBGrid1->setFocus();
         DBGrid1->setCurrentIndex(model_.index(calc_.zeroTotalRow, model_.columnOf("celkem")));

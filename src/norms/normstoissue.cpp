@@ -1,6 +1,7 @@
 #include "norms/normstoissue.h"
 
 #include "app/session.h"
+#include "core/safefile.h"
 #include "db/sqltext.h"
 
 #include <QDesktopServices>
@@ -93,14 +94,11 @@ bool NormsToIssue::checkStock(int identv) {
     if (rows.empty()) return true;
     show(false);
     const QString path = s_.env.inProgramDir(shortageFile);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(shortageList(rows)) >= 0 && f.flush()) {
-        f.close();
+    if (const QString error = core::SafeFile::write(path, shortageList(rows)); error.isEmpty()) {
         if (openFile) openFile(path);
     } else {
-        s_.prompter().tell(
-            kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + f.errorString(),
-            ui::Icon::Warning);
+        s_.prompter().tell(kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + error,
+                           ui::Icon::Warning);
     }
     const bool goOn =
         s_.prompter().choose(
@@ -112,11 +110,35 @@ bool NormsToIssue::checkStock(int identv) {
     return goOn;
 }
 
+QString NormsToIssue::goneText(int identv) {
+    return "Kumulace norem č. " + QString::number(identv) +
+           " už byla vydána nebo smazána na jiné stanici, výdejku z ní nelze vytvořit.";
+}
+
+bool NormsToIssue::stillThere(int identv) {
+    if (!s_.conn()
+             .query("select 1 from prackalv where identv = " + sql::num(identv) + " and oznac = " +
+                    sql::q(s_.aktOznac) + " limit 1")
+             .isEmpty())
+        return true;
+    // Issued by another workstation since the list was read: an empty issue would only be refused.
+    show(false);
+    s_.prompter().tell(kCaption, goneText(identv), ui::Icon::Warning);
+    return false;
+}
+
 bool NormsToIssue::generate(int identv) {
     popis.clear();
     lineCount = 0;
+    if (!stillThere(identv)) return false;
     if (!checkStock(identv)) return false;
     const auto lines = readAccumulation(s_.conn(), identv, &popis);
+    if (lines.empty()) {
+        // Issued while the shortages were being read.
+        show(false);
+        s_.prompter().tell(kCaption, goneText(identv), ui::Icon::Warning);
+        return false;
+    }
     CardStock cards = CardStock::read(s_.conn(), identv);
     std::vector<Portion> portions;
     portions.reserve(lines.size() * 2);

@@ -13,26 +13,20 @@ namespace schema {
 
 QStringList ensureIndexes(db::Connection& c) {
     QStringList created;
-    if (c.query("SHOW KEYS FROM sklkarta WHERE Key_name=\"jkpovs\"").isEmpty()) {
-        // A database may hold some of them already (one dropped by hand): only the missing ones.
-        const struct {
-            const char *name, *table, *column;
-        } indexes[] = {{"jkpovs", "sklkarta", "jkpov"},
-                       {"cislokarty", "sklkarta", "cislokarty"},
-                       {"jkpovc", "cenik", "jkpov"},
-                       {"cislpoloz", "vse", "cislpoloz"}};
-        for (const auto& i : indexes) {
-            if (QString(i.name) != "jkpovs" &&
-                !c.query(QString("SHOW KEYS FROM %1 WHERE Key_name=\"%2\"").arg(i.table, i.name)).isEmpty())
-                continue;
-            c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.column));
-            created << i.name;
-        }
-    }
-    // Databases indexed before the numbering read its number backwards lack this one.
-    if (c.query("SHOW KEYS FROM vse WHERE Key_name=\"typcislodatum\"").isEmpty()) {
-        c.exec("CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);");
-        created << "typcislodatum";
+    // Each index on its own: a database may lack any of them (one dropped by hand, a check that
+    // ended half way), and the balance statement names cislpoloz.
+    const struct {
+        const char *name, *table, *columns;
+    } indexes[] = {{"jkpovs", "sklkarta", "jkpov"},
+                   {"cislokarty", "sklkarta", "cislokarty"},
+                   {"jkpovc", "cenik", "jkpov"},
+                   {"cislpoloz", "vse", "cislpoloz"},
+                   // Databases indexed before the numbering read its number backwards lack this one.
+                   {"typcislodatum", "vse", "TYP, CISLO, DATUM"}};
+    for (const auto& i : indexes) {
+        if (!c.query(QString("SHOW KEYS FROM %1 WHERE Key_name=\"%2\"").arg(i.table, i.name)).isEmpty()) continue;
+        c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
+        created << i.name;
     }
     return created + ensureWorkIndexes(c);
 }

@@ -22,6 +22,16 @@ Tpracuji::Tpracuji(QWidget* parent)
     setStyleSheet("ui--Tpracuji { border: 1px solid palette(dark); }");
 }
 
+QPushButton* Tpracuji::addButton(const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName("Button1");
+    layout()->addWidget(b);
+    layout()->setAlignment(b, Qt::AlignHCenter);
+    setFixedSize(320, 110);
+    centreOnScreen();
+    return b;
+}
+
 void Tpracuji::centreOnScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;

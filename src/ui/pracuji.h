@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 namespace ui {
 
@@ -20,6 +21,8 @@ public:
     // that follows keeps the event loop busy.
     void showMessage(const QString& text);
     void centreOnScreen();
+    // A button under the line (the update check's "přerušit"), named "Button1".
+    QPushButton* addButton(const QString& caption);
 };
 
 // Shows the working window for as long as it lives; closes and frees it also when an error

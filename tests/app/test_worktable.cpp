@@ -113,9 +113,11 @@ TEST(WorkTable, ASecondProgramOnTheSameBufferEnds) {
         env.insert("TALIRKA_COMPUTERNAME", computer);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TALIRKA_UNATTENDED", "1");
-        // Each its own temporary folder: the local one-instance check must not meet the other.
+        // Each its own runtime folder: the local one-instance check must not meet the other.
         QDir(home.path()).mkpath(tag + "/tmp");
         env.insert("TMPDIR", home.path() + "/" + tag + "/tmp");
+        QFile::setPermissions(home.path() + "/" + tag + "/tmp", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", home.path() + "/" + tag + "/tmp");
         env.remove("TALIRKA_HOME");
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);

@@ -98,6 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "0|10000101||2.0000|10.0000"},
         SplitCase{{"RevisedToZeroGivesNoLine"}, {{"10000101", 10, 5}}, {flour(0, {{1, 100}})}, "", ""},
+        // 0.0014 needs 0.001; group 1's part to four places, 0.0011, would leave -0.0001 to group 2.
+        SplitCase{{"TinyNeedGivesNoNegativeLine"},
+                  {{"10000101", 10, 5}},
+                  {flour(0.0014, {{1, 80}, {2, 20}})},
+                  "",
+                  "1|10000101||0.0010|10.0000"},
+        SplitCase{{"TinyNeedGivesNoNegativeShortage"},
+                  {},
+                  {flour(0.0014, {{1, 80}, {2, 20}})},
+                  "pokračovat",
+                  "1||malo|0.0010|0.0000"},
         SplitCase{{"ArticlesAndDaysInTheAccumulationsOrder"},
                   {{"10000101", 10, 5}, {"10000201", 20, 5}},
                   {{"100002", "Cukr", 1, {{2, 100}}},
@@ -144,6 +155,24 @@ TEST(CardCopy, TheSplitConsumesTheCopyOfTheCards) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]->cislokarty, "10000102");
     EXPECT_EQ(left[0]->mnoz, norms::toUnits(8));
+}
+
+// Another workstation issued the accumulation after this one listed it: the user is told so, and
+// no empty issue is generated.
+TEST_F(NormsToIssueTest, AnAccumulationIssuedMeanwhileIsToldNotGeneratedEmpty) {
+    addCard(*db, "10000101", 10, 4);
+    addAccumulation(*db, 1, {flour(4, {{1, 100}})});
+    norms::AccumulationList list(session());
+    list.open();
+    const auto chosen = list.choose({0});
+    ASSERT_EQ(chosen, 1);
+    db->exec("delete from prackalv where identv = 1"); // the other workstation's issue saved
+    EXPECT_FALSE(gen->generate(*chosen));
+    EXPECT_EQ(prompter().texts(),
+              QStringList({"Kumulace norem č. 1 už byla vydána nebo smazána na jiné stanici, výdejku z ní nelze "
+                           "vytvořit."}));
+    EXPECT_EQ(gen->lineCount, 0);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(NormsToIssueTest, WithoutShortageNoListAndNoQuestion) {

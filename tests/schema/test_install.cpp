@@ -212,6 +212,8 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
         {"older than the report and menu indexes", {"stavkarty on vse", "typdatum on vse", "datumoznac on jidelnicek"},
          {"stavkarty", "typdatum", "datumoznac"}},
         {"the menu's index dropped", {"datumoznac on jidelnicek"}, {"datumoznac"}},
+        {"only the movement index dropped", {"cislpoloz on vse"}, {"cislpoloz"}},
+        {"card and price-list indexes dropped", {"cislokarty on sklkarta", "jkpovc on cenik"}, {"cislokarty", "jkpovc"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

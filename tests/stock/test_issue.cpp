@@ -365,7 +365,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 stock::IssueDocument::SplitMode::Quantity,
                                 {{1, {2, 3}}, {5, {2, 4}}},
                                 3,
-                                "1|1.5000|34.35,5|1.5000|34.35"}),
+                                "1|1.5000|34.35,5|1.5000|34.35"},
+                      // Parts to three places: 0.001 each would leave -0.0004 to the last group.
+                      SplitCase{{"tiny_quantity_no_negative_line"},
+                                stock::IssueDocument::SplitMode::Quantity,
+                                {{1, {1, 3}}, {2, {1, 4}}, {3, {1, 5}}},
+                                0.0016,
+                                "1|0.0010|0.02,2|0.0006|0.01"}),
     CaseName());
 
 TEST_F(Issue, CloningRefusals) {
