@@ -25,12 +25,13 @@ Tfskarta::Tfskarta(app::Session& s, QWidget* parent)
       vseModel_(browser_.tvse) {
     build();
     ui::WindowState::restore(this, s_.settings);
+    // A cursor move reads the lists again with the same columns: only their rows are repainted.
     browser_.cardsChanged = [this] {
-        kartaModel_.reload();
+        DBGrid1->rowsReplaced();
         DBGrid1->syncToDataset();
     };
     browser_.movementsChanged = [this] {
-        vseModel_.reload();
+        DBGrid3->rowsReplaced();
         DBGrid3->syncToDataset();
     };
 }

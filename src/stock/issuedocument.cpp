@@ -225,8 +225,6 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     std::array<double, NormGroups::maxGroups + 1> part{};
     for (int g = 1; g <= last; ++g) part[g] = double(parts[g - 1]) / 10000;
 
-    // A plain table of that name would be dropped with a commit: before the transaction.
-    conn().exec("drop table if exists klon_");
     conn().exec("drop temporary table if exists klon_");
     conn().exec("create temporary table klon_ select * from " + pracTabulka() + " limit 1,0");
     const QString id = sql::num(idS.toLongLong());

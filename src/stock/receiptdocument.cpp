@@ -104,7 +104,7 @@ void ReceiptDocument::dopln_karty() {
         }
         const QString n = cards::CardNumbering::novecislokarty(conn(), jkpov);
         // Only temporary tables are dropped here: dropping a plain table would commit the save's
-        // transaction half way (the plain ones went before it started).
+        // transaction half way (plain ones left by older versions go at start-up).
         conn().exec("drop temporary table if exists _nkarta");
         conn().exec("create temporary table _nkarta select * from sklkarta where jkpov = " + sql::q(jkpov) +
                     " limit 0,1");
@@ -206,11 +206,6 @@ bool ReceiptDocument::prepareSave() {
             break;
         if (offendingCell) offendingCell(r, "MNOZSTVI");
         return false;
-    }
-    if (vpc) {
-        // Plain tables of these names would end the save's transaction when dropped inside it.
-        conn().exec("drop table if exists _nkarta");
-        conn().exec("drop table if exists _zalk");
     }
     return true;
 }

@@ -251,6 +251,12 @@ void DataGrid::currentRowMoved(const QModelIndex& current) {
     if (ds.recNo() != current.row()) ds.setRecNo(current.row());
 }
 
+void DataGrid::rowsReplaced() {
+    if (!dsModel_) return;
+    // The rows this view knows: its header has a section for each.
+    dsModel_->rowsReplaced(verticalHeader()->count());
+}
+
 void DataGrid::syncToDataset() {
     if (!dsModel_) return;
     const int row = dsModel_->dataset().recNo();

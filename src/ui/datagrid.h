@@ -67,6 +67,8 @@ public:
     db::DatasetModel* datasetModel() const { return dsModel_; }
     // Selects the dataset's current row (after the dataset moved or was reloaded).
     void syncToDataset();
+    // The dataset was read again with the same columns: only what changed is repainted.
+    void rowsReplaced();
 
     // Commits and closes the open cell editor, if any (a command keeps what was typed).
     void finishEditing();
