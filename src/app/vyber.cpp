@@ -16,7 +16,9 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -563,9 +565,19 @@ QString TForm4::versionText() const {
 }
 
 void TForm4::openHelp(const QString& file) {
-    const QString path = session_->env.inProgramDir(file);
-    // A missing document or no viewer: nothing happens.
-    if (QFile::exists(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QStringList folders = options_.helpFolders;
+    if (folders.isEmpty()) folders = {session_->env.programDir, QStringLiteral(TALIRKA_DOC_DIR)};
+    QStringList tried;
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(file);
+        tried << QDir::toNativeSeparators(path);
+        if (!QFileInfo(path).isFile()) continue;
+        const bool opened = options_.openFile ? options_.openFile(path)
+                                              : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!opened) session_->prompter().tell("Talírka", "Dokument " + path + " nelze otevřít: chybí program pro PDF.");
+        return;
+    }
+    session_->prompter().tell("Talírka", "Dokument " + file + " nebyl nalezen.\nHledáno: " + tried.join(", "));
 }
 
 void TForm4::showHotKeyInfo() {
