@@ -20,6 +20,8 @@
 #include "norms/norma.h"
 #include "norms/vyberdledata.h"
 #include "norms/vyhled.h"
+#include "norms/zalozeni.h"
+#include "reports/vyberprot.h"
 #include "service/service.h"
 #include "stock/adresar.h"
 #include "stock/prijemka.h"
@@ -61,7 +63,9 @@ bool shoot(QWidget* w, const QString& path) {
     w->show();
     w->raise();
     settle();
-    const bool ok = w->screen()->grabWindow(0).save(path);
+    // The window alone (with its frame where a window manager draws one), not the whole screen.
+    const QRect g = w->frameGeometry();
+    const bool ok = w->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).save(path);
     std::cout << (ok ? "saved " : "could not save ") << path.toStdString() << "\n";
     return ok;
 }
@@ -235,6 +239,21 @@ int main(int argc, char** argv) {
         const bool saved = doc->savePdf(pdf);
         std::cout << (saved ? "saved " : "could not save ") << pdf.toStdString() << "\n";
         ok &= saved;
+    }
+    // The pictures of the user manual that the windows above do not give.
+    ok &= shoot(&main, out + "/hlavni-okno.png");
+    {
+        norms::TForm7 f(s, &main);
+        f.ComboBox1->setCurrentIndex(f.ComboBox1->findText("Hlavní jídlo"));
+        f.ComboBox2->setCurrentIndex(f.ComboBox2->findText("Kuřecí prsa s rýží"));
+        ok &= shoot(&f, out + "/zalozeni.png");
+        f.hide();
+    }
+    {
+        reports::Tvybptisk f(s, &main);
+        f.prepare(reports::PrintKind::ReceivedIssuedByItem);
+        ok &= shoot(&f, out + "/vyber-pro-tisk.png");
+        f.hide();
     }
     return ok ? 0 : 1;
 }

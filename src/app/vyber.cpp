@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -600,9 +602,19 @@ QString TForm4::versionText() const {
 }
 
 void TForm4::openHelp(const QString& file) {
-    const QString path = session_->env.inProgramDir(file);
-    // A missing document: nothing happens; no viewer: the user is told where it lies.
-    if (QFile::exists(path)) ui::openFile(path, session_->prompter());
+    QStringList folders = options_.helpFolders;
+    if (folders.isEmpty()) folders = {session_->env.programDir, QStringLiteral(TALIRKA_DOC_DIR)};
+    QStringList tried;
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(file);
+        tried << QDir::toNativeSeparators(path);
+        // No viewer: the user is told where the document lies.
+        if (QFileInfo(path).isFile()) {
+            ui::openFile(path, session_->prompter());
+            return;
+        }
+    }
+    session_->prompter().tell("Talírka", "Dokument " + file + " nebyl nalezen.\nHledáno: " + tried.join(", "));
 }
 
 void TForm4::showHotKeyInfo() {
