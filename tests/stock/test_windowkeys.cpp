@@ -208,8 +208,9 @@ TEST_F(WindowKeys, AGroupLeftByAClickIsToldOnce) {
     session().setPrompter(prompter());
 }
 
-// A quantity cell the database refuses, left by Enter: the grid's stop box once, then the cell
-// opens again with what was typed.
+// A quantity cell the database could not hold, left by Enter: told once as a wrong quantity (it
+// is turned down before any statement, as the number-entry tests show), then the cell opens again
+// with what was typed.
 TEST_F(WindowKeys, AQuantityTheDatabaseRefusesIsToldOnceAndTheCellOpensAgain) {
     RealDialogs real;
     session().setPrompter(real);
@@ -230,7 +231,7 @@ TEST_F(WindowKeys, AQuantityTheDatabaseRefusesIsToldOnceAndTheCellOpensAgain) {
     QTest::keyClick(editor, Qt::Key_Return);
     spinUntil(
         [&] { return !real.texts.isEmpty() && !QApplication::activeModalWidget() && cellEditor(f.get()); });
-    EXPECT_EQ(real.texts, QStringList({"Chyba ve vyplnění položky! "}));
+    EXPECT_EQ(real.texts, QStringList({"Chyba při vyplnění položky množství!"}));
     EXPECT_EQ(esc.mostAtOnce, 1);
     ASSERT_TRUE(cellEditor(f.get())) << "the cell is open again";
     EXPECT_EQ(cellEditor(f.get())->text(), "1000000000000");
