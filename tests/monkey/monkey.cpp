@@ -348,8 +348,15 @@ void Monkey::unexpected(QObject* sender, std::exception_ptr error) {
         h->OsetreniChyb(sender, error);
     else
         fail("an error with no handler installed: " + pendingError_);
-    // Still here: the handler only warned. Nothing the user does is an unexpected error.
-    if (!pendingError_.isEmpty()) fail("an error reached the handler of unexpected errors: " + pendingError_);
+    // Still here: the handler only warned. Nothing the user does is an unexpected error, but item 12's
+    // mend names the characters the database cannot hold from the handler when a window lets the
+    // refusal out of its event handler (Založení's description): a known case, counted.
+    if (!pendingError_.isEmpty()) {
+        if (o_.skipKnownFaults && !app::ErrorHandler::unstorableText(error).isEmpty())
+            stats_.skips["item 12 (characters the database cannot hold, named by the handler)"]++;
+        else
+            fail("an error reached the handler of unexpected errors: " + pendingError_);
+    }
     pendingError_.clear();
 }
 

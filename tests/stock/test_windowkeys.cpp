@@ -209,8 +209,9 @@ TEST_F(WindowKeys, AGroupLeftByAClickIsToldOnce) {
     session().setPrompter(prompter());
 }
 
-// A quantity cell the database refuses, left by Enter: the grid's stop box once, then the cell
-// opens again with what was typed.
+// A quantity cell the database could not hold, left by Enter: told once as a wrong quantity (it
+// is turned down before any statement, as the number-entry tests show), then the cell opens again
+// with what was typed.
 TEST_F(WindowKeys, AQuantityTheDatabaseRefusesIsToldOnceAndTheCellOpensAgain) {
     RealDialogs real;
     session().setPrompter(real);
