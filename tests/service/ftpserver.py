@@ -1,7 +1,7 @@
 # A private FTP server for the update check tests: one user with one home folder, on 127.0.0.1,
 # on a free port that it prints first. An optional fourth argument makes it hostile:
 #   slow   sends every file at 2 bytes a second
-#   lie    announces every file at half its size
+#   lie    announces the installer at half its size
 import os
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -22,6 +22,8 @@ if mode == "slow":
 elif mode == "lie":
     class Liar(FTPHandler):
         def ftp_SIZE(self, path):
+            if not path.endswith(".exe"):
+                return FTPHandler.ftp_SIZE(self, path)
             self.respond("213 %d" % (os.path.getsize(path) // 2))
     handler = Liar
 
