@@ -9,7 +9,7 @@
 
 namespace app {
 
-QString crashMarkerPath(const Session& s) { return s.env.programDir + "/screen/chyba.txt"; }
+QString crashMarkerPath(const Session& s) { return s.env.path(core::FileKind::Diagnostics, "screen/chyba.txt"); }
 
 bool checkCrashMarker(Session& s, const CommandRegistry& commands, QWidget* mainWindow) {
     const QString marker = crashMarkerPath(s);

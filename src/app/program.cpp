@@ -33,6 +33,8 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     a.setApplicationName("Talírka");
     a.setApplicationDisplayName("Talírka");
     a.setApplicationVersion(QStringLiteral(TALIRKA_VERSION));
+    // The menu entry's name: the desktop shows the window with the entry's icon.
+    QGuiApplication::setDesktopFileName("cz.talirka.Talirka");
     installQtTranslations(a);
 
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());

@@ -563,7 +563,7 @@ QString TForm4::versionText() const {
 }
 
 void TForm4::openHelp(const QString& file) {
-    const QString path = session_->env.inProgramDir(file);
+    const QString path = session_->env.path(core::FileKind::Documentation, file);
     // A missing document or no viewer: nothing happens.
     if (QFile::exists(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -92,7 +92,7 @@ bool NormsToIssue::checkStock(int identv) {
     const auto rows = shortages(identv);
     if (rows.empty()) return true;
     show(false);
-    const QString path = s_.env.inProgramDir(shortageFile);
+    const QString path = s_.env.path(core::FileKind::Data, shortageFile);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(shortageList(rows)) >= 0 && f.flush()) {
         f.close();
