@@ -1,5 +1,7 @@
 # Install rules and the Debian package (cpack -G DEB, scripts/package).
 include(GNUInstallDirs)
+# cpack installs what scripts/package built (the program and these files), not every test.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 set(TALIRKA_APP_ID cz.talirka.Talirka)
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
@@ -30,6 +32,8 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 install(FILES ${gen}/talirka.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${pkg}/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Our own text for a failed mysql_init is the client library's, which lintian takes for a copy of it.
+install(FILES ${pkg}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME talirka)
 # The help documents, when a target has made them (talirka.pdf, zmeny.pdf into this folder).
 set(TALIRKA_HELP_DOCS_DIR ${PROJECT_BINARY_DIR}/docs CACHE PATH "Where the help documents are built")
 install(FILES ${TALIRKA_HELP_DOCS_DIR}/talirka.pdf ${TALIRKA_HELP_DOCS_DIR}/zmeny.pdf
@@ -43,11 +47,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "food store and menu of a school canteen")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "food store and menu of a school canteen
- Talírka keeps the food store and the menu of a school canteen: goods
- received and issued, stock cards, recipe norms, the weekly menu with
- allergens, the store's reports, backups and data checks. Several
- workstations share one MariaDB or MySQL database.")
+# The long description below the summary; CPack indents its lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Talírka keeps the food store and the menu of a school canteen: goods
+received and issued, stock cards, recipe norms, the weekly menu with
+allergens, the store's reports, backups and data checks. Several
+workstations share one MariaDB or MySQL database.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Talírka <podpora@talirka.cz>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
