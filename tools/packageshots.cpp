@@ -61,7 +61,8 @@ int menuPicture(const QString& root, const QString& out) {
         std::cerr << "no menu entry in " << apps.path().toStdString() << "\n";
         return 1;
     }
-    QIcon::setThemeSearchPaths({root + "/usr/share/icons"});
+    // The package's icons beside the system's hicolor theme (its index.theme lists the sizes).
+    QIcon::setThemeSearchPaths({root + "/usr/share/icons", "/usr/share/icons"});
     QIcon::setThemeName("hicolor");
     const auto e = desktopEntry(apps.filePath(entries.first()), "cs");
     const QIcon icon = QIcon::fromTheme(e.value("Icon"));
