@@ -34,8 +34,8 @@ install(FILES ${gen}/talirka.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${pkg}/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Our own text for a failed mysql_init is the client library's, which lintian takes for a copy of it.
 install(FILES ${pkg}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME talirka)
-# The help documents, when a target has made them (talirka.pdf, zmeny.pdf into this folder).
-set(TALIRKA_HELP_DOCS_DIR ${PROJECT_BINARY_DIR}/docs CACHE PATH "Where the help documents are built")
+# The help documents, when the target "manual" has made them.
+set(TALIRKA_HELP_DOCS_DIR ${PROJECT_BINARY_DIR}/manual CACHE PATH "Where the target manual writes the help documents")
 install(FILES ${TALIRKA_HELP_DOCS_DIR}/talirka.pdf ${TALIRKA_HELP_DOCS_DIR}/zmeny.pdf
         DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 # Installed, not enabled: one machine of the installation runs the backup.

@@ -59,7 +59,7 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     }
     p.host = config.readString("LogOn", "IP", ownIPv4Address());
     p.user = config.readString("LogOn", "User", "root");
-    p.password = config.readString("LogOn", "Password", "906386");
+    p.password = config.readString("LogOn", "Password", kBuiltInPassword);
     p.port = config.readInteger("LogOn", "Sqlport", 3306);
     p.database = config.readString("LogOn", "Database", "talirka");
     // A local socket, for a private server started beside the program.
@@ -67,8 +67,18 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     // Seconds a statement may wait for the server before the user is told the network is gone.
     p.readTimeout = p.writeTimeout = std::max(1, config.readInteger("LogOn", "Timeout", 60));
     p.compress = compressSetting(config.readString("LogOn", "Compress"));
+    p.tls = db::tlsSetting(config.readString("LogOn", "SSL"));
+    p.tlsCa = config.readString("LogOn", "SSLCA").trimmed();
     if (p.host.compare(MakerServer::host(), Qt::CaseInsensitive) == 0) p.host = MakerServer::address();
     return p;
+}
+
+QString accountWarning(const db::ConnectionParams& p) {
+    const bool root = p.user.compare("root", Qt::CaseInsensitive) == 0;
+    const bool builtIn = p.password == kBuiltInPassword;
+    if (!root && !builtIn) return {};
+    return QString("Pozor: přihlášení k databázi %1.")
+        .arg(root && builtIn ? "jako root vestavěným heslem" : root ? "jako root" : "vestavěným heslem");
 }
 
 void DataModuleStartup::run() { run(readConnectionSettings(core::IniFile(s_.env.configPath()))); }
@@ -82,6 +92,7 @@ void DataModuleStartup::run(const db::ConnectionParams& params) {
     ensureCanteenTable();
     readCanteens();
     upgradeColumns();
+    upgradeTables();
     // After the upgrades: they test and alter the shared tables these hide.
     createWorkstationBuffers();
     recreateWorkTable();
@@ -163,7 +174,7 @@ void DataModuleStartup::createWorkstationBuffers() {
 
 void DataModuleStartup::ensureCanteenTable() {
     auto& c = s_.conn();
-    if (!c.query("show tables like \"jidelny\"").isEmpty()) return;
+    if (!c.query("show tables like " + sql::likeExactly("jidelny")).isEmpty()) return;
     // Another workstation starting at the same moment may create it first.
     c.exec("CREATE TABLE IF NOT EXISTS `jidelny` (\n"
            "`id` int(6) NOT NULL AUTO_INCREMENT,\n"
@@ -230,6 +241,12 @@ void DataModuleStartup::upgradeColumns() {
         if (!c.succeeds(QString(st.test) + " limit 0")) c.exec(st.upgrade);
 }
 
+void DataModuleStartup::upgradeTables() {
+    auto& c = s_.conn();
+    schema::ensureWorkIndexes(c);
+    schema::dropLegacyWorkTables(c);
+}
+
 void recreateWorkTable(Session& s) {
     auto& c = s.conn();
     s.dm.table3.close();
@@ -247,7 +264,7 @@ void DataModuleStartup::ensureNormGroups() {
     // Workstations starting together: one creates and fills the table, the others then find it full.
     db::NamedLock lock(c, "dnorm", 30);
     if (!lock.acquired()) throw db::Error(0, "Tabulku dnorm právě zakládá jiná stanice, spusťte program znovu.");
-    if (c.query("show tables like \"dnorm\"").isEmpty()) {
+    if (c.query("show tables like " + sql::likeExactly("dnorm")).isEmpty()) {
         c.exec("CREATE TABLE IF NOT EXISTS `dnorm` (\n"
                "`id` int(6) NOT NULL AUTO_INCREMENT,\n"
                "`poradi` int(1) DEFAULT NULL,\n"

@@ -1,6 +1,7 @@
 #include "app/osetrenichyb.h"
 
 #include "app/session.h"
+#include "core/safefile.h"
 #include "db/connection.h"
 #include "ui/prompter.h"
 #include "ui/unhandled.h"
@@ -26,9 +27,7 @@ ErrorHandler*& current() {
 const QString kCaption = QStringLiteral("Talírka SQL");
 
 bool writeLine(const QString& path, const QString& line) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write((line + '\n').toUtf8()) >= 0;
+    return core::SafeFile::write(path, (line + '\n').toUtf8()).isEmpty();
 }
 
 // Each step of the record on its own: one that fails must not keep the others or the end away.
@@ -101,9 +100,27 @@ bool ErrorHandler::isQuantityEntry(std::exception_ptr error) {
     }
 }
 
+QString ErrorHandler::unstorableText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::UnstorableText& e) {
+        return e.text();
+    } catch (...) {
+        return {};
+    }
+}
+
 void ErrorHandler::OsetreniChyb(QObject* sender, std::exception_ptr error) {
     Q_UNUSED(sender);
     if (!error) return;
+    // Characters the database cannot hold were refused before anything was stored: the user is
+    // told which, and the program goes on.
+    if (const QString unstorable = unstorableText(error); !unstorable.isEmpty()) {
+        guarded([&] {
+            if (auto* p = prompter()) p->tell(kCaption, unstorable, ui::Icon::Warning);
+        });
+        return;
+    }
     if (isQuantityEntry(error)) {
         guarded([&] {
             if (auto* p = prompter()) p->tell(kCaption, "Chyba při vyplnění položky množství!", ui::Icon::Warning);
@@ -122,8 +139,9 @@ void ErrorHandler::fatal(const QString& message) {
     guarded([&] { stamp = now_().toString("yyMMddhhmmss"); });
     guarded([&] { writeRecord(stamp, message); });
     guarded([&] {
+        // Shown now even inside a closing cell editor: the program ends right after it.
         if (auto* p = prompter())
-            p->tell(kCaption, "Neočekávaná chyba: \n" + message + "\nNutný restart programu!", ui::Icon::Stop);
+            p->ask({kCaption, "Neočekávaná chyba: \n" + message + "\nNutný restart programu!", ui::Icon::Stop, {"OK"}});
     });
     guarded([&] {
         QDir().mkpath(screenDir());
@@ -142,7 +160,8 @@ void ErrorHandler::writeRecord(const QString& stamp, const QString& message) {
     // Straight to JPEG: no intermediate bitmap is left behind.
     guarded([&] {
         const QImage picture = grab_ ? grab_() : QImage();
-        if (!picture.isNull()) picture.save(stem + ".jpg", "JPG");
+        core::SafeFile jpg(stem + ".jpg");
+        if (!picture.isNull() && jpg.open() && picture.save(&jpg.device(), "JPG")) jpg.commit();
     });
     guarded([&] { writeLine(stem + ".txt", message); });
     guarded([&] {
@@ -153,16 +172,18 @@ void ErrorHandler::writeRecord(const QString& stamp, const QString& message) {
             c->trace().setActive(false);
             c->trace().writeLast();
         }
-        QFile::remove(stem + ".log");
         // The end of the trace is what tells what happened; a long trace is cut at a line start.
-        QFile in(monitor), log(stem + ".log");
-        if (in.open(QIODevice::ReadOnly) && log.open(QIODevice::WriteOnly)) {
+        QFile in(monitor);
+        core::SafeFile log(stem + ".log");
+        if (in.open(QIODevice::ReadOnly) && log.open()) {
             if (in.size() > kCrashLogBytes) {
                 in.seek(in.size() - kCrashLogBytes);
                 in.readLine();
             }
             log.write(in.readAll());
-            log.setFileTime(QFileInfo(monitor).lastModified(), QFileDevice::FileModificationTime);
+            log.device().flush();
+            log.device().setFileTime(QFileInfo(monitor).lastModified(), QFileDevice::FileModificationTime);
+            log.commit();
         }
         if (c) c->trace().setActive(true);
     });

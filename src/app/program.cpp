@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/commands.h"
+#include "app/crashmarker.h"
 #include "app/datamodul.h"
 #include "core/inifile.h"
 #include "app/osetrenichyb.h"
@@ -38,6 +39,8 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     installQtTranslations(a);
 
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());
+    // A crash the error handler never sees leaves the marker too, so the next start checks the data.
+    installCrashSignalHandlers(crashMarkerPath(env.programDir));
     // One program per buffer table of a database: a second start on this computer comes to the
     // first one (the server lock on the table covers other computers).
     const db::ConnectionParams target = readConnectionSettings(core::IniFile(env.configPath()));

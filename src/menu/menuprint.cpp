@@ -3,9 +3,12 @@
 #include "app/session.h"
 #include "menu/allergencheck.h"
 #include "core/inifile.h"
+#include "core/safefile.h"
+#include "core/trustedprogram.h"
 #include "db/sqltext.h"
+#include "reporting/preview.h"
+#include "ui/fileopener.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -147,7 +150,11 @@ QImage Tjid_tisk::picture(const reporting::Document& d) {
 }
 
 MenuPrint::MenuPrint(app::Session& s) : s_(s) {
-    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    openFile = [this](const QString& path) {
+        std::function<void()> inProgram;
+        if (auto doc = opening_) inProgram = [this, doc] { reporting::preview(doc, s_.prompter(), nullptr); };
+        ui::openFile(path, s_.prompter(), inProgram);
+    };
 }
 
 QString MenuPrint::pdfPath() const { return s_.env.path(core::FileKind::Data, kMenuPdf); }
@@ -176,12 +183,17 @@ int MenuPrint::templateCount(const QString& ico) const {
     return k;
 }
 
-QString MenuPrint::programPath(EditorKind kind) const {
+QString MenuPrint::programSetting(EditorKind kind) const {
     const bool full = kind == EditorKind::FullDay;
-    const QString name = core::IniFile(s_.env.configPath())
-                             .readString("Jidelnicek", full ? "Program2" : "Program", full ? "tjidelnicek2.exe" : "tjidelnicek.exe")
-                             .trimmed();
-    return QFileInfo(name).isAbsolute() ? name : s_.env.path(core::FileKind::Configuration, name);
+    return core::IniFile(s_.env.configPath())
+        .readString("Jidelnicek", full ? "Program2" : "Program", full ? "tjidelnicek2.exe" : "tjidelnicek.exe")
+        .trimmed();
+}
+
+QString MenuPrint::programPath(EditorKind kind) const {
+    // From PATH or an absolute path, never from the program folder anyone with the trace's
+    // rights could write to; empty when there is none.
+    return core::trustedProgram(programSetting(kind), {}, {s_.env.programDir});
 }
 
 bool MenuPrint::print(WeekMenu& m) {
@@ -215,18 +227,20 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
         if (!ok || n < 1 || n > k) return External::Ended;
     }
     const QString program = programPath(m.kind());
+    const QString shown = program.isEmpty() ? programSetting(m.kind()) : program;
     // The first day the editor shows: Saturday in weekend mode.
     const QString first = m.weekDay(m.blockDay(0)).toString("dd.MM.yyyy");
     QProcess p;
     p.setWorkingDirectory(s_.env.folder(core::FileKind::Data));
-    p.start(program, {ico, QString::number(n), first});
-    if (!p.waitForStarted()) {
+    // Never a bare name: QProcess would search PATH again, the working folder included.
+    if (!program.isEmpty()) p.start(program, {ico, QString::number(n), first});
+    if (program.isEmpty() || !p.waitForStarted()) {
         // A Windows program, or none at all: the built-in report prints, and the user hears once.
         static QStringList told;
-        if (!told.contains(program)) {
-            told << program;
+        if (!told.contains(shown)) {
+            told << shown;
             s_.prompter().tell(kMenuCaption, QString("Tiskový program %1 nelze spustit, jídelní lístek vytiskne Talírka.")
-                                                 .arg(QFileInfo(program).fileName()),
+                                                 .arg(QFileInfo(shown).fileName()),
                                ui::Icon::Warning);
         }
         return External::NotStarted;
@@ -249,9 +263,12 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
 
 bool MenuPrint::printBuiltIn(WeekMenu& m) {
     const auto doc = report(m);
-    if (!Tjid_tisk::picture(*doc).save(jpegPath(), "JPG", 90)) return false;
+    core::SafeFile jpeg(jpegPath());
+    if (!jpeg.open() || !Tjid_tisk::picture(*doc).save(&jpeg.device(), "JPG", 90) || !jpeg.commit()) return false;
     if (!doc->savePdf(pdfPath())) return false;
+    opening_ = doc;
     openFile(pdfPath());
+    opening_.reset();
     return true;
 }
 

@@ -4,13 +4,13 @@
 #include "core/cp1250.h"
 #include "core/czechtext.h"
 #include "core/environment.h"
+#include "core/safefile.h"
 #include "ui/windowstate.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -25,9 +25,18 @@ QStringList MealTypes::load(const core::Environment& env) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     QStringList out;
     for (const QString& line : core::decodeLegacyText(f.readAll()).split('\n')) {
-        const QString t = line.trimmed();
-        if (!t.isEmpty()) out << t;
+        // A file written by hand or by an older version may hold longer lines: offered as they
+        // are stored.
+        const QString t = column(line.trimmed()).trimmed();
+        if (!t.isEmpty() && !out.contains(t)) out << t;
     }
+    return out;
+}
+
+QStringList MealTypes::tooLong(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines)
+        if (line.trimmed().size() > maxLength) out << line.trimmed();
     return out;
 }
 
@@ -44,13 +53,9 @@ QStringList MealTypes::sorted(const QStringList& lines) {
 
 QString MealTypes::save(const core::Environment& env, const QStringList& lines) {
     // Written whole or not at all: a failed write leaves the old list.
-    QSaveFile f(path(env));
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
     QByteArray bytes;
     for (const QString& line : sorted(lines)) bytes += line.toUtf8() + "\n";
-    f.write(bytes);
-    if (!f.commit()) return f.errorString();
-    return {};
+    return core::SafeFile::write(path(env), bytes);
 }
 
 TForm13::TForm13(app::Session& s, QWidget* parent) : QDialog(parent), s_(s) {
@@ -77,7 +82,15 @@ TForm13::TForm13(app::Session& s, QWidget* parent) : QDialog(parent), s_(s) {
 }
 
 bool TForm13::uloz() {
-    const QString error = MealTypes::save(s_.env, Memo1->toPlainText().split('\n'));
+    const QStringList lines = Memo1->toPlainText().split('\n');
+    if (const QStringList longer = MealTypes::tooLong(lines); !longer.isEmpty()) {
+        s_.prompter().tell("Talírka",
+                           QString("Typ jídla smí mít nejvýše %1 znaků. Zkraťte, prosím:\n").arg(MealTypes::maxLength) +
+                               longer.join('\n'),
+                           ui::Icon::Warning);
+        return false;
+    }
+    const QString error = MealTypes::save(s_.env, lines);
     if (!error.isEmpty()) {
         s_.prompter().tell("Talírka", "Seznam typů jídel nelze uložit do souboru " + MealTypes::path(s_.env) + ":\n" + error,
                            ui::Icon::Stop);

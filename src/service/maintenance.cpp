@@ -2,13 +2,13 @@
 
 #include "app/session.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "db/namedlock.h"
 #include "db/sqltext.h"
 #include "schema/schema.h"
 #include "stock/documentbuffer.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <optional>
 
@@ -102,15 +102,16 @@ QStringList DataMaintenance::udrzba(bool* ran) {
     Working working(d_, false);
     enum Step { Indexes = 1, Names, Movements, Balances, Residues, Steps = Residues };
     d_.showStav(Steps);
-    // DDL commits by itself: before the transaction.
-    createdIndexes_ = schema::ensureIndexes(c);
-    d_.setStav(Indexes);
-
     MaintenanceLocks locks(c);
     if (!locks.acquired()) {
         p_.tell(kCaption, kBusy, ui::Icon::Warning);
         return {};
     }
+    // Under the lock, so that two checks never create one index twice; DDL commits by itself:
+    // before the transaction.
+    createdIndexes_ = schema::ensureIndexes(c);
+    d_.setStav(Indexes);
+
     db::Transaction tr(c);
     // Card names from the price list (the article's first row when the number is there twice).
     c.exec("update sklkarta k join cenik c on c.id = (select min(a.id) from cenik a where a.jkpov = "
@@ -194,10 +195,9 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         told("Nebyl nalezen problém při kontrole dat!");
         return report;
     }
-    QSaveFile f(reportPath());
-    if (!f.open(QIODevice::WriteOnly) || f.write((report.join('\n') + '\n').toUtf8()) < 0 || !f.commit()) {
+    if (const QString error = core::SafeFile::write(reportPath(), (report.join('\n') + '\n').toUtf8()); !error.isEmpty()) {
         // The corrections are made; only their list could not be kept.
-        p_.tell(kCaption, "Soubor " + reportPath() + " nelze zapsat: " + f.errorString(), ui::Icon::Warning);
+        p_.tell(kCaption, "Soubor " + reportPath() + " nelze zapsat: " + error, ui::Icon::Warning);
         return report;
     }
     d_.openReport(reportPath());

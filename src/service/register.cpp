@@ -30,11 +30,7 @@ app::CommandRegistry::Command maintenanceCommand(std::function<void(DataMaintena
 // the server is asked, then the outcome (the automatic check says nothing when nothing is new).
 void updateCheck(app::Session& s, QWidget* mainWindow, bool automatic) {
     UpdateCheck check(s.env.folder(core::FileKind::Data), QCoreApplication::applicationFilePath());
-    QChar result;
-    {
-        ui::WorkingWindow working("Talírka - kontrola nové verze", mainWindow);
-        result = check.prenosVerze(FtpSettings::read(s.settings));
-    }
+    const QChar result = checkInBackground(check, FtpSettings::read(s.settings), mainWindow);
     MainDialogPrompter prompter(mainWindow, s.prompter());
     if (result == 'A')
         prompter.tell("Talírka", UpdateCheck::downloadedText(check.installerPath()), ui::Icon::Information);

@@ -44,7 +44,7 @@ int runUnattended(int argc, char** argv, const app::CommandLine& cl) {
     try {
         app::DataModuleStartup(s).connect(app::readConnectionSettings(core::IniFile(env.configPath())));
         if (backup) {
-            const Backup::Result r = Backup(s.conn().params(), env.programDir).zaloha(folder);
+            const Backup::Result r = Backup(s.conn().params(), env.programDir, configuredMysqldump(env)).zaloha(folder);
             if (!r.ok) {
                 say(Backup::failureText(r.reason));
                 return kUnattendedFailed;

@@ -1,5 +1,8 @@
 #include "stock/gridkeys.h"
 
+#include "db/datasetmodel.h"
+#include "ui/editorclosing.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,8 +14,10 @@ GridKeyRules::GridKeyRules(ui::DataGrid* grid, std::function<void()> newLine)
     : ui::DataGridDelegate(grid), grid_(grid), newLine_(std::move(newLine)) {
     setBoldColumn(grid->gridDelegate()->boldColumn());
     grid_->setItemDelegate(this);
-    // After the view's own connection: the value is in the model when this runs.
-    connect(this, &QAbstractItemDelegate::commitData, this, [this](QWidget*) {
+    // After the view's own connection: the value is in the model when this runs. An editor
+    // already closed has nothing more to give.
+    connect(this, &QAbstractItemDelegate::commitData, this, [this](QWidget* editor) {
+        if (!isOpen(editor)) return;
         const QModelIndex cur = grid_->currentIndex();
         if (cur.isValid() && committed) committed(cur);
     });
@@ -45,8 +50,8 @@ QModelIndex GridKeyRules::step(int direction) const {
     }
 }
 
-void GridKeyRules::closeOpenEditor(QWidget* editor) {
-    if (!editor) return;
+bool GridKeyRules::closeOpenEditor(QWidget* editor) {
+    if (!isEditing(editor)) return true;
     // A cell with a validator gets its fixup first, as Qt's own Enter would; what is still not
     // acceptable is not taken.
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) {
@@ -54,13 +59,19 @@ void GridKeyRules::closeOpenEditor(QWidget* editor) {
         line->validator()->fixup(text);
         line->setText(text);
         if (!line->hasAcceptableInput()) {
-            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-            return;
+            finishEditing(editor, false, QAbstractItemDelegate::RevertModelCache);
+            return true;
         }
     }
-    // Keep what was typed, as leaving the cell otherwise would.
-    emit commitData(editor);
-    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // Keep what was typed, as leaving the cell otherwise would. A value the model refused stays
+    // in its cell for correction (the model opens it again), so the cursor must not move on.
+    bool refused = false;
+    QMetaObject::Connection watch;
+    if (auto* m = qobject_cast<db::DatasetModel*>(grid_->model()))
+        watch = connect(m, &db::DatasetModel::editRejected, this, [&refused] { refused = true; });
+    finishEditing(editor, true);
+    disconnect(watch);
+    return !refused;
 }
 
 void GridKeyRules::moveTo(const QModelIndex& index) {
@@ -71,6 +82,9 @@ void GridKeyRules::moveTo(const QModelIndex& index) {
 bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
     const bool onGrid = watched == grid_ || watched == grid_->viewport();
     if (event->type() == QEvent::KeyPress) {
+        // What the line says about the cell left and the cell entered waits until the key is
+        // handled, and is said once.
+        ui::EditorClosing messagesWait;
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* editor = onGrid ? nullptr : qobject_cast<QWidget*>(watched);
         const auto mods = key->modifiers() & ~Qt::KeypadModifier;
@@ -80,7 +94,7 @@ bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             if (mods != Qt::NoModifier) break;
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             const QModelIndex next = step(+1);
             if (next.isValid())
                 moveTo(next);
@@ -90,12 +104,12 @@ bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
         }
         case Qt::Key_Down:
             if (mods != Qt::NoModifier || !lastLine) break;
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             if (newLine_) newLine_();
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             const QModelIndex next = step(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier) ? +1 : -1);
             if (next.isValid()) moveTo(next);
             return true;

@@ -16,13 +16,18 @@ struct Message {
     QString text;
     Icon icon = Icon::Information;
     QStringList buttons{"OK"};
+    // A list shown under the text (what a question is about), "" for none.
+    QString details{};
+    // The button Enter presses.
+    int defaultButton = 0;
 };
 
 // The one way program logic tells and asks the user. The program shows its own dialogs; tests
 // answer from a script and read back every text.
 class Prompter {
 public:
-    virtual ~Prompter() = default;
+    // Messages still waiting for a grid's editor to close go with it (EditorClosing).
+    virtual ~Prompter();
     // Returns the index of the chosen button, -1 when the dialog was closed without a choice.
     virtual int ask(const Message& m) = 0;
     // An input box; no value when the user cancelled.
@@ -34,8 +39,11 @@ public:
         return input(caption, prompt, value);
     }
 
+    // A message of one button. Asked while a grid's cell editor is being closed, it is shown
+    // once the editor is gone (EditorClosing), and only once however often it was told.
+    void notify(const Message& m);
     void tell(const QString& caption, const QString& text, Icon icon = Icon::Information) {
-        ask({caption, text, icon, {"OK"}});
+        notify({caption, text, icon, {"OK"}});
     }
     // Asks with the given button captions and returns the caption chosen (empty when closed).
     QString choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons) {

@@ -98,24 +98,18 @@ TEST(WorkTable, TwoStartsAtOnceOnANewDatabase) {
 TEST(WorkTable, ASecondProgramOnTheSameBufferEnds) {
     TestDatabase db;
     QTemporaryDir home;
-    const auto server = serverParams();
-    {
-        QFile ini(home.path() + "/talirka.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QString("[LogOn]\nIP=127.0.0.1\nSqlport=%1\nUser=%2\nPassword=%3\nDatabase=%4\n")
-                      .arg(server.port)
-                      .arg(server.user, server.password, db.name())
-                      .toUtf8());
-    }
+    writeProgramConfig(home.path(), db.name());
     auto start = [&](QProcess& p, const QString& computer, const QString& tag) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TALIRKA_SETTINGS", home.path() + "/" + tag + "/talirka.INI");
         env.insert("TALIRKA_COMPUTERNAME", computer);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TALIRKA_UNATTENDED", "1");
-        // Each its own temporary folder: the local one-instance check must not meet the other.
+        // Each its own runtime folder: the local one-instance check must not meet the other.
         QDir(home.path()).mkpath(tag + "/tmp");
         env.insert("TMPDIR", home.path() + "/" + tag + "/tmp");
+        QFile::setPermissions(home.path() + "/" + tag + "/tmp", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", home.path() + "/" + tag + "/tmp");
         env.remove("TALIRKA_HOME");
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);

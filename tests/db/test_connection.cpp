@@ -101,10 +101,22 @@ TEST(Connection, CellsReadAsTheirColumnsKind) {
     EXPECT_FALSE(rs.at(0, 10).isValid()) << "no eleventh column";
 }
 
-TEST(Connection, TextOutsideCp1250ArrivesAsQuestionMarks) {
+// Text cp1250 cannot hold is never stored as "?": a statement that writes it is refused before
+// it is sent, naming the characters; characters cp1250 has an equal of are stored as that; a
+// read with such text only finds nothing.
+TEST(Connection, TextOutsideCp1250IsRefusedNotStoredAsQuestionMarks) {
     Connected t;
-    t.c.exec("insert into vse (typ, text) values (\"P\", " + sql::q("ryba 魚 s ñ") + ")");
-    EXPECT_EQ(t.db.scalar("select text from vse"), "ryba ? s ?");
+    try {
+        t.c.exec("insert into vse (typ, text) values (\"P\", " + sql::q("ryba 魚 s ñ 😀") + ")");
+        ADD_FAILURE() << "stored";
+    } catch (const db::UnstorableText& e) {
+        EXPECT_EQ(e.characters(), QStringList({"魚", "ñ", "😀"}));
+        EXPECT_EQ(e.text(), "Znaky 魚 ñ 😀 nelze uložit, databáze je neumí zapsat. Nahraďte je, prosím, jinými znaky.");
+    }
+    EXPECT_EQ(t.db.scalar("select count(*) from vse"), "0");
+    t.c.exec("insert into vse (typ, text) values (\"P\", " + sql::q("−5\u2009kg „ano“ – …") + ")");
+    EXPECT_EQ(t.db.scalar("select text from vse"), "-5 kg „ano“ – …");
+    EXPECT_EQ(t.c.query("select count(*) as n from vse where text = " + sql::q("ryba 魚")).integer(0, "n"), 0);
 }
 
 TEST(Connection, DiacriticsAreStoredAsUnicodeInTheTables) {
@@ -157,7 +169,8 @@ TEST(Connection, FailedStatementThrowsTheServersNumberAndText) {
 TEST(Connection, RefusedConnectionsThrowTheServersError) {
     TestDatabase db;
     auto unknownDatabase = db.params();
-    unknownDatabase.database = "neni_taková";
+    // A name the test account may use (t_...), so that the server tells it does not exist.
+    unknownDatabase.database = "t_neni_taková";
     auto wrongPassword = db.params();
     wrongPassword.password = "spatne-heslo";
     wrongPassword.user = "talirka_nikdo";
@@ -166,7 +179,7 @@ TEST(Connection, RefusedConnectionsThrowTheServersError) {
         unsigned number;
         const char* text;
     } cases[] = {
-        {unknownDatabase, 1049, "Unknown database 'neni_taková'"},
+        {unknownDatabase, 1049, "Unknown database 't_neni_taková'"},
         {wrongPassword, 1045, "Access denied for user 'talirka_nikdo'"},
     };
     for (const auto& c : cases) {
@@ -350,17 +363,20 @@ TEST(Connection, InsertIdsAndAffectedRows) {
     EXPECT_EQ(t.c.affectedRows(), 0u);
 }
 
+// (On the fixture's connection: a workstation's account may neither create nor call procedures;
+// the web menu server's account calls its procedure.)
 TEST(Connection, StoredProcedureCallsLeaveTheConnectionUsable) {
-    Connected t;
-    t.c.exec("create procedure dopln(in x int) begin insert into vse (typ, skupina) values (\"P\", x); "
+    TestDatabase db;
+    db::Connection& c = db.admin();
+    c.exec("create procedure dopln(in x int) begin insert into vse (typ, skupina) values (\"P\", x); "
              "select count(*) as n from vse; end");
-    t.c.exec("call dopln(3)");
-    EXPECT_EQ(t.c.query("select skupina from vse").integer(0, "skupina"), 3);
-    const auto rs = t.c.query("call dopln(4)");
+    c.exec("call dopln(3)");
+    EXPECT_EQ(c.query("select skupina from vse").integer(0, "skupina"), 3);
+    const auto rs = c.query("call dopln(4)");
     EXPECT_EQ(rs.integer(0, "n"), 2);
-    EXPECT_EQ(t.c.query("select count(*) as n from vse").integer(0, "n"), 2);
-    EXPECT_THROW(t.c.exec("call neni()"), db::Error);
-    EXPECT_TRUE(t.c.succeeds("select 1"));
+    EXPECT_EQ(c.query("select count(*) as n from vse").integer(0, "n"), 2);
+    EXPECT_THROW(c.exec("call neni()"), db::Error);
+    EXPECT_TRUE(c.succeeds("select 1"));
 }
 
 TEST(SqlLiterals, NumbersWithAPointDatesAsTheProgramWritesThem) {

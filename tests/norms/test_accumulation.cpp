@@ -4,11 +4,13 @@
 #include "../reporting/qstringprint.h"
 #include "recalculations.h"
 
+#include "db/namedlock.h"
 #include "db/sqltext.h"
 #include "norms/accumulation.h"
 #include "reporting/document.h"
 #include "reporting/preview.h"
 
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -129,7 +131,8 @@ TEST_F(Accumulation, ARevisionIsStoredAndPrintedAWrongOneIsRefused) {
     addRecalc(*db, 2, kDay, "Hrachová", 10, 2, {{"101001", "Hrách", 1}});
     acc->reloadList();
     ASSERT_TRUE(acc->accumulate(allRows(*acc)));
-    for (const char* wrong : {"abc", "-1", ""}) {
+    // A number the column cannot hold (a scanned EAN-13) is told like one that is no number.
+    for (const char* wrong : {"abc", "-1", "", "100000000000", "8594001234567"}) {
         prompter().clear();
         EXPECT_FALSE(acc->revise(0, wrong)) << wrong;
         EXPECT_EQ(prompter().lastText(), "Chyba ve vyplněném množství! ");
@@ -204,14 +207,39 @@ TEST_F(Accumulation, DeletingAsksAndRemovesOnlyTheChosenRecalculations) {
     EXPECT_EQ(acc->list().rowCount(), 1);
 }
 
-// Two kitchens confirming at once: each accumulation gets a number of its own.
+// Two kitchens confirming at once: each accumulation gets a number of its own. First both
+// confirm while a third connection holds the number lock, so that they meet there for sure; then
+// many times each.
 TEST(AccumulationWorkstations, TwoSessionsConfirmingAtOnceGetDifferentNumbers) {
     TestDatabase db;
     db.addCanteen("ZŠ Lipová", "A");
     StartedSession one(db, "KUCHYN1"), two(db, "KUCHYN2");
     for (int i = 1; i <= 4; ++i) addRecalc(db, i, kDay, "Hrachová", 10, 1, {{"101001", "Hrách", 1}});
     reporting::PreviewCapture capture;
+    {
+        norms::NormAccumulation aa(one.s()), ab(two.s());
+        for (auto* acc : {&aa, &ab}) {
+            acc->reloadList();
+            ASSERT_TRUE(acc->accumulate({0, 1}));
+            acc->revision();
+        }
+        db::Connection holder;
+        holder.open(db.params());
+        const QString lock = db::NamedLock::serverName("prackalv");
+        ASSERT_EQ(holder.query("select get_lock(" + lock + ", 0) as l").text(0, "l"), "1");
+        std::atomic<int> done{0};
+        int identA = 0, identB = 0;
+        std::thread ta([&] { identA = aa.confirm(); ++done; });
+        std::thread tb([&] { identB = ab.confirm(); ++done; });
+        QThread::msleep(500);
+        EXPECT_EQ(done, 0) << "both wait for the lock";
+        holder.exec("do release_lock(" + lock + ")");
+        ta.join();
+        tb.join();
+        EXPECT_EQ(QList<int>({std::min(identA, identB), std::max(identA, identB)}), QList<int>({1, 2}));
+    }
     constexpr int rounds = 6;
+    constexpr int total = 2 * rounds + 2;
     auto work = [&](StartedSession& st) {
         norms::NormAccumulation a(st.s());
         a.reloadList();
@@ -229,8 +257,8 @@ TEST(AccumulationWorkstations, TwoSessionsConfirmingAtOnceGetDifferentNumbers) {
     b.join();
     ASSERT_TRUE(okA);
     ASSERT_TRUE(okB);
-    EXPECT_EQ(db.scalar("select count(distinct identv) from prackalv"), QString::number(2 * rounds));
-    EXPECT_EQ(db.scalar("select count(*) from prackalv"), QString::number(2 * rounds));
+    EXPECT_EQ(db.scalar("select count(distinct identv) from prackalv"), QString::number(total));
+    EXPECT_EQ(db.scalar("select count(*) from prackalv"), QString::number(total));
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "support/testdatabase.h"
 #include "../reporting/qstringprint.h"
 
+#include "db/namedlock.h"
 #include "db/sqltext.h"
 #include "norms/calculation.h"
 #include "norms/tisknom.h"
 #include "reporting/document.h"
 
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -135,6 +137,26 @@ TEST_F(Calculation, AZeroTotalStoresNothingAndNamesItsLine) {
     EXPECT_EQ(db->scalar("select count(*) from prackal"), "0");
 }
 
+// The description typed over after a norm was chosen: the window forgets the choice, the lines
+// stay, and "Uložit" refuses them instead of storing a calculation of no meal.
+TEST_F(Calculation, ALineSetWithoutADescriptionIsNotStored) {
+    calc->chooseDescription("Hrachová");
+    calc->portions = "37";
+    ASSERT_TRUE(calc->recalculate());
+    for (const QString& typed : {QString(), QString("  ")}) {
+        prompter().clear();
+        calc->popis = typed;
+        EXPECT_EQ(calc->store(), 0);
+        EXPECT_EQ(prompter().texts(), QStringList{norms::kNoDescriptionText});
+        EXPECT_TRUE(calc->descriptionMissing);
+    }
+    EXPECT_EQ(db->scalar("select count(*) from prackal"), "0");
+    EXPECT_EQ(buffer(), "101001|37|4.6250;101002|37|1.2321");
+    calc->popis = "Hrachová";
+    EXPECT_EQ(calc->store(), 1);
+    EXPECT_FALSE(calc->descriptionMissing);
+}
+
 TEST_F(Calculation, TheMealJoinsTheDescriptionWhenSeveralAreOffered) {
     const QString longName = QString("Hrachová \"s uzeným\" \\ ") + QString(300, QChar(u'ž'));
     addNorm(*db, "Polévka", longName.left(254), {{"101001", "Hrách", 0.1}});
@@ -216,7 +238,8 @@ TEST_F(Calculation, TheCalculationPrintsAsGoldenLines) {
 }
 
 // Two workstations calculating at once: each sees its own lines, and every storing gets a
-// number of its own with exactly its lines.
+// number of its own with exactly its lines. First both store while a third connection holds the
+// number lock, so that they meet there for sure; then many times each.
 TEST(CalculationWorkstations, TwoKitchensNeverMixLinesOrNumbers) {
     TestDatabase db;
     db.addCanteen("ZŠ Lipová", "A");
@@ -224,7 +247,34 @@ TEST(CalculationWorkstations, TwoKitchensNeverMixLinesOrNumbers) {
     addGroups(db);
     addNorm(db, "Polévka", "Hrachová", {{"101001", "Hrách", 0.125}, {"101002", "Slanina", 0.0333}});
     addNorm(db, "Hlavní jídlo", "Guláš", {{"201001", "Hovězí", 0.1}, {"201002", "Cibule", 0.02}, {"201003", "Paprika", 0.001}});
+    auto prepare = [](norms::NormCalculation& c, const QString& type, const QString& popis, int portions) {
+        c.open(kDay);
+        c.typjid = type;
+        c.chooseDescription(popis);
+        c.portions = QString::number(portions);
+        c.recalculate();
+    };
+    {
+        norms::NormCalculation ca(one.s()), cb(two.s());
+        prepare(ca, "Polévka", "Hrachová", 9);
+        prepare(cb, "Hlavní jídlo", "Guláš", 9);
+        db::Connection holder;
+        holder.open(db.params());
+        const QString lock = db::NamedLock::serverName("prackal");
+        ASSERT_EQ(holder.query("select get_lock(" + lock + ", 0) as l").text(0, "l"), "1");
+        std::atomic<int> done{0};
+        int identA = 0, identB = 0;
+        std::thread ta([&] { identA = ca.store(); ++done; });
+        std::thread tb([&] { identB = cb.store(); ++done; });
+        QThread::msleep(500);
+        EXPECT_EQ(done, 0) << "both wait for the lock";
+        holder.exec("do release_lock(" + lock + ")");
+        ta.join();
+        tb.join();
+        EXPECT_EQ(QList<int>({std::min(identA, identB), std::max(identA, identB)}), QList<int>({1, 2}));
+    }
     constexpr int rounds = 8;
+    constexpr int total = 2 * rounds + 2;
     auto work = [&](StartedSession& st, const QString& type, const QString& popis) {
         norms::NormCalculation c(st.s());
         c.open(kDay);
@@ -244,11 +294,11 @@ TEST(CalculationWorkstations, TwoKitchensNeverMixLinesOrNumbers) {
     b.join();
     ASSERT_TRUE(okA);
     ASSERT_TRUE(okB);
-    EXPECT_EQ(db.scalar("select count(distinct ident) from prackal"), QString::number(2 * rounds));
-    EXPECT_EQ(db.scalar("select max(ident) from prackal"), QString::number(2 * rounds));
+    EXPECT_EQ(db.scalar("select count(distinct ident) from prackal"), QString::number(total));
+    EXPECT_EQ(db.scalar("select max(ident) from prackal"), QString::number(total));
     // Each number holds one norm's lines, all of them.
     EXPECT_EQ(db.scalar("select count(*) from (select ident from prackal group by ident "
                         "having count(distinct popis) = 1 and count(*) = if(min(popis) = \"Guláš\", 3, 2)) x"),
-              QString::number(2 * rounds));
+              QString::number(total));
     EXPECT_EQ(db.scalar("select count(*) from pracn"), "0") << "the shared table is never used";
 }

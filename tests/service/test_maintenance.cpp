@@ -176,6 +176,83 @@ TEST_F(MaintenanceTest, IndexesAreCreatedOnce) {
     EXPECT_TRUE(m.createdIndexes().isEmpty());
 }
 
+// Each missing index is repaired on its own: a database that has jkpovs but lacks cislpoloz, which
+// the balance statement names, is checked, not failed at every start.
+TEST_F(MaintenanceTest, EachMissingIndexIsRepairedOnItsOwn) {
+    const struct {
+        QStringList dropped;
+        QStringList created;
+    } cases[] = {
+        {{"cislpoloz on vse"}, {"cislpoloz"}},
+        {{"jkpovc on cenik", "cislpoloz on vse"}, {"jkpovc", "cislpoloz"}},
+        {{"cislokarty on sklkarta", "typcislodatum on vse"}, {"cislokarty", "typcislodatum"}},
+    };
+    addCard(*db, "10000101", 15.5, 7);
+    move("10000101", "P", 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped.join(", ").toStdString());
+        for (const QString& index : c.dropped) db->exec("drop index " + index);
+        prompter().clear();
+        auto m = maintenance();
+        EXPECT_NO_THROW(m.udrzba());
+        EXPECT_EQ(m.createdIndexes(), c.created);
+        EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 5);
+        db->exec("update sklkarta set mnoz = 7");
+    }
+}
+
+// Two checks started together on a database without the indexes: the second waits for the
+// maintenance lock and finds them made. A third connection reading the cards holds the first
+// one's index creation until both checks are under way, so that they surely overlap.
+TEST_F(MaintenanceTest, TwoChecksAtOnceCreateEachIndexOnce) {
+    for (const char* i : {"jkpovs on sklkarta", "cislokarty on sklkarta", "jkpovc on cenik", "cislpoloz on vse",
+                          "typcislodatum on vse"})
+        db->exec(QString("drop index ") + i);
+    db::Connection reader;
+    reader.open(db->params());
+    reader.exec("start transaction");
+    reader.query("select count(*) from sklkarta");
+
+    struct Station {
+        StartedSession session;
+        RecordedDisplay display;
+        QStringList created;
+        QString failure;
+        bool ran = false;
+    };
+    Station a{StartedSession(*db, "UDRZBA-1")}, b{StartedSession(*db, "UDRZBA-2")};
+    auto check = [](Station& st) {
+        try {
+            service::DataMaintenance m(st.session.s(), st.session.prompter, st.display);
+            m.udrzba(&st.ran);
+            st.created = m.createdIndexes();
+        } catch (const std::exception& e) {
+            st.failure = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread ta([&] { check(a); });
+    std::thread tb([&] { check(b); });
+    // Both wait: one for the table (its index), the other for the table or the maintenance lock.
+    int waiting = 0;
+    for (int i = 0; i < 200 && waiting < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waiting = db->scalar("select count(*) from information_schema.processlist where db = database() and state in "
+                             "('Waiting for table metadata lock', 'User lock')")
+                      .toInt();
+    }
+    reader.exec("commit");
+    ta.join();
+    tb.join();
+    EXPECT_EQ(waiting, 2) << "the checks did not overlap";
+    EXPECT_EQ(a.failure, "");
+    EXPECT_EQ(b.failure, "");
+    EXPECT_TRUE(a.ran && b.ran);
+    QStringList created = a.created + b.created;
+    created.sort();
+    EXPECT_EQ(created, QStringList({"cislokarty", "cislpoloz", "jkpovc", "jkpovs", "typcislodatum"}));
+    EXPECT_TRUE(a.created.isEmpty() || b.created.isEmpty()) << "one check made them all";
+}
+
 TEST_F(MaintenanceTest, ReceiptSavedByAnotherWorkstationDuringTheCheckIsCounted) {
     addArticle(*db, "100001", "Mouka hladká");
     addCard(*db, "10000101", 15.5, 7);   // wrong: the movements give 5
