@@ -58,7 +58,7 @@ bool copyPath(const QString& path, char (&out)[4096]) {
 
 } // namespace
 
-QString crashMarkerPath(const QString& programDir) { return programDir + "/screen/chyba.txt"; }
+QString crashMarkerPath(const QString& diagnosticsDir) { return diagnosticsDir + "/screen/chyba.txt"; }
 QString crashMarkerPath(const Session& s) { return s.env.path(core::FileKind::Diagnostics, "screen/chyba.txt"); }
 QString crashCheckPath(const Session& s) { return s.env.path(core::FileKind::Diagnostics, "screen/kontrola.txt"); }
 

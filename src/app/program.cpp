@@ -40,7 +40,7 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
 
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());
     // A crash the error handler never sees leaves the marker too, so the next start checks the data.
-    installCrashSignalHandlers(crashMarkerPath(env.programDir));
+    installCrashSignalHandlers(crashMarkerPath(env.folder(core::FileKind::Diagnostics)));
     // One program per buffer table of a database: a second start on this computer comes to the
     // first one (the server lock on the table covers other computers).
     const db::ConnectionParams target = readConnectionSettings(core::IniFile(env.configPath()));
