@@ -58,9 +58,9 @@ bool copyPath(const QString& path, char (&out)[4096]) {
 
 } // namespace
 
-QString crashMarkerPath(const QString& programDir) { return programDir + "/screen/chyba.txt"; }
-QString crashMarkerPath(const Session& s) { return crashMarkerPath(s.env.programDir); }
-QString crashCheckPath(const Session& s) { return s.env.programDir + "/screen/kontrola.txt"; }
+QString crashMarkerPath(const QString& diagnosticsDir) { return diagnosticsDir + "/screen/chyba.txt"; }
+QString crashMarkerPath(const Session& s) { return s.env.path(core::FileKind::Diagnostics, "screen/chyba.txt"); }
+QString crashCheckPath(const Session& s) { return s.env.path(core::FileKind::Diagnostics, "screen/kontrola.txt"); }
 
 void installCrashSignalHandlers(const QString& markerPath) {
     const QString path = QFileInfo(markerPath).absoluteFilePath();

@@ -9,10 +9,10 @@ namespace app {
 class CommandRegistry;
 class Session;
 
-// "screen/chyba.txt" in the program folder, left by the handler of unexpected errors and by a
+// "screen/chyba.txt" among the diagnostics (Environment::path), left by the handler of unexpected errors and by a
 // fatal signal.
 QString crashMarkerPath(const Session& s);
-QString crashMarkerPath(const QString& programDir);
+QString crashMarkerPath(const QString& diagnosticsDir);
 // "screen/kontrola.txt": the data check after a crash is running. Still there at the next start,
 // that check failed (or was cut off) and is not run again by itself.
 QString crashCheckPath(const Session& s);

@@ -111,7 +111,7 @@ void DataModuleStartup::computeTableNames() {
 
 void DataModuleStartup::connect(const db::ConnectionParams& params) {
     auto& c = s_.conn();
-    c.trace().setFile(s_.env.inProgramDir("monitor.sql"));
+    c.trace().setFile(s_.env.path(core::FileKind::Diagnostics, "monitor.sql"));
     c.open(params);
     c.exec("set names cp1250");
 }
@@ -273,7 +273,7 @@ void DataModuleStartup::ensureNormGroups() {
                "`oznac` char(1) NOT NULL DEFAULT \"\",\n"
                "PRIMARY KEY (`id`)\n"
                ") ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;");
-        const core::IniFile legacy(s_.env.inProgramDir("dnorm.ini"));
+        const core::IniFile legacy(s_.env.path(core::FileKind::Configuration, "dnorm.ini"));
         auto insertSeven = [&](const QString& marker) {
             for (int n = 1; n <= 7; ++n) {
                 const QString name = legacy.readString("Tfnastavnorm", QString("suiEdit%1_Text").arg(n));

@@ -43,8 +43,8 @@ void guarded(Step&& step) {
 
 ErrorHandler::ErrorHandler(Session& s) : session_(&s) {}
 
-ErrorHandler::ErrorHandler(QString programDir, ui::Prompter& prompter, db::Connection* connection)
-    : programDir_(std::move(programDir)), prompter_(&prompter), conn_(connection) {}
+ErrorHandler::ErrorHandler(QString diagnosticsDir, ui::Prompter& prompter, db::Connection* connection)
+    : diagnosticsDir_(std::move(diagnosticsDir)), prompter_(&prompter), conn_(connection) {}
 
 ErrorHandler::~ErrorHandler() {
     if (current() != this) return;
@@ -59,10 +59,12 @@ void ErrorHandler::install() {
 
 ErrorHandler* ErrorHandler::installed() { return current(); }
 
-QString ErrorHandler::programDir() const { return session_ ? session_->env.programDir : programDir_; }
+QString ErrorHandler::diagnosticsDir() const {
+    return session_ ? session_->env.folder(core::FileKind::Diagnostics) : diagnosticsDir_;
+}
 ui::Prompter* ErrorHandler::prompter() const { return session_ ? &session_->prompter() : prompter_; }
 db::Connection* ErrorHandler::connection() const { return session_ ? &session_->conn() : conn_; }
-QString ErrorHandler::screenDir() const { return programDir() + "/screen"; }
+QString ErrorHandler::screenDir() const { return diagnosticsDir() + "/screen"; }
 
 void ErrorHandler::hardExit(int status) {
     std::fflush(nullptr);
@@ -163,7 +165,7 @@ void ErrorHandler::writeRecord(const QString& stamp, const QString& message) {
     });
     guarded([&] { writeLine(stem + ".txt", message); });
     guarded([&] {
-        const QString monitor = programDir() + "/monitor.sql";
+        const QString monitor = diagnosticsDir() + "/monitor.sql";
         if (!QFile::exists(monitor)) return;
         db::Connection* c = connection();
         if (c) {

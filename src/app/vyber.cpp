@@ -603,7 +603,11 @@ QString TForm4::versionText() const {
 
 void TForm4::openHelp(const QString& file) {
     QStringList folders = options_.helpFolders;
-    if (folders.isEmpty()) folders = {session_->env.programDir, QStringLiteral(TALIRKA_DOC_DIR)};
+    if (folders.isEmpty()) {
+        folders = session_->env.docDirs.isEmpty() ? QStringList{session_->env.programDir} : session_->env.docDirs;
+        folders << QStringLiteral(TALIRKA_DOC_DIR);
+        folders.removeDuplicates();
+    }
     QStringList tried;
     for (const QString& folder : folders) {
         const QString path = QDir(folder).filePath(file);

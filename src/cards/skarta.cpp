@@ -203,7 +203,7 @@ void Tfskarta::afterListsReopened() {
     DBGrid3->syncToDataset();
 }
 
-QString Tfskarta::layoutPath(const QString& file) const { return s_.env.inProgramDir(file); }
+QString Tfskarta::layoutPath(const QString& file) const { return s_.env.path(core::FileKind::Data, file); }
 
 void Tfskarta::done(int r) {
     DBGrid2->saveLayout(layoutPath("slzb.ini"));

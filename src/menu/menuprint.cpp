@@ -157,8 +157,8 @@ MenuPrint::MenuPrint(app::Session& s) : s_(s) {
     };
 }
 
-QString MenuPrint::pdfPath() const { return s_.env.inProgramDir(kMenuPdf); }
-QString MenuPrint::jpegPath() const { return s_.env.inProgramDir(kMenuJpeg); }
+QString MenuPrint::pdfPath() const { return s_.env.path(core::FileKind::Data, kMenuPdf); }
+QString MenuPrint::jpegPath() const { return s_.env.path(core::FileKind::Data, kMenuJpeg); }
 
 std::shared_ptr<reporting::Document> MenuPrint::report(WeekMenu& m) {
     const db::ResultSet rows = s_.conn().query(Tjid_tisk::query(m, s_.aktOznac));
@@ -179,7 +179,7 @@ std::shared_ptr<reporting::Document> MenuPrint::report(WeekMenu& m) {
 
 int MenuPrint::templateCount(const QString& ico) const {
     int k = 0;
-    while (k < 11 && QFile::exists(s_.env.inProgramDir(QString("%1_%2.fr3").arg(ico).arg(k + 1)))) ++k;
+    while (k < 11 && QFile::exists(s_.env.path(core::FileKind::Configuration, QString("%1_%2.fr3").arg(ico).arg(k + 1)))) ++k;
     return k;
 }
 
@@ -231,7 +231,7 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
     // The first day the editor shows: Saturday in weekend mode.
     const QString first = m.weekDay(m.blockDay(0)).toString("dd.MM.yyyy");
     QProcess p;
-    p.setWorkingDirectory(s_.env.programDir);
+    p.setWorkingDirectory(s_.env.folder(core::FileKind::Data));
     // Never a bare name: QProcess would search PATH again, the working folder included.
     if (!program.isEmpty()) p.start(program, {ico, QString::number(n), first});
     if (program.isEmpty() || !p.waitForStarted()) {
@@ -249,11 +249,11 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
     if (!QFile::exists(pdfPath())) {
         s_.prompter().tell(kMenuCaption, "Tiskový program nevytvořil jidelnicek.pdf.", ui::Icon::Warning);
         QFile::remove(jpegPath());
-        QFile::remove(s_.env.inProgramDir("jidelnicek.1.jpg"));
+        QFile::remove(s_.env.path(core::FileKind::Data, "jidelnicek.1.jpg"));
         return External::Ended;
     }
     openFile(pdfPath());
-    const QString other = s_.env.inProgramDir("jidelnicek.1.jpg");
+    const QString other = s_.env.path(core::FileKind::Data, "jidelnicek.1.jpg");
     if (!m.fullDay() && QFile::exists(other)) {
         QFile::remove(jpegPath());
         QFile::rename(other, jpegPath());

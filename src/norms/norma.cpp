@@ -34,7 +34,7 @@ Tform20::Tform20(app::Session& s, QWidget* parent) : ui::GuardedDialog(parent), 
 
 Tform20::~Tform20() = default;
 
-QString Tform20::layoutPath() const { return s_.env.inProgramDir("dbgrid_form20.ini"); }
+QString Tform20::layoutPath() const { return s_.env.path(core::FileKind::Data, "dbgrid_form20.ini"); }
 
 void Tform20::build() {
     resize(720, 520);

@@ -95,7 +95,7 @@ bool NormsToIssue::checkStock(int identv) {
     const auto rows = shortages(identv);
     if (rows.empty()) return true;
     show(false);
-    const QString path = s_.env.inProgramDir(shortageFile);
+    const QString path = s_.env.path(core::FileKind::Data, shortageFile);
     const QByteArray list = shortageList(rows);
     bool written = false;
     if (const QString error = core::SafeFile::write(path, list); error.isEmpty()) {

@@ -17,7 +17,7 @@
 namespace norms {
 
 QString MealTypes::path(const core::Environment& env) {
-    return env.inProgramDir("typjidla.txt");
+    return env.path(core::FileKind::Data, "typjidla.txt");
 }
 
 QStringList MealTypes::load(const core::Environment& env) {

@@ -70,7 +70,7 @@ DataMaintenance::DataMaintenance(app::Session& s, ui::Prompter& p, MaintenanceDi
 
 QDate DataMaintenance::oldCardsCutoff(const QDate& today) { return QDate(today.year() - 2, 1, 1); }
 
-QString DataMaintenance::reportPath() const { return s_.env.inProgramDir("kontrolastavu.txt"); }
+QString DataMaintenance::reportPath() const { return s_.env.path(core::FileKind::Data, "kontrolastavu.txt"); }
 
 QString DataMaintenance::reportLine(const QString& cislokarty, const QString& nazev, double naKarte,
                                     const QString& label, double value) {

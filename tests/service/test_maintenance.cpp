@@ -1,6 +1,8 @@
 #include "maintenancefixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <thread>
 
@@ -402,4 +404,28 @@ TEST_F(MaintenanceTest, RecalculatedNormsAreEmptiedForAllCanteens) {
     EXPECT_EQ(prompter().texts(), QStringList({"Opravdu vymazat zásobník přepočtených norem?",
                                               "Opravdu vymazat zásobník přepočtených norem?"}));
     EXPECT_TRUE(session().dm.table5.isOpen());
+}
+
+TEST_F(MaintenanceTest, InstalledProgramWritesTheReportIntoTheUsersFolder) {
+    // The program as the package installs it: its folder belongs to the system.
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("usr/bin"));
+    QDir().mkpath(root.filePath("usr/share/talirka"));
+    core::Environment::Inputs in;
+    in.executableDir = root.filePath("usr/bin");
+    in.systemConfigDir = root.filePath("etc/talirka");
+    in.stateHome = root.filePath("home/.local/state");
+    in.dataHome = root.filePath("home/.local/share");
+    session().env = core::Environment::resolve(in);
+
+    addCard(*db, "10000101", 15.5, 4);   // nothing received: the check sets it to 0
+    const QStringList lines = maintenance().udrzba();
+    ASSERT_EQ(lines.size(), 1);
+    const QString report = root.filePath("home/.local/share/talirka/kontrolastavu.txt");
+    EXPECT_EQ(display.opened, QStringList{report});
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), lines.first() + '\n');
+    EXPECT_TRUE(QDir(root.filePath("usr/bin")).isEmpty());
+    EXPECT_TRUE(prompter().texts().isEmpty());
 }
