@@ -92,6 +92,7 @@ void DataModuleStartup::run(const db::ConnectionParams& params) {
     ensureCanteenTable();
     readCanteens();
     upgradeColumns();
+    upgradeTables();
     // After the upgrades: they test and alter the shared tables these hide.
     createWorkstationBuffers();
     recreateWorkTable();
@@ -238,6 +239,12 @@ void DataModuleStartup::upgradeColumns() {
     // when the column is missing.
     for (const auto& st : steps)
         if (!c.succeeds(QString(st.test) + " limit 0")) c.exec(st.upgrade);
+}
+
+void DataModuleStartup::upgradeTables() {
+    auto& c = s_.conn();
+    schema::ensureWorkIndexes(c);
+    schema::dropLegacyWorkTables(c);
 }
 
 void recreateWorkTable(Session& s) {

@@ -60,6 +60,8 @@ public:
     void ensureCanteenTable();
     void readCanteens();
     void upgradeColumns();
+    // The indexes the reports and the menu read through; work tables older versions left shared.
+    void upgradeTables();
     void recreateWorkTable();
     void ensureNormGroups();
     void openDatasets();

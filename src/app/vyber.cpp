@@ -11,13 +11,15 @@
 #include "ui/windowstate.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
+#include "ui/fileopener.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -243,7 +245,7 @@ QMenu* TForm4::menu(const QString& name) const { return findChild<QMenu*>(name);
 
 void TForm4::buildMenu() {
     QMenuBar* mb = menuBar();
-    canteenMenu_ = mb->addMenu("Výběr jídelny");
+    canteenMenu_ = mb->addMenu("&Výběr jídelny");
     canteenMenu_->setObjectName("Vyberjidelny1");
     QAction* a1 = canteenMenu_->addAction("a");
     a1->setObjectName("a1");
@@ -261,15 +263,15 @@ void TForm4::buildMenu() {
         const char* component;
     };
     static const Item items[] = {
-        {"#Sklad", "Sklad1"},
+        {"#&Sklad", "Sklad1"},
         {"Příjem zboží", "Pjemzbo1"}, {"Výdej zboží", "Vdejzbo1"}, {"-", ""},
         {"Skladová karta", "Skladovakarta21"}, {"Adresář", "Adres1"}, {"-", ""}, {"Konec", "Konec1"},
-        {"#Normy", "Normy1"},
+        {"#&Normy", "Normy1"},
         {"Definice norem jídel", "Zaloit1"}, {"Kalkulace normy podle počtu", "Kalkulacenormy1"},
         {"Kumulace surovin z norem", "isksurovinznorem1"}, {"Normy do výdejky", "iskpodledata1"},
         {"Výhled nedostatku surovin", "Vyhlednedostatkusurovin1"}, {"-", "N3"},
         {"Výmaz přepoč.norem", "Vmazpeponorem1"},
-        {"#Tisky", "Tisky1"},
+        {"#&Tisky", "Tisky1"},
         {"Přijaté a vydané za období - položkově", "Pjmyavdejezaobdob1"},
         {"Přijaté a vydané za období - dokladově", "Pijatavydanzaobdobdokladov1"},
         {"Konečné stavy k datu", "Konenstavykdatu1"}, {"Obraty za období", "Potenstavykdatu1"}, {"-", ""},
@@ -277,7 +279,7 @@ void TForm4::buildMenu() {
         {"-", ""}, {"Vytvoření jídelního lístku", "Vytvoenjdelnholstku1"}, {"-", ""},
         {">Alergeny", "Alergeny1"},
         {"Opis seznamu alergenů", "Seznamalergen1"}, {"Opis alergenů u položek", "Alergenyknormm1"}, {"<", ""},
-        {"#Servis", "Servis1"},
+        {"#S&ervis", "Servis1"},
         {"Nastavení tiskárny", "Nastaventiskrny1"}, {"Nastavení skupin", "Nastavennormy1"},
         {"[x]Aktivní přenos jídelníčku na internet", "Aktivnpenosjdelnkunainternet1"},
         {"[x]Jídelníček celodenní", "Jdelnekcelodenn1"}, {"-", ""},
@@ -285,10 +287,10 @@ void TForm4::buildMenu() {
         {"Rušení nepoužitých položek ceníku", "Ruennepouitchpoloekcenku1"},
         {"Rušení prázdných skladových karet", "Ruenprzdnchpoloekcenku1"},
         {"Rušení nulových skl.karet  starších dvou let", "Ruennulovchsklkaretstarchdvoulet1"},
-        {"#Pomoc", "Pomoc1"},
+        {"#&Pomoc", "Pomoc1"},
         {"Kontrola nové verze", "Zkontrolovatnovouverzinainternetu1"}, {"Popis programu", "Popisprogramu1"},
         {"Poslední změny", "Poslednzmny1"}, {"-", ""}, {"O programu", "Oprogramu2"},
-        {"#Konec", "Konec2"},
+        {"#&Konec", "Konec2"},
         {"Opravdu ukončit!", "Opravduukonit1"},
     };
     QMenu* top = nullptr;
@@ -315,6 +317,16 @@ void TForm4::buildMenu() {
             addItem(cur, caption, it.component);
         }
     }
+    // F10 opens the first menu, as on the desktops the users came from.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName("menuKey");
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions())
+            if (a->isVisible() && a->isEnabled() && a->menu()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+    });
 }
 
 void TForm4::buildButtons() {
@@ -590,9 +602,19 @@ QString TForm4::versionText() const {
 }
 
 void TForm4::openHelp(const QString& file) {
-    const QString path = session_->env.inProgramDir(file);
-    // A missing document or no viewer: nothing happens.
-    if (QFile::exists(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QStringList folders = options_.helpFolders;
+    if (folders.isEmpty()) folders = {session_->env.programDir, QStringLiteral(TALIRKA_DOC_DIR)};
+    QStringList tried;
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(file);
+        tried << QDir::toNativeSeparators(path);
+        // No viewer: the user is told where the document lies.
+        if (QFileInfo(path).isFile()) {
+            ui::openFile(path, session_->prompter());
+            return;
+        }
+    }
+    session_->prompter().tell("Talírka", "Dokument " + file + " nebyl nalezen.\nHledáno: " + tried.join(", "));
 }
 
 void TForm4::showHotKeyInfo() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/commands.h"
 #include "app/session.h"
 
@@ -34,6 +36,9 @@ struct TForm4Options {
     bool splash = true;
     int splashMinimumMs = 3000;
     int startupTimerMs = 1000;
+    // Where the help documents are looked for, in order; default: the program folder, then the
+    // folder the package installs them into.
+    QStringList helpFolders;
 };
 
 // The main window: menu, picture buttons, the active canteen, status bar. It owns the Session.

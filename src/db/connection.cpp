@@ -7,10 +7,13 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <QElapsedTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <poll.h>
 
 namespace db {
 
@@ -146,6 +149,7 @@ void Connection::connectHandle() {
         throw;
     }
     handle_ = h;
+    nonblocking_ = false;
     // Before any text goes to the server: the escaping of quoted texts relies on this mode, whatever
     // the server's global one is.
     exec(QString("set session sql_mode = '%1'").arg(sessionSqlMode()));
@@ -285,6 +289,15 @@ void Connection::drainResults(const QString& statement) {
 
 void Connection::exec(const QString& statement) {
     run(statement, true);
+    finishExec(statement);
+}
+
+void Connection::exec(const QString& statement, const LongWait& wait) {
+    runLong(statement, wait, true);
+    finishExec(statement);
+}
+
+void Connection::finishExec(const QString& statement) {
     if (MYSQL_RES* res = mysql_store_result(handle_)) {
         mysql_free_result(res);
         affected_ = 0;
@@ -295,8 +308,74 @@ void Connection::exec(const QString& statement) {
     drainResults(statement);
 }
 
+void Connection::runLong(const QString& statement, const LongWait& wait, bool stores) {
+    trace_.record(statement);
+    const QString text = core::storableCp1250(statement);
+    if (stores)
+        if (const QStringList bad = core::unstorableCp1250(text); !bad.isEmpty()) throw UnstorableText(bad, statement);
+    reconnectIfLost(statement);
+    if (!handle_) fail(statement);
+    if (!nonblocking_) {
+        // The client library's own waits stop at the read timeout; the non-blocking calls leave
+        // the waiting to us.
+        if (mysql_options(handle_, MYSQL_OPT_NONBLOCK, nullptr) != 0) fail(statement, 2008, "MySQL client ran out of memory");
+        nonblocking_ = true;
+    }
+    const QByteArray bytes = core::toCp1250(text);
+    QElapsedTimer clock;
+    clock.start();
+    bool cancelled = false;
+    int err = 0;
+    int status = mysql_real_query_start(&err, handle_, bytes.constData(), static_cast<unsigned long>(bytes.size()));
+    while (status) status = mysql_real_query_cont(&err, handle_, await(status, wait, clock, cancelled));
+    if (err) fail(statement);
+}
+
+int Connection::await(int status, const LongWait& wait, const QElapsedTimer& clock, bool& cancelled) {
+    for (;;) {
+        pollfd p{int(mysql_get_socket(handle_)), 0, 0};
+        if (status & MYSQL_WAIT_READ) p.events |= POLLIN;
+        if (status & MYSQL_WAIT_WRITE) p.events |= POLLOUT;
+        if (status & MYSQL_WAIT_EXCEPT) p.events |= POLLPRI;
+        const int n = ::poll(&p, 1, 100);
+        if (n > 0) {
+            int ready = 0;
+            if (p.revents & (POLLIN | POLLHUP | POLLERR)) ready |= MYSQL_WAIT_READ;
+            if (p.revents & POLLOUT) ready |= MYSQL_WAIT_WRITE;
+            if (p.revents & POLLPRI) ready |= MYSQL_WAIT_EXCEPT;
+            return ready;
+        }
+        if (n < 0 && errno != EINTR) return MYSQL_WAIT_TIMEOUT;
+        if (clock.elapsed() > qint64(wait.seconds) * 1000) return MYSQL_WAIT_TIMEOUT;
+        if (!cancelled && wait.waiting && !wait.waiting()) {
+            cancelled = true;
+            cancelStatement();
+        }
+    }
+}
+
+void Connection::cancelStatement() {
+    // From a second session: this one is busy with the statement.
+    try {
+        Connection side;
+        side.open(params_);
+        side.exec("kill query " + QString::number(threadId()));
+    } catch (const Error&) {
+        // The statement then runs to its end (or its timeout).
+    }
+}
+
 ResultSet Connection::query(const QString& statement) {
     run(statement);
+    return readResult(statement, nullptr);
+}
+
+ResultSet Connection::query(const QString& statement, const LongWait& wait) {
+    runLong(statement, wait, false);
+    return readResult(statement, &wait);
+}
+
+ResultSet Connection::readResult(const QString& statement, const LongWait* wait) {
     ResultSet rs;
     // Rows come straight from the network into the result's own memory, without a second copy
     // held by the client library.
@@ -322,7 +401,21 @@ ResultSet Connection::query(const QString& statement) {
         setRange(fs[i], f);
         rs.fields.push_back(f);
     }
-    while (MYSQL_ROW row = mysql_fetch_row(res)) rs.appendRaw(row, mysql_fetch_lengths(res), int(n));
+    if (wait) {
+        // A sorting statement sends its first row only when it has sorted them all.
+        bool cancelled = false;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            MYSQL_ROW row = nullptr;
+            int status = mysql_fetch_row_start(&row, res);
+            while (status) status = mysql_fetch_row_cont(&row, res, await(status, *wait, clock, cancelled));
+            if (!row) break;
+            rs.appendRaw(row, mysql_fetch_lengths(res), int(n));
+        }
+    } else {
+        while (MYSQL_ROW row = mysql_fetch_row(res)) rs.appendRaw(row, mysql_fetch_lengths(res), int(n));
+    }
     if (const unsigned no = mysql_errno(handle_)) {
         const QString text = core::fromCp1250(mysql_error(handle_));
         mysql_free_result(res);

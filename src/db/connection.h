@@ -9,6 +9,7 @@
 #include <memory>
 
 struct st_mysql;
+class QElapsedTimer;
 
 namespace db {
 
@@ -41,6 +42,14 @@ struct ConnectionParams {
     QString tlsCa;            // SSLCA=: the authority's certificate file for Tls::Verified; empty: the system's store
 };
 
+// How a statement that may run longer than the read timeout is waited for (a report over the whole
+// history): up to `seconds`, calling `waiting` about ten times a second; `waiting` answering false
+// cancels the statement on the server, which then fails with "Query execution was interrupted".
+struct LongWait {
+    int seconds = 3600;
+    std::function<bool()> waiting;
+};
+
 // One connection to a MariaDB/MySQL server. It speaks cp1250 to the server and UTF-8 QString to
 // the program, records every statement in its trace and throws db::Error for every failure.
 class Connection {
@@ -62,6 +71,11 @@ public:
     void exec(const QString& statement);
     // Runs a select (or show) and fetches all its rows.
     ResultSet query(const QString& statement);
+    // The same for a statement that may take longer than the read timeout.
+    void exec(const QString& statement, const LongWait& wait);
+    ResultSet query(const QString& statement, const LongWait& wait);
+    // The server's error of a statement cancelled by LongWait::waiting.
+    static constexpr unsigned kInterrupted = 1317;
     // Runs a test statement and answers whether the server accepted it (the upgrade checks).
     bool succeeds(const QString& statement);
 
@@ -100,9 +114,16 @@ private:
     [[noreturn]] void fail(const QString& statement);
     [[noreturn]] void fail(const QString& statement, unsigned errorNumber, const QString& text);
     void run(const QString& statement, bool stores = false);
+    void runLong(const QString& statement, const LongWait& wait, bool stores);
+    // Waits for the socket as a suspended non-blocking call asks; returns what became ready.
+    int await(int status, const LongWait& wait, const QElapsedTimer& clock, bool& cancelled);
+    void cancelStatement();
+    void finishExec(const QString& statement);
+    ResultSet readResult(const QString& statement, const LongWait* wait);
     void drainResults(const QString& statement);
 
     st_mysql* handle_ = nullptr;
+    bool nonblocking_ = false; // the handle can run the client library's non-blocking calls
     bool lost_ = false;       // opened once, then dropped by the server or the network
     // What tells our session from any other on the server: its id, the server's start, and the
     // account and client address the server shows for it.

@@ -8,8 +8,10 @@
 
 namespace db {
 
-void Dataset::open() {
-    data_ = conn_->query(sql_);
+void Dataset::open() { open(conn_->query(sql_)); }
+
+void Dataset::open(ResultSet rows) {
+    data_ = std::move(rows);
     ++reading_;
     keyRowsValid_ = false;
     open_ = true;

@@ -3,6 +3,7 @@
 #include "db/dataset.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <functional>
 
 namespace db {
@@ -37,6 +38,10 @@ public:
 
     // Call after the dataset was opened, refreshed or filtered.
     void reload();
+    // The same after a reading with the same columns, where the view knew `before` rows: only the
+    // rows added or removed are announced and the rest repainted, the columns keep their widths.
+    // A reading with other fields is a reload.
+    void rowsReplaced(int before);
 
     std::function<void(const Error&)> storeError;
     // When set, a value that is not a number goes here instead of being thrown (a grid hands it
@@ -69,6 +74,8 @@ private:
     QVector<Column> cols_;
     mutable QVector<int> fieldOf_;
     mutable int readingSeen_ = -1;
+    QStringList fieldsShown_;   // the dataset's fields at the last reload
+    int announced_ = -1;        // the row count told to the views while rows come or go
 };
 
 } // namespace db

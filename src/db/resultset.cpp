@@ -170,6 +170,27 @@ char* ResultSet::allocate(size_t bytes) {
     return p;
 }
 
+ResultSet ResultSet::rows(const QVector<int>& which) const {
+    ResultSet out;
+    out.fields = fields;
+    out.blocks_ = blocks_;
+    const size_t n = size_t(fields.size());
+    out.rowStart_.reserve(size_t(which.size()));
+    out.cellEnd_.reserve(size_t(which.size()) * n);
+    for (int r : which) {
+        if (r < 0 || r >= rows_) continue;
+        out.rowStart_.push_back(rowStart_[size_t(r)]);
+        out.cellEnd_.insert(out.cellEnd_.end(), cellEnd_.begin() + qsizetype(size_t(r) * n),
+                            cellEnd_.begin() + qsizetype(size_t(r) * n + n));
+        for (size_t c = 0; c < n; ++c) {
+            const auto it = changed_.constFind(qint64(r) * qint64(n) + qint64(c));
+            if (it != changed_.constEnd()) out.changed_.insert(qint64(out.rows_) * qint64(n) + qint64(c), *it);
+        }
+        ++out.rows_;
+    }
+    return out;
+}
+
 void ResultSet::appendRaw(const char* const* cells, const unsigned long* lengths, int n) {
     size_t total = 0;
     for (int i = 0; i < n; ++i)

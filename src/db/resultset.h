@@ -63,6 +63,9 @@ public:
     // A row of values (results put together by the program).
     void appendRow(const Row& values);
 
+    // These rows, in this order, sharing this result's bytes (one reading split among its users).
+    ResultSet rows(const QVector<int>& which) const;
+
     // One row as the client library gives it: `n` cells (null pointer = SQL null) and their lengths.
     void appendRaw(const char* const* cells, const unsigned long* lengths, int n);
 

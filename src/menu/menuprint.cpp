@@ -6,8 +6,9 @@
 #include "core/safefile.h"
 #include "core/trustedprogram.h"
 #include "db/sqltext.h"
+#include "reporting/preview.h"
+#include "ui/fileopener.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -149,7 +150,11 @@ QImage Tjid_tisk::picture(const reporting::Document& d) {
 }
 
 MenuPrint::MenuPrint(app::Session& s) : s_(s) {
-    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    openFile = [this](const QString& path) {
+        std::function<void()> inProgram;
+        if (auto doc = opening_) inProgram = [this, doc] { reporting::preview(doc, s_.prompter(), nullptr); };
+        ui::openFile(path, s_.prompter(), inProgram);
+    };
 }
 
 QString MenuPrint::pdfPath() const { return s_.env.inProgramDir(kMenuPdf); }
@@ -261,7 +266,9 @@ bool MenuPrint::printBuiltIn(WeekMenu& m) {
     core::SafeFile jpeg(jpegPath());
     if (!jpeg.open() || !Tjid_tisk::picture(*doc).save(&jpeg.device(), "JPG", 90) || !jpeg.commit()) return false;
     if (!doc->savePdf(pdfPath())) return false;
+    opening_ = doc;
     openFile(pdfPath());
+    opening_.reset();
     return true;
 }
 

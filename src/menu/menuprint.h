@@ -53,7 +53,8 @@ class MenuPrint {
 public:
     explicit MenuPrint(app::Session& s);
 
-    // Opens a file in the desktop's viewer; tests look instead.
+    // Opens a file in the desktop's viewer (without one: the preview of the built-in print, or
+    // where the file lies); tests look instead.
     std::function<void(const QString& path)> openFile;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
@@ -79,6 +80,8 @@ private:
     bool printBuiltIn(WeekMenu& m);
 
     app::Session& s_;
+    // The report whose PDF is being opened: shown in the preview when no viewer takes the file.
+    std::shared_ptr<const reporting::Document> opening_;
 };
 
 } // namespace menu

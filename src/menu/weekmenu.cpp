@@ -104,20 +104,51 @@ void WeekMenu::open() {
     VyberTyden(today_);
 }
 
-QString WeekMenu::slotFilter() const {
+QString WeekMenu::slotCondition() const {
     QString f = "and (poradi = 2 or poradi = 3";
     if (snack) f += " or poradi = 1";
     if (ownSnack) f += " or poradi = 7";
     if (second) f += " or poradi = 4";
     if (third) f += " or poradi = 5";
     if (drink) f += " or poradi = 6";
-    return f + ") order by poradi";
+    return f + ")";
 }
+
+QString WeekMenu::slotFilter() const { return slotCondition() + " order by poradi"; }
 
 QString WeekMenu::dayStatement(const QDate& date) const {
     if (fullDay()) return "select * from jidelnicek \nwhere datum = " + sql::date(date) + "\n order by poradi";
     return "select * from jidelnicek \nwhere datum = " + sql::date(date) + " and oznac = " + sql::q(s_.aktOznac) + "\n" +
            slotFilter();
+}
+
+QString WeekMenu::weekStatement() const {
+    const QString days = "datum between " + sql::date(monday_) + " and " + sql::date(monday_.addDays(6));
+    if (fullDay()) return "select * from jidelnicek \nwhere " + days + "\n order by datum, poradi";
+    return "select * from jidelnicek \nwhere " + days + " and oznac = " + sql::q(s_.aktOznac) + "\n" + slotCondition() +
+           " order by datum, poradi";
+}
+
+void WeekMenu::openWeek(bool fillEmpty) {
+    // The whole week in one reading, each day's rows handed to its grid.
+    const db::ResultSet week = s_.conn().query(weekStatement());
+    std::array<QVector<int>, 7> rows;
+    const int datum = week.indexOf("datum");
+    for (int r = 0; r < week.rowCount(); ++r) {
+        const qint64 d = monday_.daysTo(week.at(r, datum).toDate());
+        if (d >= 0 && d < 7) rows[size_t(d)].push_back(r);
+    }
+    for (int d = 0; d < 7; ++d) {
+        db::Dataset& ds = *days_[d];
+        ds.close();
+        ds.setStatement(dayStatement(weekDay(d)));
+        if (rows[size_t(d)].isEmpty() && fillEmpty) {
+            fillDay(d);
+            ds.open();
+            continue;
+        }
+        ds.open(week.rows(rows[size_t(d)]));
+    }
 }
 
 QList<WeekMenu::Slot> WeekMenu::newDaySlots() const {
@@ -151,27 +182,12 @@ void WeekMenu::fillDay(int d) {
 
 void WeekMenu::VyberTyden(const QDate& from) {
     monday_ = mondayFrom(from);
-    for (auto& d : days_) d->close();
-    for (int d = 0; d < 7; ++d) {
-        db::Dataset& ds = *days_[d];
-        ds.setStatement(dayStatement(weekDay(d)));
-        ds.open();
-        if (ds.isEmpty()) {
-            fillDay(d);
-            ds.refresh();
-        }
-    }
+    openWeek(true);
     norms_.close();
     norms_.open();
 }
 
-void WeekMenu::filterChanged() {
-    for (int d = 0; d < 7; ++d) {
-        days_[d]->close();
-        days_[d]->setStatement(dayStatement(weekDay(d)));
-        days_[d]->open();
-    }
-}
+void WeekMenu::filterChanged() { openWeek(false); }
 
 void WeekMenu::refreshDays() {
     for (auto& d : days_) d->refresh();
@@ -243,8 +259,7 @@ bool WeekMenu::insertNorm() {
     const QString typjid = norms_.text("typjid");
     const QString popis = norms_.text("popis");
     db::Connection& c = s_.conn();
-    // Dropping a table ends a transaction, so the ingredient lines are gathered before it starts.
-    c.exec("drop table if exists _alerg");
+    // The ingredient lines are gathered before the transaction starts.
     c.exec("drop temporary table if exists _alerg");
     c.exec("create temporary table _alerg select *, 00 as alergen, 00 as alergen2, 00 as alergen3,\n"
            "00 as alergen4, 00 as alergen5, 00 as alergen6,\n"
@@ -268,7 +283,8 @@ bool WeekMenu::insertNorm() {
                ") where id = \n" + sql::num(id));
         t.commit();
     }
-    refreshDays();
+    // Only this slot's day changed.
+    target.refresh();
     return true;
 }
 

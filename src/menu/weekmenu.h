@@ -117,6 +117,11 @@ private:
     QList<Slot> newDaySlots() const;
     void fillDay(int d);
     QString dayStatement(const QDate& date) const;
+    QString slotCondition() const;
+    QString weekStatement() const;
+    // Reads the week in one statement into the seven days; with fillEmpty a day without rows gets
+    // its slots first.
+    void openWeek(bool fillEmpty);
     QString canteenInsert() const;
     QList<int> knownAllergens();
     void stepWeek(int days);

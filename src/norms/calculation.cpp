@@ -195,4 +195,8 @@ int NormCalculation::store() {
     return ident;
 }
 
+bool NormCalculation::recalculatedUnstored() const {
+    return !popis.isEmpty() && !s_.conn().query("select id from pracn where celkem <> 0 limit 1").isEmpty();
+}
+
 } // namespace norms

@@ -73,6 +73,8 @@ public:
     // refused; a zero total names its buffer row in zeroTotalRow, a missing description sets
     // descriptionMissing.
     int store();
+    // Lines recalculated (a non-zero total) and not stored yet.
+    bool recalculatedUnstored() const;
     int zeroTotalRow = -1;
     bool descriptionMissing = false;
 

@@ -247,3 +247,9 @@ CREATE INDEX jkpovc ON cenik (jkpov);
 CREATE INDEX cislpoloz ON vse (cislpoloz);
 -- A new document's number is the highest of its type for the year: read backwards along this one.
 CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);
+-- Final balances and turnovers sum the movements per card from this index alone, in its order.
+CREATE INDEX stavkarty ON vse (CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV);
+-- The allergen check reads the issues of a few days.
+CREATE INDEX typdatum ON vse (TYP, DATUM);
+-- A week of the menu is a range of days.
+CREATE INDEX datumoznac ON jidelnicek (datum, oznac);

@@ -5,6 +5,9 @@
 #include <stdexcept>
 
 #include "db/connection.h"
+#include "db/sqltext.h"
+
+#include <QSet>
 
 namespace schema {
 
@@ -25,7 +28,53 @@ QStringList ensureIndexes(db::Connection& c) {
         c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
         created << i.name;
     }
+    return created + ensureWorkIndexes(c);
+}
+
+namespace {
+// What the stock reports and the menu read through. The movements' sums per card come from the
+// first index alone (jkpov at its end covers the article mask and the article totals).
+const struct {
+    const char *name, *table, *columns;
+} kWorkIndexes[] = {
+    {"stavkarty", "vse", "CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV"},
+    {"typdatum", "vse", "TYP, DATUM"},
+    {"datumoznac", "jidelnicek", "datum, oznac"},
+};
+} // namespace
+
+QStringList ensureWorkIndexes(db::Connection& c) {
+    QStringList names;
+    for (const auto& i : kWorkIndexes) names << sql::q(i.name);
+    // By table as well: a table made "like vse" has the same index names.
+    const auto rs = c.query("select distinct lower(concat(table_name, '.', index_name)) from information_schema.statistics "
+                            "where table_schema = database() and table_name in ('vse', 'jidelnicek') and index_name in (" +
+                            names.join(", ") + ")");
+    QSet<QString> present;
+    for (int r = 0; r < rs.rowCount(); ++r) present.insert(rs.textAt(r, 0));
+    QStringList created;
+    for (const auto& i : kWorkIndexes) {
+        if (present.contains(QString(i.table) + "." + i.name)) continue;
+        c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
+        created << i.name;
+    }
     return created;
+}
+
+QStringList legacyWorkTables() {
+    return {"_vse_celkem", "_vse_karta", "seltisk", "_alrg", "_alerg", "vybernor", "_normvydz", "_normvyd", "klon_", "_nkarta", "_zalk"};
+}
+
+QStringList dropLegacyWorkTables(db::Connection& c) {
+    QStringList names;
+    for (const QString& t : legacyWorkTables()) names << sql::q(t);
+    // Only the base tables: the session's own temporary tables of these names are not listed here.
+    const auto rs = c.query("select table_name from information_schema.tables where table_schema = database() "
+                            "and table_type = 'BASE TABLE' and table_name in (" + names.join(", ") + ")");
+    QStringList dropped;
+    for (int r = 0; r < rs.rowCount(); ++r) dropped << rs.textAt(r, 0);
+    if (!dropped.isEmpty()) c.exec("drop table if exists " + dropped.join(", "));
+    return dropped;
 }
 
 QStringList statements(const QString& script) {

@@ -174,6 +174,9 @@ QGridLayout* DocumentWindow::makeHeader(const QString& establishmentLabel, const
     bind(Edit7, &DocumentHeader::ROZUCTOVAL);
     connect(DateEdit1, &QDateEdit::dateChanged, this, [this](const QDate& d) { docBase_->header().DATUM = d; });
     connect(DateEdit1, &QDateEdit::editingFinished, this, &DocumentWindow::DateEdit1Exit);
+    // "?" stands beside the supplier: Tab goes there next, then on to the IČO.
+    setTabOrder(Edit4, Button1);
+    setTabOrder(Button1, MaskEdit2);
     return header;
 }
 

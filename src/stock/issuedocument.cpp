@@ -225,8 +225,6 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     std::array<double, NormGroups::maxGroups + 1> part{};
     for (int g = 1; g <= last; ++g) part[g] = double(parts[g - 1]) / 10000;
 
-    // A plain table of that name would be dropped with a commit: before the transaction.
-    conn().exec("drop table if exists klon_");
     conn().exec("drop temporary table if exists klon_");
     conn().exec("create temporary table klon_ select * from " + pracTabulka() + " limit 1,0");
     const QString id = sql::num(idS.toLongLong());
@@ -299,7 +297,14 @@ bool IssueDocument::prepareSave() {
         }
     }
     if (badFill) {
-        s_.prompter().tell("Talírka", "Nelze uložit, špatné vyplnění hodnot!", ui::Icon::Stop);
+        // The user must find the line among many generated ones.
+        QString where;
+        if (badRow >= 0) {
+            where = QString("Řádek %1: ").arg(badRow + 1);
+            if (t.valueAt(badRow, "ICO").toString() == "malo")
+                where += t.valueAt(badRow, "TEXT").toString() + " chybí na skladě. ";
+        }
+        s_.prompter().tell("Talírka", where + "Nelze uložit, špatné vyplnění hodnot!", ui::Icon::Stop);
         if (badRow >= 0 && offendingCell) offendingCell(badRow, badColumn);
         return false;
     }

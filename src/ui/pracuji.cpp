@@ -64,4 +64,21 @@ void WorkingWindow::setText(const QString& text) {
     if (w_) w_->showMessage(text);
 }
 
+void WorkingWindow::allowCancel(const QString& caption) {
+    if (!w_) return;
+    auto* b = new QPushButton(caption, w_);
+    b->setObjectName("storno");
+    w_->layout()->addWidget(b);
+    w_->setFixedSize(320, 110);
+    QObject::connect(b, &QPushButton::clicked, [this] { cancelled_ = true; });
+    w_->hide();
+    w_->setWindowModality(Qt::ApplicationModal);
+    w_->showMessage(w_->Label1->text());
+}
+
+bool WorkingWindow::keepAlive() {
+    QApplication::processEvents();
+    return !cancelled_;
+}
+
 } // namespace ui

@@ -37,8 +37,16 @@ public:
     Tpracuji* window() const { return w_.data(); }
     void setText(const QString& text);
 
+    // A button that asks the work to stop; the window then takes the input of the whole program,
+    // so that nothing else starts meanwhile.
+    void allowCancel(const QString& caption);
+    // Lets the window paint and take its button's click; false once the user asked to stop.
+    bool keepAlive();
+    bool cancelled() const { return cancelled_; }
+
 private:
     QPointer<Tpracuji> w_;
+    bool cancelled_ = false;
 };
 
 } // namespace ui

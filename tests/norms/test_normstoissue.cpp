@@ -130,6 +130,17 @@ TEST_F(NormsToIssueTest, TheLinesCarryTheArticleTheDayAndTheDescriptionAsTyped) 
     EXPECT_EQ(gen->lineCount, 1);
 }
 
+// The issue window shows what the lines are worth before the save computes it again.
+TEST_F(NormsToIssueTest, TheLinesCarryTheirValue) {
+    addCard(*db, "10000101", 12.5, 0.3);
+    addCard(*db, "10000102", 0.3333, 10);
+    addAccumulation(*db, 2, {flour(1.5, {{1, 100}})});
+    ASSERT_TRUE(gen->generate(2));
+    EXPECT_EQ(scalarOn(session().conn(),
+                       "select group_concat(concat_ws('|', CISLPOLOZ, MNOZSTVI, CELKEM) order by id separator ';') from prac_n"),
+              "10000101|0.3000|3.75;10000102|1.2000|0.40");
+}
+
 TEST_F(NormsToIssueTest, EightyCardsOfATenthGiveEightyLines) {
     for (int i = 1; i <= 80; ++i)
         addCard(*db, QString("100001%1").arg(i, 2, 10, QChar('0')), 10, 0.1);
@@ -220,6 +231,10 @@ TEST_F(NormsToIssueTest, ShortagesAreListedOpenedAndStoppingChangesNothing) {
                       "Opravdu pokračovat?");
     EXPECT_EQ(q.icon, ui::Icon::Stop);
     EXPECT_EQ(q.buttons, (QStringList{"pokračovat", "zpět"}));
+    // The missing articles with the question itself, whether a viewer opened the file or not, and
+    // Enter answers "zpět".
+    EXPECT_EQ(q.details, QString::fromUtf8(expected) + "\nSeznam je uložen v souboru " + QDir::toNativeSeparators(listPath()));
+    EXPECT_EQ(q.buttons.value(q.defaultButton), "zpět");
     // Nothing changed: no generated lines, the buffer as it was, the accumulation kept.
     EXPECT_FALSE(session().conn().succeeds("select 1 from prac_n"));
     EXPECT_EQ(db->scalar("select group_concat(JKPOV) from " + session().dm.pracTabulka), "100009");

@@ -224,7 +224,8 @@ TEST_F(Issue, AGeneratedIssueUsesUpItsBatch) {
         EXPECT_EQ(g.header().DATUM, QDate(2023, 12, 30));
         EXPECT_EQ(g.lineCount(), 2);
         EXPECT_FALSE(g.save()) << "a shortage line without a card";
-        EXPECT_EQ(prompter().lastText(), "Nelze uložit, špatné vyplnění hodnot!");
+        // The line named, among the many a generation makes.
+        EXPECT_EQ(prompter().lastText(), "Řádek 2: Cukr krupice chybí na skladě. Nelze uložit, špatné vyplnění hodnot!");
         // Closing without saving keeps the batch.
         prompter().answer("ne");
         EXPECT_TRUE(g.konec());
