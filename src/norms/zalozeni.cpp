@@ -1,5 +1,7 @@
 #include "norms/zalozeni.h"
 
+#include "core/cp1250.h"
+
 #include "app/session.h"
 #include "cards/skarta.h"
 #include "norms/typjidla.h"
@@ -224,6 +226,9 @@ void TForm7::typeChosen(const QString& type) {
 
 void TForm7::descriptionChanged(const QString& text) {
     ed_.typjid = ComboBox1->currentText();
+    // The combo box tells its text before the input guard takes a character the database cannot
+    // hold out of it; the guard tells the user, and such a text names no norm.
+    if (!core::unstorableCp1250(text).isEmpty()) return;
     ed_.chooseDescription(text);
     showBuffer();
     showState();

@@ -3,17 +3,13 @@
 #include "support/mainwindowfixture.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QMenu>
 #include <QTest>
 
 using namespace testing_support;
 
 TEST(MenuKeys, F10AndAltLetterOpenTheMenus) {
-    MainWindowFixture f;
-    f.db.addCanteen("ZŠ Lipová", "A");
-    auto& w = f.open();
-    f.show();
-    QApplication::setActiveWindow(&w);
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
@@ -24,16 +20,18 @@ TEST(MenuKeys, F10AndAltLetterOpenTheMenus) {
         {Qt::Key_E, Qt::AltModifier, "Servis1"},        {Qt::Key_P, Qt::AltModifier, "Pomoc1"},
         {Qt::Key_K, Qt::AltModifier, "Konec2"},         {Qt::Key_V, Qt::AltModifier, "Vyberjidelny1"},
     };
+    // Each key on a main window just opened, as the user meets it.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menu);
+        MainWindowFixture f;
+        f.db.addCanteen("ZŠ Lipová", "A");
+        auto& w = f.open();
+        f.show();
+        QApplication::setActiveWindow(&w);
         QTest::keyClick(&w, c.key, c.mods);
         QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_TRUE(popup);
+        EXPECT_TRUE(popup);
         EXPECT_EQ(popup, w.menu(c.menu));
-        QTest::keyClick(popup, Qt::Key_Escape);
-        if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
-        QApplication::setActiveWindow(&w);
-        w.setFocus();
-        QApplication::processEvents();
+        if (popup) popup->close();
     }
 }

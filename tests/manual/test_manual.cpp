@@ -53,7 +53,8 @@ TEST(ManualText, OneLetterWordsAreBoundToTheNextWord) {
         {"tabulka s", "tabulka s"},
         {"napište `a b` a", "napište `a b` a"},
         {"```\nv bloku\n```", "```\nv bloku\n```"},
-        {"![a obrázek](obrazky/a b.png)", QString("![a") + nb + "obrázek](obrazky/a" + nb + "b.png)"},
+        // A picture's file name stays as it is.
+        {"![obrázek](obrazky/a b.png)", "![obrázek](obrazky/a b.png)"},
     };
     for (const auto& c : cases) EXPECT_EQ(manual::bindOneLetterWords(c.in), c.out) << c.in.toStdString();
 }
@@ -71,7 +72,8 @@ TEST(ManualText, EveryMenuCommandAHeadingNamesExistsInTheProgram) {
 
     // Commands the main window runs itself rather than through the registry.
     const QSet<QString> ownCommands = {"Popisprogramu1", "Poslednzmny1", "Oprogramu2", "Nastaventiskrny1",
-                                       "Vytvoenjdelnholstku1", "Aktivnpenosjdelnkunainternet1"};
+                                       "Vytvoenjdelnholstku1", "Aktivnpenosjdelnkunainternet1",
+                                       "Zkontrolovatnovouverzinainternetu1"};
     const auto paths = manual::headingMenuPaths(chapterText());
     ASSERT_GE(paths.size(), 15);
     for (const auto& p : paths) {
@@ -83,6 +85,7 @@ TEST(ManualText, EveryMenuCommandAHeadingNamesExistsInTheProgram) {
         for (QAction* a : menu->actions())
             if (a->text().remove('&') == p.item) item = a;
         ASSERT_NE(item, nullptr) << p.menu.toStdString() << " → " << p.item.toStdString();
+        if (item->menu()) continue;   // a submenu: its items are the commands
         EXPECT_TRUE(f.commands.has(item->objectName()) || ownCommands.contains(item->objectName()))
             << p.item.toStdString() << " (" << item->objectName().toStdString() << ") runs nothing";
     }

@@ -166,10 +166,12 @@ TEST_F(NormKeys, APickedArticleLeavesTheCursorInItsQuantity) {
     EXPECT_EQ(g->currentIndex(), f.gridModel().index(1, f.gridModel().columnOf("MNOZSTVI")));
     EXPECT_EQ(f.focusWidget(), g);
     // Typing goes straight into the quantity.
-    typeText(g, "0,05");
+    // The first key opens the cell's editor, which then has the focus and takes the rest.
+    typeText(g, "0");
     ASSERT_TRUE(cellEditor(g));
+    typeText(cellEditor(g), ",05");
     QTest::keyClick(cellEditor(g), Qt::Key_Return);
-    QApplication::processEvents();
+    QTest::qWait(100);
     EXPECT_EQ(scalarOn(session().conn(),
                        "select group_concat(concat_ws('|', jkpov, text, mnozstvi) order by id separator ';') from pracnorm"),
               "101001|Hrách|0.0800;101002|Slanina|0.0500");

@@ -17,7 +17,8 @@ using namespace reports_test;
 namespace {
 
 // Holds the movements locked for writing from another session for a while: every statement that
-// reads them waits that long, as one over a much larger history would.
+// reads them waits that long, as one over a much larger history would. Locking tables is the
+// administrator's right, not a workstation's.
 class BusyMovements {
 public:
     BusyMovements(const db::ConnectionParams& p, int ms) {
@@ -82,7 +83,7 @@ TEST_F(LongReport, WaitsPastTheReadTimeout) {
         waited.start();
         std::shared_ptr<const reporting::Document> doc;
         {
-            BusyMovements busy(db->params(), 2500);
+            BusyMovements busy(db->admin().params(), 2500);
             EXPECT_NO_THROW(doc = r.print(*this));
         }
         ASSERT_GT(waited.elapsed(), 2000) << "the statements did not wait for the lock";
@@ -108,7 +109,7 @@ TEST_F(LongReport, TheWorkingWindowStopsIt) {
     QTimer::singleShot(100, clickStop);
     std::shared_ptr<const reporting::Document> doc;
     {
-        BusyMovements busy(db->params(), 4000);
+        BusyMovements busy(db->admin().params(), 4000);
         EXPECT_NO_THROW(doc = finalBalances());
     }
     EXPECT_TRUE(clicked);
