@@ -21,7 +21,7 @@ file(WRITE ${gen}/conffiles "${CMAKE_INSTALL_FULL_SYSCONFDIR}/talirka/talirka.in
 install(TARGETS talirka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The installation SQL of the database and of the web menu server; this folder also tells the
 # program that it runs installed (core::isInstalledLayout).
-install(FILES src/schema/install.sql src/schema/webmenu.sql DESTINATION ${CMAKE_INSTALL_DATADIR}/talirka)
+install(FILES src/schema/install.sql src/schema/webmenu.sql src/schema/accounts.sql DESTINATION ${CMAKE_INSTALL_DATADIR}/talirka)
 install(FILES ${pkg}/talirka.ini DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/talirka)
 install(FILES ${pkg}/${TALIRKA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${gen}/${TALIRKA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
