@@ -18,7 +18,7 @@ bool writableFolder(const QString& dir) {
 
 QString xdgHome(const char* variable, const QString& fallback) {
     const QString v = qEnvironmentVariable(variable);
-    // The base directory specification ignores relative paths.
+    // A relative XDG folder counts as unset, as the desktops treat it.
     return QDir::isAbsolutePath(v) ? v : QDir::homePath() + '/' + fallback;
 }
 

@@ -263,7 +263,7 @@ void Connection::fail(const QString& statement, unsigned no, const QString& text
     throw Error(no, text, statement);
 }
 
-void Connection::run(const QString& statement, bool stores) {
+QByteArray Connection::prepare(const QString& statement, bool stores) {
     trace_.record(statement);
     // Characters cp1250 has an equal of become it; one it cannot hold would be stored as "?",
     // so a statement that writes them is refused before it is sent. A read only finds nothing.
@@ -272,7 +272,11 @@ void Connection::run(const QString& statement, bool stores) {
         if (const QStringList bad = core::unstorableCp1250(text); !bad.isEmpty()) throw UnstorableText(bad, statement);
     reconnectIfLost(statement);
     if (!handle_) fail(statement);
-    const QByteArray bytes = core::toCp1250(text);
+    return core::toCp1250(text);
+}
+
+void Connection::run(const QString& statement, bool stores) {
+    const QByteArray bytes = prepare(statement, stores);
     if (mysql_real_query(handle_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) fail(statement);
 }
 
@@ -309,19 +313,13 @@ void Connection::finishExec(const QString& statement) {
 }
 
 void Connection::runLong(const QString& statement, const LongWait& wait, bool stores) {
-    trace_.record(statement);
-    const QString text = core::storableCp1250(statement);
-    if (stores)
-        if (const QStringList bad = core::unstorableCp1250(text); !bad.isEmpty()) throw UnstorableText(bad, statement);
-    reconnectIfLost(statement);
-    if (!handle_) fail(statement);
+    const QByteArray bytes = prepare(statement, stores);
     if (!nonblocking_) {
         // The client library's own waits stop at the read timeout; the non-blocking calls leave
         // the waiting to us.
         if (mysql_options(handle_, MYSQL_OPT_NONBLOCK, nullptr) != 0) fail(statement, 2008, "MySQL client ran out of memory");
         nonblocking_ = true;
     }
-    const QByteArray bytes = core::toCp1250(text);
     QElapsedTimer clock;
     clock.start();
     bool cancelled = false;

@@ -113,6 +113,9 @@ private:
     void reconnectIfLost(const QString& statement);
     [[noreturn]] void fail(const QString& statement);
     [[noreturn]] void fail(const QString& statement, unsigned errorNumber, const QString& text);
+    // Traces the statement, refuses text the database cannot hold, reconnects when the last
+    // statement met a dropped connection, and gives the bytes to send.
+    QByteArray prepare(const QString& statement, bool stores);
     void run(const QString& statement, bool stores = false);
     void runLong(const QString& statement, const LongWait& wait, bool stores);
     // Waits for the socket as a suspended non-blocking call asks; returns what became ready.
