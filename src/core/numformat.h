@@ -14,8 +14,13 @@ class NumberPattern {
 public:
     explicit NumberPattern(const QString& pattern);
     QString format(double value) const;
+    // An exact decimal: `units` of the last of `places` decimals (core::Quantity, core::Money).
+    QString formatUnits(long long units, int places) const;
 
 private:
+    // The digits without sign or mark, the last `decimals` of them decimals, with one free byte
+    // before them for a carry; rounded or padded to the pattern and laid out.
+    QString layout(char* digits, char* end, int decimals, bool negativeValue) const;
     int places_ = 0;     // decimals
     int optional_ = 0;   // of them "#": dropped when zero at the end
     bool grouped_ = false;

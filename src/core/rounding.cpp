@@ -2,59 +2,22 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace core {
 
 double roundTo(double value, int places) {
     if (!std::isfinite(value)) return value;
-    // The binary value of 1.005 lies just below it; printing with nine decimals first recovers
-    // the decimal the user or the database meant, then the digits are rounded as text. The
-    // conversions ignore the C library's locale: a Czech desktop has a decimal comma there.
-    char buf[400];
-    const auto printed = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 9);
-    if (printed.ec != std::errc()) return value;
-    std::string s(buf, printed.ptr);
-    const auto dot = s.find('.');
-    std::string intPart = s.substr(0, dot);
-    std::string frac = s.substr(dot + 1);
-    if (places < 0) places = 0;
-    if (places > 8) places = 8;
-    std::string kept = intPart + frac.substr(0, places);
-    const bool up = frac[places] >= '5';
-    if (up) {
-        int i = int(kept.size()) - 1;
-        while (i >= 0) {
-            if (kept[i] == '9') {
-                kept[i] = '0';
-                --i;
-            } else {
-                ++kept[i];
-                break;
-            }
-        }
-        if (i < 0) kept.insert(kept.begin(), '1');
-    }
-    std::string out = kept.substr(0, kept.size() - places);
-    if (places > 0) out += "." + kept.substr(kept.size() - places);
+    places = std::clamp(places, 0, 8);
+    const auto units = decimal::ofDouble(value, places);
+    // Beyond the units' range a double has no decimals left to round.
+    if (!units) return value;
+    // Below 2⁵³ both numbers are exact and the division is rounded once: the nearest double to
+    // the decimal, as reading its text would give.
+    if (std::llabs(*units) < (1LL << 53)) return double(*units) / double(decimal::pow10(places));
+    const QByteArray text = decimal::sqlText(*units, places).toLatin1();
     double r = 0;
-    std::from_chars(out.data(), out.data() + out.size(), r);
-    return value < 0 ? -r : r;
-}
-
-std::vector<long long> splitExactly(long long whole, const std::vector<long long>& wanted) {
-    std::vector<long long> parts(wanted.size(), 0);
-    if (parts.empty()) return parts;
-    const long long sign = whole < 0 ? -1 : 1;
-    long long left = whole * sign;
-    for (size_t i = 0; i + 1 < wanted.size(); ++i) {
-        const long long want = wanted[i] * sign;
-        parts[i] = want <= 0 ? 0 : (want < left ? want : left);
-        left -= parts[i];
-    }
-    parts.back() = left;
-    for (auto& p : parts) p *= sign;
-    return parts;
+    std::from_chars(text.data(), text.data() + text.size(), r);
+    return r;
 }
 
 } // namespace core

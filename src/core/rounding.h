@@ -1,23 +1,20 @@
 #pragma once
 
-#include <vector>
+#include "core/decimal.h"
 
 namespace core {
 
-// Rounds to `places` decimals, halves away from zero. Decimal-correct for values that carry up to
-// six decimals (as they come from the database): roundTo(1.005, 2) == 1.01.
+// Rounding of a double that comes from Qt or the database, to `places` decimals, halves away from
+// zero on the decimal it stands for (up to six places as the database hands them over):
+// roundTo(1.005, 2) == 1.01. Arithmetic that must add up belongs to core::Quantity and core::Money.
 double roundTo(double value, int places);
 inline double round2(double value) { return roundTo(value, 2); }
 inline double round4(double value) { return roundTo(value, 4); }
 
-// Line value of a document: quantity times price, to two places.
-inline double lineValue(double quantity, double price) { return round2(quantity * price); }
-
-// Divides a whole among parts that each want an amount, all in units of the last place kept
-// (thousandths, ten-thousandths): every part but the last takes what it wants, but no more than is
-// left and never less than nothing; the last takes the rest. So the parts add up to the whole
-// exactly, whatever the rounding of the wanted amounts, and none goes the other way (a part below
-// zero of a positive whole would put goods back). A whole below zero is divided likewise.
-std::vector<long long> splitExactly(long long whole, const std::vector<long long>& wanted);
+// A line's value at the edge where quantity and price are doubles: core::lineValue of the exact
+// decimals they stand for.
+inline double lineValue(double quantity, double price) {
+    return lineValue(Quantity::fromDouble(quantity), Price::fromDouble(price)).toDouble();
+}
 
 } // namespace core

@@ -55,6 +55,17 @@ public:
     QVariant valueAt(int row, int column) const;
     QString text(const QString& column) const { return value(column).toString(); }
     double number(const QString& column) const { return value(column).toDouble(); }
+    // A decimal column exactly: decimalAt<core::Quantity>(row, "MNOZSTVI").
+    template <class D>
+    D decimalAt(int row, const QString& column) const {
+        const int c = data_.requireColumn(column);
+        if (row < 0 || row >= visible_.size()) return {};
+        return data_.decimalAt<D>(visible_[row], c);
+    }
+    template <class D>
+    D decimal(const QString& column) const {
+        return decimalAt<D>(cur_, column);
+    }
 
     // Moves the cursor to the first visible row whose column equals the value (texts compared
     // without regard to case; with partial, a text that starts with it). False leaves it.

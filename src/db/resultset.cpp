@@ -145,11 +145,26 @@ double ResultSet::numberAt(int row, int column) const {
     return at(row, column).toDouble();
 }
 
-QVariant ResultSet::value(int row, const QString& column) const {
+long long ResultSet::unitsAt(int row, int column, int places) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= fields.size()) return 0;
+    if (!changed_.isEmpty()) {
+        // A value the program stored came as a double: the decimal it stands for.
+        const auto it = changed_.constFind(qint64(row) * fields.size() + column);
+        if (it != changed_.constEnd()) return core::decimal::ofDouble(it->toDouble(), places).value_or(0);
+    }
+    qsizetype n = 0;
+    const char* p = raw(row, column, n);
+    if (!p) return 0;
+    return core::decimal::parse(p, n, places).value_or(0);
+}
+
+int ResultSet::requireColumn(const QString& column) const {
     const int c = indexOf(column);
     if (c < 0) throw Error(1054, QString("Unknown column '%1' in result").arg(column));
-    return at(row, c);
+    return c;
 }
+
+QVariant ResultSet::value(int row, const QString& column) const { return at(row, requireColumn(column)); }
 
 void ResultSet::set(int row, int column, const QVariant& v) {
     if (row < 0 || row >= rows_ || column < 0 || column >= fields.size()) return;

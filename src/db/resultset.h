@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -57,6 +59,20 @@ public:
     // Without a QVariant in between (filters and indexes over many rows).
     QString textAt(int row, int column) const;
     double numberAt(int row, int column) const;
+    // A decimal cell exactly as the server sent it, in units of `places` (rounded as the server
+    // rounds); 0 for SQL null.
+    long long unitsAt(int row, int column, int places) const;
+    // As core::Quantity, core::Money, ...: decimalAt<core::Quantity>(r, c).
+    template <class D>
+    D decimalAt(int row, int column) const {
+        return D::fromUnits(unitsAt(row, column, D::places));
+    }
+    template <class D>
+    D decimal(int row, const QString& column) const {
+        return decimalAt<D>(row, requireColumn(column));
+    }
+    // The index of a column that must be there (db::Error otherwise).
+    int requireColumn(const QString& column) const;
 
     // The client copy of a value the program stored.
     void set(int row, int column, const QVariant& v);

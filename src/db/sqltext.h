@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -15,6 +17,11 @@ QString likeExactly(const QString& text);
 QString num(double value, int maxPlaces = 6);       // decimal point, no grouping, no trailing zeros
 QString num(long long value);
 inline QString num(int value) { return num(static_cast<long long>(value)); }
+// An exact decimal as it is: "12.34" for core::Money 12.34, "-0.2" for core::Quantity -0.2.
+template <int Places, class Kind>
+QString num(core::Fixed<Places, Kind> value) {
+    return value.toSql();
+}
 QString date(const QDate& d);                       // "yyyy-mm-dd"
 QString datetime(const QDate& d);                   // "yyyy-mm-dd 00:00:00"
 QString datetime(const QDateTime& dt);              // "yyyy-mm-dd hh:mm:ss"
