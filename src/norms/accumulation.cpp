@@ -9,7 +9,6 @@
 #include "norms/tisknom.h"
 #include "reporting/datasource.h"
 
-#include <array>
 
 namespace norms {
 
@@ -125,29 +124,28 @@ void NormAccumulation::computeShares() {
         values.clear();
     };
     for (int r = 0; r < rows.rowCount(); ++r) {
-        std::array<double, kGroups> s{};
-        double sc = 0;
+        // Each group's total as its share of the line's total in percent, exactly.
+        std::vector<__int128> totals;
+        core::Quantity sc;
         for (int g = 0; g < kGroups; ++g) {
-            s[g] = rows.at(r, g + 1).toDouble();
-            sc += s[g];
+            const auto v = rows.decimalAt<core::Quantity>(r, g + 1);
+            totals.push_back(v.units());
+            sc += v;
         }
-        sc = core::round4(sc);
-        double sum = 0;
-        for (auto& v : s) {
-            v = sc == 0 ? 0 : core::round4(v / sc * 100);
-            sum += v;
-        }
+        std::vector<core::Percent> shares = core::percentShares(totals);
+        core::Percent sum;
+        for (const auto& v : shares) sum += v;
         // What rounding left over goes to the first group with a share.
-        const double rest = core::round4(100 - sum);
-        if (rest != 0)
-            for (auto& v : s)
-                if (v != 0) {
-                    v = core::round4(v + rest);
+        const core::Percent rest = core::Percent(100) - sum;
+        if (!rest.isZero())
+            for (auto& v : shares)
+                if (!v.isZero()) {
+                    v += rest;
                     break;
                 }
         QStringList row{sql::num(rows.at(r, 0).toLongLong())};
-        for (double v : s) row << sql::num(v, 4);
-        row << sql::num(sc, 4);
+        for (const auto& v : shares) row << sql::num(v);
+        row << sql::num(sc);
         values << "(" + row.join(',') + ")";
         if (values.size() == 500) flush();
     }

@@ -2,7 +2,6 @@
 
 #include "app/session.h"
 #include "core/numformat.h"
-#include "core/rounding.h"
 #include "db/sqltext.h"
 #include "norms/normsplit.h"
 #include "reporting/document.h"
@@ -67,7 +66,7 @@ private:
 // Sums of one group for its footer, filled as the detail lines go by.
 struct GroupSums {
     int portions = 0;
-    double cost = 0;
+    core::Money cost;
 };
 
 } // namespace
@@ -82,7 +81,7 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const
 
     // Value of each line's group part, and whether some of it is short.
     struct Part {
-        double value = 0;
+        core::Money value;
         bool partial = false;
     };
     std::map<std::pair<int, int>, Part> parts; // (line, group)
@@ -91,7 +90,7 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const
         if (p.shortage())
             part.partial = true;
         else
-            part.value += core::lineValue(fromUnits(p.quantity), p.price);
+            part.value += core::lineValue(p.quantity, p.price);
     }
 
     QSet<QDate> days;
@@ -121,7 +120,7 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const
 
     std::map<int, RecalculationCost> byIdent;
     // (day, group, article) → the recalculations' quantities of the article.
-    QHash<QString, std::vector<std::pair<int, double>>> weights;
+    QHash<QString, std::vector<std::pair<int, Units>>> weights;
     const auto key = [](const QDate& d, int g, const QString& jkpov) {
         return d.toString(Qt::ISODate) + '|' + QString::number(g) + '|' + jkpov;
     };
@@ -140,22 +139,30 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const
             it->second.skupina = skupina;
             it->second.pocet = pocet;
         }
-        weights[key(d, skupina, rs.text(r, "jkpov"))].push_back({ident, rs.number(r, "celkem")});
+        weights[key(d, skupina, rs.text(r, "jkpov"))].push_back({ident, rs.decimal<Units>(r, "celkem")});
     }
 
+    // The value of a group's line shared by the recalculations' quantities, exactly: the shares
+    // of one line add up to its value.
+    std::map<int, core::Money> costs;
     for (const auto& [lg, part] : parts) {
         const AccumulationLine& l = lines[lg.first];
         const auto w = weights.constFind(key(l.datum, lg.second, l.jkpov));
         if (w == weights.constEnd()) continue;
-        double total = 0;
-        for (const auto& [ident, q] : *w)
-            total += q;
+        std::vector<__int128> byQuantity;
+        __int128 total = 0;
         for (const auto& [ident, q] : *w) {
-            RecalculationCost& rc = byIdent[ident];
-            if (total > 0) rc.cost += part.value * q / total;
-            if (part.partial) rc.partial = true;
+            byQuantity.push_back(std::max<long long>(q.units(), 0));
+            total += byQuantity.back();
+        }
+        const auto shares = core::splitByWeights(part.value, byQuantity);
+        for (size_t i = 0; i < w->size(); ++i) {
+            const int ident = (*w)[i].first;
+            if (total > 0) costs[ident] += shares[i];
+            if (part.partial) byIdent[ident].partial = true;
         }
     }
+    for (const auto& [ident, cost] : costs) byIdent[ident].cost = cost.toDouble();
 
     const stock::NormGroups groups = stock::NormGroups::load(c, s.aktOznac);
     std::vector<RecalculationCost> out;
@@ -194,7 +201,7 @@ std::shared_ptr<reporting::Document> Tcenaporce::run(const std::vector<Recalcula
     bool anyPartial = false;
     for (const auto& rc : rows) {
         (*sums)[rc.skupina].portions += rc.pocet;
-        (*sums)[rc.skupina].cost += rc.cost;
+        (*sums)[rc.skupina].cost += rc.money();
         anyPartial = anyPartial || rc.partial;
     }
 
@@ -227,8 +234,8 @@ std::shared_ptr<reporting::Document> Tcenaporce::run(const std::vector<Recalcula
     gf.beforePrint = [sums](reporting::BandContext& c) {
         const GroupSums& g = (*sums)[int(c.number("skupina"))];
         c.setText("fPocet", core::formatNumber(g.portions, "# ##0"));
-        c.setText("fCena", core::formatMoney(g.cost));
-        c.setText("fCenaPorce", core::formatMoney(g.portions > 0 ? g.cost / g.portions : 0));
+        c.setText("fCena", g.cost.toString());
+        c.setText("fCenaPorce", g.cost.dividedBy(g.portions).toString());
         return true;
     };
 

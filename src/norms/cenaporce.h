@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -25,9 +27,11 @@ struct RecalculationCost {
     int skupina = 0;
     QString designation; // the group's name in the canteen's settings
     int pocet = 0;
+    // Exact hundredths (the sum of its core::Money shares), a double for the report's fields.
     double cost = 0;
     bool partial = false; // some of its goods are not in store and carry no price
-    double perPortion() const { return pocet > 0 ? cost / pocet : 0; }
+    core::Money money() const { return core::Money::fromDouble(cost); }
+    double perPortion() const { return money().dividedBy(pocet).toDouble(); }
 };
 
 // The accumulation split over the current cards (nothing written): each article's group line is

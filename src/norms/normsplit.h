@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -12,11 +14,11 @@ class Connection;
 
 namespace norms {
 
-// Quantities of the split are counted in ten-thousandths (the four places of the columns), so
-// that the group shares add up exactly to the need.
-using Units = long long;
-Units toUnits(double value);
-double fromUnits(Units u);
+// Quantities of the split are exact ten-thousandths (the four places of the columns), so that the
+// group shares add up exactly to the need.
+using Units = core::Quantity;
+// A quantity given as a double (a test's or a bench's figure).
+inline Units toUnits(double value) { return Units::fromDouble(value); }
 // The day of a datetime column as a result hands it over.
 QDate dayOf(const QVariant& v);
 
@@ -26,7 +28,7 @@ struct AccumulationLine {
     QString jkpov, text, mj;
     QDate datum;
     Units ucelkem = 0;
-    std::array<Units, 11> shares{}; // s0 … s10
+    std::array<Units, 11> shares{}; // s0 … s10: percent to four places, as the columns hold them
 };
 
 // The rows of accumulation identv in the table's order; the first row's description in popis.
@@ -37,8 +39,8 @@ struct Portion {
     int line = 0;  // index into the accumulation lines
     int group = 0; // 1–10; 0 for an article whose shares lie only in group 0
     QString card;  // empty for a shortage
-    Units quantity = 0;
-    double price = 0; // the card's mcena
+    Units quantity;
+    core::Price price; // the card's mcena
     bool shortage() const { return card.isEmpty(); }
 };
 
@@ -47,10 +49,10 @@ class CardStock {
 public:
     struct Card {
         QString cislokarty;
-        Units mnoz = 0;
-        double mcena = 0;
+        Units mnoz;
+        core::Price mcena;
     };
-    void add(const QString& jkpov, const QString& cislokarty, Units mnoz, double mcena);
+    void add(const QString& jkpov, const QString& cislokarty, Units mnoz, core::Price mcena);
     // The cards of the given accumulation's articles as they are now.
     static CardStock read(db::Connection& c, int identv);
     // The article's cards that still have stock, the smallest balance first (ties in reading order).
@@ -63,8 +65,8 @@ private:
 };
 
 // Turns needs and shares into portions: per line the need to three places, per group 1–10 with a
-// share its part to four places, the rest of the rounding on the last group (core::splitExactly:
-// no part above what is left, none below zero, so a tiny need gives no negative line); each group's
+// share its part to four places, the rest of the rounding on the last group (core::split: no part
+// above what is left, none below zero, so a tiny need gives no negative line); each group's
 // quantity from the cards with the smallest balances first, what they do not cover as one
 // shortage portion. A line whose shares lie only in group 0 is issued whole without a group; a
 // quantity of 0 or below gives no portion.

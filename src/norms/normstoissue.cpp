@@ -1,7 +1,7 @@
 #include "norms/normstoissue.h"
 
 #include "app/session.h"
-#include "core/rounding.h"
+#include "core/decimal.h"
 #include "core/safefile.h"
 #include "db/sqltext.h"
 #include "ui/fileopener.h"
@@ -16,7 +16,7 @@ const QString kCaption = QStringLiteral("Talírka");
 
 // The shortest decimal form with a decimal comma: -0,2 for -0.2000.
 QString shortestWithComma(Units u) {
-    return sql::num(fromUnits(u), 4).replace('.', ',');
+    return u.toSql().replace('.', ',');
 }
 } // namespace
 
@@ -78,7 +78,7 @@ std::vector<NormsToIssue::Shortage> NormsToIssue::shortages(int identv) {
         "n.text");
     std::vector<Shortage> out;
     for (int r = 0; r < rs.rowCount(); ++r)
-        out.push_back({rs.textAt(r, 0), rs.textAt(r, 1), toUnits(rs.numberAt(r, 2))});
+        out.push_back({rs.textAt(r, 0), rs.textAt(r, 1), rs.decimalAt<Units>(r, 2)});
     return out;
 }
 
@@ -183,9 +183,9 @@ void NormsToIssue::writeLines(const std::vector<AccumulationLine>& lines,
         values << "(" + sql::q(p.shortage() ? QStringLiteral("malo") : QString()) + ", " +
                       (l.datum.isValid() ? sql::datetime(l.datum) : QStringLiteral("null")) + ", " +
                       sql::q(p.card) + ", " + sql::q(l.jkpov) + ", " + sql::q(l.text) + ", " +
-                      sql::num(fromUnits(p.quantity), 4) + ", " + sql::num(p.price, 4) + ", " +
+                      sql::num(p.quantity) + ", " + sql::num(p.price) + ", " +
                       // The value the save will compute, shown before it.
-                      sql::num(core::lineValue(fromUnits(p.quantity), p.price), 2) + ", " + sql::q(l.mj) +
+                      sql::num(core::lineValue(p.quantity, p.price)) + ", " + sql::q(l.mj) +
                       ", " + sql::num(p.group) + ")";
         if (values.size() == batch) flush();
     }

@@ -52,7 +52,7 @@ public:
 
     struct Shortage {
         QString jkpov, text;
-        Units rozdil = 0; // stock minus need, below zero
+        Units rozdil; // stock minus need, below zero
     };
     // The articles of accumulation identv (of the active canteen) whose need the cards with a
     // positive balance do not cover, by name.

@@ -1,7 +1,7 @@
 #include "norms/vyhled.h"
 
 #include "app/session.h"
-#include "core/rounding.h"
+#include "core/decimal.h"
 #include "db/sqltext.h"
 #include "reporting/datasource.h"
 #include "reporting/document.h"
@@ -54,9 +54,9 @@ private:
 
 QVector<Shortage> ShortagePreview::compute(const QDate& od, const QDate& to) const {
     auto& c = s_.conn();
-    QHash<QString, double> stock;
+    QHash<QString, core::Quantity> stock;
     const auto cards = c.query("select jkpov, sum(mnoz) as celkem from sklkarta where mnoz > 0 group by jkpov");
-    for (int r = 0; r < cards.rowCount(); ++r) stock[cards.at(r, 0).toString()] = cards.at(r, 1).toDouble();
+    for (int r = 0; r < cards.rowCount(); ++r) stock[cards.textAt(r, 0)] = cards.decimalAt<core::Quantity>(r, 1);
 
     const auto needs = c.query("select jkpov, max(text) as text, max(mj) as mj, date(datum) as den, sum(celkem) as "
                                "potreba from prackal where oznac = " +
@@ -65,18 +65,19 @@ QVector<Shortage> ShortagePreview::compute(const QDate& od, const QDate& to) con
                                " group by jkpov, den order by jkpov, den");
     QVector<Shortage> out;
     for (int r = 0; r < needs.rowCount();) {
-        const QString jkpov = needs.at(r, 0).toString();
-        Shortage s{jkpov, needs.at(r, 1).toString(), needs.at(r, 2).toString(), stock.value(jkpov), {}, 0, 0};
-        double running = 0;
-        for (; r < needs.rowCount() && needs.at(r, 0).toString() == jkpov; ++r) {
-            running = core::round4(running + needs.at(r, 4).toDouble());
-            if (!s.from.isValid() && running > s.stock) {
+        const QString jkpov = needs.textAt(r, 0);
+        const core::Quantity inStock = stock.value(jkpov);
+        Shortage s{jkpov, needs.textAt(r, 1), needs.textAt(r, 2), inStock.toDouble(), {}, 0, 0};
+        core::Quantity running;
+        for (; r < needs.rowCount() && needs.textAt(r, 0) == jkpov; ++r) {
+            running += needs.decimalAt<core::Quantity>(r, 4);
+            if (!s.from.isValid() && running > inStock) {
                 s.from = needs.at(r, 3).toDate();
-                s.shortThatDay = core::round4(running - s.stock);
+                s.shortThatDay = (running - inStock).toDouble();
             }
         }
         if (!s.from.isValid()) continue;
-        s.shortByEnd = core::round4(running - s.stock);
+        s.shortByEnd = (running - inStock).toDouble();
         out << s;
     }
     std::stable_sort(out.begin(), out.end(), [](const Shortage& a, const Shortage& b) {

@@ -18,7 +18,8 @@ class Document;
 
 namespace norms {
 
-// One article the stored recalculations of a period need more of than its cards hold.
+// One article the stored recalculations of a period need more of than its cards hold. Counted as
+// core::Quantity; the doubles are the report's fields.
 struct Shortage {
     QString jkpov, text, mj;
     double stock = 0;         // over the article's cards with a positive balance

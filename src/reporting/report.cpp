@@ -134,6 +134,12 @@ QVariant BandContext::value(const QString& column) const {
     return c < 0 ? QVariant() : data_->value(row_, c);
 }
 
+long long BandContext::units(const QString& column, int places) const {
+    if (row_ < 0 || !data_) return 0;
+    const int c = data_->columnIndex(column);
+    return c < 0 ? 0 : data_->unitsAt(row_, c, places);
+}
+
 int BandContext::item(const QString& name) const {
     const int i = band_->indexOf(name);
     // A misspelt item name is a fault of the report, not of its data.

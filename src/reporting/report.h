@@ -147,6 +147,11 @@ public:
     QVariant value(const QString& column) const;
     QString string(const QString& column) const { return value(column).toString(); }
     double number(const QString& column) const { return value(column).toDouble(); }
+    // A decimal column exactly: decimal<core::Money>("CELKEM").
+    template <class D>
+    D decimal(const QString& column) const {
+        return D::fromUnits(units(column, D::places));
+    }
     int page() const { return page_; }
     int line() const { return line_; }   // 1-based number of this detail line in its shading run
 
@@ -160,6 +165,7 @@ public:
 private:
     friend class Paginator;
     int item(const QString& name) const;
+    long long units(const QString& column, int places) const;
     const Band* band_ = nullptr;
     const DataSource* data_ = nullptr;
     int row_ = -1;

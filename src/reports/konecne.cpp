@@ -126,7 +126,7 @@ std::shared_ptr<reporting::Document> startTkonec(const FinalBalanceOptions& o, s
     Band& sum = r.summary(8);
     sum.hline("rule", 0, 1, 185);
     sum.text("lCelkem", 40, 2, 40, 5, "Celkem:").bold();
-    sum.text("celkem", 120, 2, 39, 5, pointNumber(fromUnits(o.total, 2), "### ##0.00")).bold().right();
+    sum.text("celkem", 120, 2, 39, 5, pointNumber(o.total, "### ##0.00")).bold().right();
     addPageNumber(r.pageFooter(6));
     return r.start(std::move(rows));
 }
@@ -168,7 +168,7 @@ void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today,
         dropWorkTables();
         return;
     }
-    const long long total = st.total.isEmpty() ? 0 : units(c.query(st.total).number(0, "celkem"), 2);
+    const auto total = st.total.isEmpty() ? core::Money() : c.query(st.total).decimal<core::Money>(0, "celkem");
     for (const QString& stmt : st.complete) c.exec(stmt);
     auto rows = std::make_shared<reporting::ResultSetSource>(c.query(st.rows));
     std::shared_ptr<reporting::Document> doc;

@@ -2,6 +2,8 @@
 
 #include "reports/vyberprot.h"
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -28,7 +30,7 @@ struct FinalBalanceOptions {
     QString title;       // "Konečné stavy ke dni: …" or "Inventurní soupis ke dni: …"
     QDate today;         // "Ze dne:"
     bool jensumar = false;
-    long long total = 0; // hundredths
+    core::Money total;
 };
 std::shared_ptr<reporting::Document> startTkonec(const FinalBalanceOptions& o, std::shared_ptr<const reporting::DataSource> rows);
 

@@ -75,8 +75,8 @@ TurnoverFigures readTurnovers(const db::ResultSet& rs) {
     f.byKey.reserve(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
         Turnover& t = f.byKey[rs.textAt(r, cKey)];
-        auto q = [&](int c) { return units(rs.numberAt(r, c), 4); };
-        auto v = [&](int c) { return units(rs.numberAt(r, c), 2); };
+        auto q = [&](int c) { return rs.decimalAt<core::Quantity>(r, c); };
+        auto v = [&](int c) { return rs.decimalAt<core::Money>(r, c); };
         t.prijmyp += q(cPm);
         t.prijmypkc += v(cPc);
         t.vydejep += q(cVm);
@@ -130,10 +130,10 @@ std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std:
         if (o.jensumar) return false;
         const Turnover t = figures->byKey.value(c.string(cards ? "cislokarty" : "jkpov"));
         if (o.jennenul && !t.anyReceipt && !t.anyIssue) return false;
-        auto qty = [](long long q) { return pointNumber(fromUnits(q, 4), "### ###.000"); };
-        auto money = [](long long v) { return pointNumber(fromUnits(v, 2), "### ###.00"); };
-        const long long closeQ = t.openingQuantity() + t.prijmy - t.vydeje;
-        const long long closeV = t.openingValue() + t.prijmykc - t.vydejekc;
+        auto qty = [](core::Quantity q) { return pointNumber(q, "### ###.000"); };
+        auto money = [](core::Money v) { return pointNumber(v, "### ###.00"); };
+        const core::Quantity closeQ = t.openingQuantity() + t.prijmy - t.vydeje;
+        const core::Money closeV = t.openingValue() + t.prijmykc - t.vydejekc;
         c.setText("poc", qty(t.openingQuantity()));
         c.setText("pocKc", money(t.openingValue()));
         c.setText("prijmy", t.anyReceipt ? qty(t.prijmy) : ",000");
@@ -141,7 +141,7 @@ std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std:
         c.setText("vydeje", t.anyIssue ? qty(t.vydeje) : ",000");
         c.setText("vydejeKc", t.anyIssue ? money(t.vydejekc) : ",00");
         c.setText("kon", qty(closeQ));
-        c.setText("konKc", money(closeQ == 0 ? 0 : closeV));
+        c.setText("konKc", money(closeQ.isZero() ? core::Money() : closeV));
         c.setText("mcena", cards ? pointNumber(c.number("mcena"), "# ###.00") : QString());
         return true;
     };
@@ -149,10 +149,10 @@ std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std:
     Band& sum = r.summary(9);
     sum.hline("rule", 0, 1, 185);
     const TurnoverTotals& tt = figures->totals;
-    const long long totals[] = {tt.opening, tt.receipts, tt.issues, tt.opening + tt.receipts - tt.issues};
+    const core::Money totals[] = {tt.opening, tt.receipts, tt.issues, tt.opening + tt.receipts - tt.issues};
     for (int i = 0; i < 4; ++i)
         sum.text("s" + figureItems[i], xs[i] - 4, 2.5, i == 3 ? 33 : 31, 5,
-                 pointNumber(fromUnits(totals[i], 2), "## ### ###.00") + " Kč")
+                 pointNumber(totals[i], "## ### ###.00") + " Kč")
             .bold()
             .right();
     addPageNumber(r.pageFooter(6));

@@ -2,6 +2,8 @@
 
 #include "reports/vyberprot.h"
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -23,18 +25,18 @@ class Document;
 
 namespace reports {
 
-// What one key (a card, or an article in modes 2 and 3) moved: quantities in ten-thousandths,
-// values in hundredths, before the period and within it.
+// What one key (a card, or an article in modes 2 and 3) moved: quantities and values, before the
+// period and within it.
 struct Turnover {
-    long long prijmyp = 0, prijmypkc = 0, vydejep = 0, vydejepkc = 0;
-    long long prijmy = 0, prijmykc = 0, vydeje = 0, vydejekc = 0;
+    core::Quantity prijmyp, vydejep, prijmy, vydeje;
+    core::Money prijmypkc, vydejepkc, prijmykc, vydejekc;
     bool anyReceipt = false, anyIssue = false;   // within the period
-    long long openingValue() const { return prijmypkc - vydejepkc; }
-    long long openingQuantity() const { return prijmyp - vydejep; }
+    core::Money openingValue() const { return prijmypkc - vydejepkc; }
+    core::Quantity openingQuantity() const { return prijmyp - vydejep; }
 };
 
 struct TurnoverTotals {
-    long long opening = 0, receipts = 0, issues = 0;   // hundredths
+    core::Money opening, receipts, issues;
 };
 
 // The figures per key as the one pass over the movements reads them; the totals of the summary

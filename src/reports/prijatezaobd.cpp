@@ -73,7 +73,8 @@ reporting::Report Tprijateobd::build() {
     h.text("lZbozi", 0, 1, 14, 5, "Zboží:").bold();
     h.field("jkpov", 14, 1, 30, 5, "JKPOV").bold();
     h.beforePrint = [this](BandContext&) {
-        quantity_ = value_ = 0;
+        quantity_ = {};
+        value_ = {};
         return true;
     };
     Band& f = article.setFooter(7);
@@ -84,10 +85,10 @@ reporting::Report Tprijateobd::build() {
     f.text("celkem", 157, 1, 28, 5, "").bold().right();
     f.beforePrint = [this](BandContext& c) {
         if (mode_ >= 2) c.setVisible("rule", false);
-        const long long q = roundQuantity3(quantity_);
-        const long long v = q == 0 ? 0 : value_;
-        c.setText("mnozstvi", core::formatNumber(fromUnits(q, 4), "### ###.000"));
-        c.setText("celkem", core::formatNumber(fromUnits(v, 2), "### ###.00"));
+        const core::Quantity q = quantity_.rounded(3);
+        const core::Money v = q.isZero() ? core::Money() : value_;
+        c.setText("mnozstvi", q.format("### ###.000"));
+        c.setText("celkem", v.format("### ###.00"));
         total_ += v;
         return true;
     };
@@ -105,8 +106,8 @@ reporting::Report Tprijateobd::build() {
     d.alternate = true;
     d.beforePrint = [this](BandContext& c) {
         const int sign = c.string("TYP") == "V" ? -1 : 1;
-        quantity_ += sign * units(c.number("MNOZSTVI"), 4);
-        value_ += sign * units(c.number("CELKEM"), 2);
+        quantity_ += c.decimal<core::Quantity>("MNOZSTVI") * sign;
+        value_ += c.decimal<core::Money>("CELKEM") * sign;
         return true;
     };
 
@@ -115,7 +116,7 @@ reporting::Report Tprijateobd::build() {
     sum.text("lCelkem", 57, 2, 60, 5, "Celkem:").bold();
     sum.text("celkem", 145, 2, 40, 5, "").bold().right();
     sum.beforePrint = [this](BandContext& c) {
-        c.setText("celkem", core::formatNumber(fromUnits(total_, 2), "### ###.00"));
+        c.setText("celkem", total_.format("### ###.00"));
         return true;
     };
     addPageNumber(r.pageFooter(6));

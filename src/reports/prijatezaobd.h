@@ -38,9 +38,9 @@ private:
     reporting::Report build();
     PeriodHeading heading_;
     int mode_;
-    long long quantity_ = 0;   // ten-thousandths, the current article
-    long long value_ = 0;      // hundredths, the current article
-    long long total_ = 0;      // hundredths, the printed article values
+    core::Quantity quantity_;   // the current article
+    core::Money value_;         // the current article
+    core::Money total_;         // the printed article values
 };
 
 // The statement of the by-item report; "" when no type is ticked.

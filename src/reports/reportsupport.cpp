@@ -55,23 +55,6 @@ QString pointNumber(double value, const QString& pattern) {
     return core::formatNumber(value, pattern).replace(',', '.');
 }
 
-namespace {
-long long scale(int places) {
-    long long s = 1;
-    for (int i = 0; i < places; ++i) s *= 10;
-    return s;
-}
-} // namespace
-
-long long units(double value, int places) { return std::llround(value * double(scale(places))); }
-
-double fromUnits(long long u, int places) { return double(u) / double(scale(places)); }
-
-long long roundQuantity3(long long q) {
-    const long long tenth = (std::llabs(q) + 5) / 10 * 10;
-    return q < 0 ? -tenth : tenth;
-}
-
 QString movementsForCardSums(db::Connection& c) {
     const auto keys = c.query("show keys from vse where key_name in (\"stavkarty\", \"cislpoloz\")");
     bool covering = false, card = false;

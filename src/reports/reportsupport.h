@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/decimal.h"
 #include "reports/vyberprot.h"
 
 #include <QDate>
@@ -49,13 +50,11 @@ QStringList maskLines(const QString& mask);
 
 // Tkonec and Tobraty print with a decimal point.
 QString pointNumber(double value, const QString& pattern);
-
-// Sums kept exact: hundredths of money, ten-thousandths of quantities.
-long long units(double value, int places);
-double fromUnits(long long units, int places);
-// A quantity in ten-thousandths rounded to three places, halves away from zero, still in
-// ten-thousandths.
-long long roundQuantity3(long long tenThousandths);
+// The reports' sums are exact (core::Money, core::Quantity), and so is their display.
+template <int Places, class Kind>
+QString pointNumber(core::Fixed<Places, Kind> value, const QString& pattern) {
+    return value.format(pattern).replace(',', '.');
+}
 
 // The movement table as the per-card sums read it: through the covering index of the card sums
 // where it exists (a narrow pass in card order); otherwise the server is told not to walk the card

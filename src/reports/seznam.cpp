@@ -30,11 +30,9 @@ namespace {
 
 struct DocumentListState {
     DocumentListOptions o;
-    long long typeTotal = 0, supplierTotal = 0;   // hundredths
+    core::Money typeTotal, supplierTotal;
     bool issuesReached = false;
 };
-
-QString money(long long hundredths, const QString& pattern) { return core::formatNumber(fromUnits(hundredths, 2), pattern); }
 
 } // namespace
 
@@ -74,8 +72,8 @@ std::shared_ptr<reporting::Document> startTseznamdokl(const DocumentListOptions&
     tf.text("celkem", 155, 1.5, 30, 5, "").bold().right();
     tf.beforePrint = [s](BandContext& c) {
         c.setText("nadpis", c.string("typ") == "V" ? "CELKEM VÝDEJE" : "CELKEM PŘÍJMY");
-        c.setText("celkem", money(s->typeTotal, "### ##0.00"));
-        s->typeTotal = 0;
+        c.setText("celkem", s->typeTotal.format("### ##0.00"));
+        s->typeTotal = {};
         return true;
     };
 
@@ -92,8 +90,8 @@ std::shared_ptr<reporting::Document> startTseznamdokl(const DocumentListOptions&
         sf.text("celkem", 155, 0.5, 30, 5, "").italic().right();
         sf.beforePrint = [s](BandContext& c) {
             if (s->issuesReached || c.string("typ") == "V") return false;
-            c.setText("celkem", money(s->supplierTotal, "### ##0.00"));
-            s->supplierTotal = 0;
+            c.setText("celkem", s->supplierTotal.format("### ##0.00"));
+            s->supplierTotal = {};
             return true;
         };
     }
@@ -115,7 +113,7 @@ std::shared_ptr<reporting::Document> startTseznamdokl(const DocumentListOptions&
             popis = parts.isEmpty() ? QString("Zavedení karty") : parts.join(' ');
         }
         c.setText("popis", popis);
-        const long long v = units(c.number("celkem"), 2);
+        const auto v = c.decimal<core::Money>("celkem");
         s->typeTotal += v;
         s->supplierTotal += v;
         return true;

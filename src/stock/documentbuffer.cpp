@@ -2,7 +2,7 @@
 
 #include "app/datamodul.h"
 #include "cards/cardnumbering.h"
-#include "core/rounding.h"
+#include "core/decimal.h"
 #include "db/sqltext.h"
 
 #include <QHash>
@@ -187,13 +187,31 @@ void DocumentBuffer::recalculate() {
     // The lines' stores commit together: one write to the log instead of one per line.
     db::Transaction tr(conn());
     for (int r = 0; r < t.rowCount(); ++r) {
-        const double celkem =
-            core::lineValue(t.valueAt(r, "MNOZSTVI").toDouble(), t.valueAt(r, "NAKUPCENA").toDouble());
-        if (celkem != t.valueAt(r, "CELKEM").toDouble() || t.valueAt(r, "TYP").toString() != kind_.letter)
-            t.storeRow(r, {{"CELKEM", celkem}, {"TYP", kind_.letter}});
+        const core::Money celkem = lineValueOf(r);
+        if (celkem != t.decimalAt<core::Money>(r, "CELKEM") || t.valueAt(r, "TYP").toString() != kind_.letter)
+            t.storeRow(r, {{"CELKEM", celkem.toDouble()}, {"TYP", kind_.letter}});
     }
     tr.commit();
     emitReset();
+}
+
+core::Money DocumentBuffer::total() const {
+    const auto& t = s_.dm.table3;
+    core::Money sum;
+    for (int r = 0; r < t.rowCount(); ++r) sum += t.decimalAt<core::Money>(r, "CELKEM");
+    return sum;
+}
+
+core::Money DocumentBuffer::lineValueOf(int row) const {
+    const auto& t = s_.dm.table3;
+    return core::lineValue(t.decimalAt<core::Quantity>(row, "MNOZSTVI"), t.decimalAt<core::Price>(row, "NAKUPCENA"));
+}
+
+bool DocumentBuffer::updateLineValue(int row) {
+    const core::Money celkem = lineValueOf(row);
+    if (celkem == table3().decimalAt<core::Money>(row, "CELKEM")) return false;
+    table3().store(row, "CELKEM", celkem.toDouble());
+    return true;
 }
 
 QVector<QPair<QString, double>> DocumentBuffer::followingValues(int row, const QString& column, double value) const {
@@ -201,9 +219,10 @@ QVector<QPair<QString, double>> DocumentBuffer::followingValues(int row, const Q
     if (row < 0 || row >= t.rowCount()) return {};
     const bool quantity = column.compare("MNOZSTVI", Qt::CaseInsensitive) == 0;
     if (!quantity && column.compare("NAKUPCENA", Qt::CaseInsensitive) != 0) return {};
-    const double q = quantity ? value : t.valueAt(row, "MNOZSTVI").toDouble();
-    const double price = quantity ? t.valueAt(row, "NAKUPCENA").toDouble() : value;
-    return {{"CELKEM", core::lineValue(q, price)}};
+    // The typed value comes from the grid's editor as a double: the decimal the column will hold.
+    const auto q = quantity ? core::Quantity::fromDouble(value) : t.decimalAt<core::Quantity>(row, "MNOZSTVI");
+    const auto price = quantity ? t.decimalAt<core::Price>(row, "NAKUPCENA") : core::Price::fromDouble(value);
+    return {{"CELKEM", core::lineValue(q, price).toDouble()}};
 }
 
 DocumentBuffer::GuardResult DocumentBuffer::guard() {
@@ -492,16 +511,17 @@ void DocumentBuffer::startNewAfterSave() {
 // the movements nor changes a card twice.
 void DocumentBuffer::changeBalances(const db::ResultSet& lines, int sign) {
     QStringList cards;
-    QHash<QString, double> sums;
+    QHash<QString, core::Quantity> sums;
+    const int cCard = lines.requireColumn("cislpoloz"), cQuantity = lines.requireColumn("mnozstvi");
     for (int r = 0; r < lines.rowCount(); ++r) {
-        const QString card = lines.text(r, "cislpoloz");
+        const QString card = lines.textAt(r, cCard);
         if (!sums.contains(card)) cards << card;
-        sums[card] += lines.number(r, "mnozstvi");
+        sums[card] += lines.decimalAt<core::Quantity>(r, cQuantity);
     }
     if (cards.isEmpty()) return;
     QStringList whens, keys;
     for (const QString& card : cards) {
-        whens << "when " + sql::q(card) + " then " + sql::num(core::round4(sums[card]));
+        whens << "when " + sql::q(card) + " then " + sql::num(sums[card]);
         keys << sql::q(card);
     }
     conn().exec("update sklkarta k join (select min(id) as id, cislokarty from sklkarta where cislokarty in (" +

@@ -102,6 +102,12 @@ public:
     bool deleteLine();
     // CELKEM = MNOZSTVI x NAKUPCENA to two places and TYP of every line.
     void recalculate();
+    // The document's value: the lines' CELKEM added up.
+    core::Money total() const;
+    // What a line's CELKEM should be: core::lineValue of its quantity and price.
+    core::Money lineValueOf(int row) const;
+    // The line's CELKEM set to lineValueOf(row) when it differs; true when it was changed.
+    bool updateLineValue(int row);
     // The line value a typed quantity or price gives its line, for the grid's range check: a
     // quantity the column holds may still make a value CELKEM cannot.
     QVector<QPair<QString, double>> followingValues(int row, const QString& column, double value) const;

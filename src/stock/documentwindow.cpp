@@ -102,10 +102,7 @@ void DocumentWindow::addTotal(QHBoxLayout* row) {
 
 void DocumentWindow::showTotal() {
     if (!celkemDokladu) return;
-    const auto& t = s_.dm.table3;
-    double sum = 0;
-    for (int r = 0; r < t.rowCount(); ++r) sum += t.valueAt(r, "CELKEM").toDouble();
-    celkemDokladu->setText(core::formatNumber(sum, "# ##0.00"));
+    celkemDokladu->setText(docBase_ ? docBase_->total().toString() : QString());
 }
 
 void DocumentWindow::showCell(int row, const QString& column) {

@@ -1,15 +1,13 @@
 #include "stock/issuedocument.h"
 
 #include "cards/allergens.h"
-#include "core/numformat.h"
-#include "core/rounding.h"
+#include "core/decimal.h"
 #include "db/sqltext.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <vector>
 
 namespace stock {
@@ -69,13 +67,13 @@ bool IssueDocument::q() {
     const auto card = conn().query("select * from sklkarta where cislokarty = " + sql::q(newCard_));
     if (card.isEmpty()) return false;
     auto& t = table3();
-    const double price = card.value(0, "mcena").toDouble();
+    const auto price = card.decimal<core::Price>(0, "mcena");
     t.storeRow(t.recNo(), {{"JKPOV", card.text(0, "jkpov")},
                            {"CISLPOLOZ", card.text(0, "cislokarty")},
                            {"TEXT", card.text(0, "nazev")},
-                           {"NAKUPCENA", price},
+                           {"NAKUPCENA", price.toDouble()},
                            {"MJ", card.text(0, "jedn")},
-                           {"CELKEM", core::lineValue(t.number("MNOZSTVI"), price)}});
+                           {"CELKEM", core::lineValue(t.decimal<core::Quantity>("MNOZSTVI"), price).toDouble()}});
     emitReset();
     return true;
 }
@@ -94,9 +92,7 @@ void IssueDocument::colExit(int row, const QString& column) {
     }
     if (column.compare("NAKUPCENA", Qt::CaseInsensitive) == 0 ||
         column.compare("MNOZSTVI", Qt::CaseInsensitive) == 0) {
-        const double celkem =
-            core::lineValue(t.valueAt(row, "MNOZSTVI").toDouble(), t.valueAt(row, "NAKUPCENA").toDouble());
-        if (celkem != t.valueAt(row, "CELKEM").toDouble()) t.store(row, "CELKEM", celkem);
+        updateLineValue(row);
         emitReset();
     }
 }
@@ -106,9 +102,9 @@ std::optional<double> IssueDocument::sumOfRows(const QList<int>& rows) {
         s_.prompter().tell(warningCaption(), "Není co sčítat, vyberte řádky!", ui::Icon::Information);
         return std::nullopt;
     }
-    double sum = 0;
-    for (int r : rows) sum += table3().valueAt(r, "MNOZSTVI").toDouble();
-    return core::round4(sum);
+    core::Quantity sum;
+    for (int r : rows) sum += table3().decimalAt<core::Quantity>(r, "MNOZSTVI");
+    return sum.toDouble();
 }
 
 bool IssueDocument::deleteLines(const QList<int>& selectedRows) {
@@ -151,7 +147,7 @@ bool IssueDocument::klonovatRadek() {
 bool IssueDocument::canSplit() const {
     const auto& t = s_.dm.table3;
     return t.recNo() >= 0 && !t.text("JKPOV").isEmpty() && t.value("SKUPINA").toInt() == 0 &&
-           t.number("MNOZSTVI") != 0 && t.number("NAKUPCENA") != 0;
+           !t.decimal<core::Quantity>("MNOZSTVI").isZero() && !t.decimal<core::Price>("NAKUPCENA").isZero();
 }
 
 bool IssueDocument::groupsValid(int* badRow) {
@@ -179,13 +175,14 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     recalculate();
     t.locate("id", idS);
 
-    std::array<double, NormGroups::maxGroups + 1> volume{};
+    // Each group's volume exactly: its quantities, or their values (quantity × price, 10⁻⁸).
+    std::array<__int128, NormGroups::maxGroups + 1> volume{};
     for (int r = 0; r < t.rowCount(); ++r) {
         const int g = t.valueAt(r, "SKUPINA").toInt();
         if (g == 0) continue;
-        const double q = t.valueAt(r, "MNOZSTVI").toDouble();
-        const double price = t.valueAt(r, "NAKUPCENA").toDouble();
-        if (q == 0 || price == 0) {
+        const auto q = t.decimalAt<core::Quantity>(r, "MNOZSTVI");
+        const auto price = t.decimalAt<core::Price>(r, "NAKUPCENA");
+        if (q.isZero() || price.isZero()) {
             t.last();
             emitReset();
             s_.prompter().tell(warningCaption(), "Řádky s nulovým množstvím nebo cenou! Nelze pokračovat v klonování.",
@@ -194,9 +191,9 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
             emitReset();
             return false;
         }
-        volume[g] += mode == SplitMode::Value ? q * price : q;
+        volume[g] += mode == SplitMode::Value ? core::valueWeight(q, price) : q.units();
     }
-    double total = 0;
+    __int128 total = 0;
     int last = 0;
     for (int g = 1; g <= NormGroups::maxGroups; ++g) {
         total += volume[g];
@@ -210,20 +207,17 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
         return false;
     }
 
-    // Shares in percent to four places and parts to three; the last group takes what remains,
-    // so that the parts add up to the line's quantity. Counted in ten-thousandths and divided as
-    // the accumulation's split divides: a part never exceeds what is left, so a small quantity
-    // gives no line below zero.
-    const double quantity = t.valueAt(rowS, "MNOZSTVI").toDouble();
-    const auto units = [](double v) { return std::llround(core::round4(v) * 10000); };
-    std::vector<long long> wanted;
-    for (int g = 1; g <= last; ++g) {
-        const double share = core::round4(volume[g] / total * 100);
-        wanted.push_back(g == last ? 0 : units(core::roundTo(quantity / 100 * share, 3)));
-    }
-    const std::vector<long long> parts = core::splitExactly(units(quantity), wanted);
-    std::array<double, NormGroups::maxGroups + 1> part{};
-    for (int g = 1; g <= last; ++g) part[g] = double(parts[g - 1]) / 10000;
+    // Shares in percent to four places and parts to three; the last group takes what remains, so
+    // that the parts add up to the line's quantity. The same split as the accumulation's: a part
+    // never exceeds what is left, so a small quantity gives no line below zero.
+    const auto quantity = t.decimalAt<core::Quantity>(rowS, "MNOZSTVI");
+    const auto shares = core::percentShares(std::vector<__int128>(volume.begin() + 1, volume.begin() + last + 1));
+    std::vector<core::Quantity> wanted;
+    for (int g = 1; g <= last; ++g)
+        wanted.push_back(g == last ? core::Quantity() : core::shareOf(quantity, shares[g - 1], 3));
+    const auto parts = core::split(quantity, wanted);
+    std::array<core::Quantity, NormGroups::maxGroups + 1> part{};
+    for (int g = 1; g <= last; ++g) part[g] = parts[g - 1];
 
     conn().exec("drop temporary table if exists klon_");
     conn().exec("create temporary table klon_ select * from " + pracTabulka() + " limit 1,0");
@@ -231,7 +225,7 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     {
         db::Transaction tr(conn());
         for (int g = 1; g <= NormGroups::maxGroups; ++g) {
-            if (part[g] == 0) continue;
+            if (part[g].isZero()) continue;
             conn().exec("insert into klon_ select * from " + pracTabulka() + " where id = " + id);
             conn().exec("update klon_ set id = 0, mnozstvi = " + sql::num(part[g]) + ", skupina = " +
                         QString::number(g));
@@ -369,10 +363,10 @@ void IssueDocument::afterBalancesApplied() {
         for (const QString& c : cards) {
             const auto it = row.constFind(c);
             if (it == row.constEnd()) continue;
-            const double mnoz = rs.value(*it, "mnoz").toDouble();
-            if (mnoz < 0)
+            const auto mnoz = rs.decimal<core::Quantity>(*it, "mnoz");
+            if (mnoz.sign() < 0)
                 minusWarnings_ << "POZOR - karta do minusu: " + c + "\n" + rs.text(*it, "nazev") + ": " +
-                                      core::formatNumber(mnoz, "# ###.00") + "!";
+                                      mnoz.format("# ###.00") + "!";
         }
     }
     if (Tag != 0) conn().exec("delete from prackalv where identv = " + QString::number(Tag));

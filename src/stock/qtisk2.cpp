@@ -14,8 +14,6 @@ namespace stock {
 
 namespace docprint {
 
-long long cents(double value) { return std::llround(value * 100); }
-double fromCents(long long c) { return double(c) / 100; }
 
 QString issueDescription(const QString& popis, const QString& popis2) {
     QString t = popis;
@@ -105,9 +103,9 @@ void addDocumentTotal(Band& b, int slotCount) {
     }
 }
 
-void fillDocumentTotal(BandContext& c, long long total, const std::array<long long, 11>& groups, int lastGroup,
+void fillDocumentTotal(BandContext& c, core::Money total, const std::array<core::Money, 11>& groups, int lastGroup,
                        bool issue) {
-    c.setText("celkem", core::formatNumber(fromCents(total), "### ##0.00"));
+    c.setText("celkem", total.format("### ##0.00"));
     bool any = false;
     for (int g = 1; g <= lastGroup; ++g) any = any || groups[g] != 0;
     for (int k = 1; k <= lastGroup; ++k) {
@@ -117,7 +115,7 @@ void fillDocumentTotal(BandContext& c, long long total, const std::array<long lo
     if (!issue || !any) return;
     auto put = [&](int slot, int group) {
         c.setText(QString("skup%1").arg(slot), QString("z toho sk.%1").arg(group));
-        c.setText(QString("skupc%1").arg(slot), core::formatNumber(fromCents(groups[group]), "### ###.00"));
+        c.setText(QString("skupc%1").arg(slot), groups[group].format("### ###.00"));
         c.setVisible(QString("skup%1").arg(slot), true);
         c.setVisible(QString("skupc%1").arg(slot), true);
     };
@@ -169,7 +167,7 @@ TQtiskf::TQtiskf(QString canteen) : canteen_(std::move(canteen)) {
     line.alternate = true;
     line.beforePrint = [this](BandContext& c) {
         showLineFields(c, issue_, issue_ ? "###0.0000" : "## ##0.0000");
-        const long long v = cents(c.number("CELKEM"));
+        const auto v = c.decimal<core::Money>("CELKEM");
         total_ += v;
         const int g = int(c.number("SKUPINA"));
         // Only groups 1–10 have a subtotal; any other number still counts in the total.
@@ -195,8 +193,8 @@ std::shared_ptr<reporting::Document> TQtiskf::run(const reporting::DataSource& r
     const int cislo = rows.columnIndex("CISLO");
     const QString number = rows.rowCount() > 0 && cislo >= 0 ? rows.value(0, cislo).toString().trimmed() : QString();
     report_.fileTitle = (issue_ ? "vydejka" : "prijemka") + (number.isEmpty() ? QString() : "-" + number);
-    total_ = 0;
-    groups_.fill(0);
+    total_ = {};
+    groups_.fill({});
     return report_.run(rows);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/decimal.h"
 #include "reporting/report.h"
 
 #include <QString>
@@ -37,8 +38,8 @@ private:
     reporting::Report report_{"TQtiskf"};
     QString canteen_;
     bool issue_ = false;
-    long long total_ = 0;                   // hundredths
-    std::array<long long, 11> groups_{};   // hundredths per group 1–10
+    core::Money total_;
+    std::array<core::Money, 11> groups_{};   // per group 1–10
 };
 
 // What the document prints share: the header block, the line columns, the group subtotals and
@@ -46,8 +47,6 @@ private:
 namespace docprint {
 
 // Money summed exactly, in hundredths, from values of two decimal places.
-long long cents(double value);
-double fromCents(long long c);
 
 // The description of an issue: POPIS, and the allergen list on a line of its own.
 QString issueDescription(const QString& popis, const QString& popis2);
@@ -67,7 +66,7 @@ void showLineFields(reporting::BandContext& c, bool issue, const QString& quanti
 void addDocumentTotal(reporting::Band& b, int slotCount);
 // The total, and for an issue with subtotals the slots: groups 1–5 one after another, groups
 // 6–lastGroup each in its own slot.
-void fillDocumentTotal(reporting::BandContext& c, long long total, const std::array<long long, 11>& groups,
+void fillDocumentTotal(reporting::BandContext& c, core::Money total, const std::array<core::Money, 11>& groups,
                        int lastGroup, bool issue);
 // "Převzal:" and "Rozúčtoval:" with their names and a line to sign on, from y (14 mm).
 void addSignatures(reporting::Band& b, double y);

@@ -1,7 +1,7 @@
 #include "stock/receiptdocument.h"
 
 #include "cards/cardnumbering.h"
-#include "core/rounding.h"
+#include "core/decimal.h"
 #include "db/sqltext.h"
 
 namespace stock {
@@ -48,10 +48,10 @@ void ReceiptDocument::afterTakeOver() {
 
 void ReceiptDocument::deriveFromTotal(int row) {
     auto& t = table3();
-    const double celkem = t.valueAt(row, "CELKEM").toDouble();
-    const double mnozstvi = t.valueAt(row, "MNOZSTVI").toDouble();
-    if (celkem == 0 || mnozstvi == 0) return;
-    t.store(row, "NAKUPCENA", core::round2(celkem / mnozstvi));
+    const auto celkem = t.decimalAt<core::Money>(row, "CELKEM");
+    const auto mnozstvi = t.decimalAt<core::Quantity>(row, "MNOZSTVI");
+    if (celkem.isZero() || mnozstvi.isZero()) return;
+    t.store(row, "NAKUPCENA", core::unitPrice(celkem, mnozstvi).toDouble());
     vyhledej_kartu(row);
 }
 
@@ -62,9 +62,7 @@ void ReceiptDocument::colExit(int row, const QString& column) {
         if (column.compare("CELKEM", Qt::CaseInsensitive) == 0) deriveFromTotal(row);
     } else if (column.compare("NAKUPCENA", Qt::CaseInsensitive) == 0 ||
                column.compare("MNOZSTVI", Qt::CaseInsensitive) == 0) {
-        const double celkem =
-            core::lineValue(t.valueAt(row, "MNOZSTVI").toDouble(), t.valueAt(row, "NAKUPCENA").toDouble());
-        if (celkem != t.valueAt(row, "CELKEM").toDouble()) t.store(row, "CELKEM", celkem);
+        updateLineValue(row);
     }
     emitReset();
 }
@@ -165,24 +163,24 @@ bool ReceiptDocument::prepareSave() {
     bool zero = false;
     QStringList prices, totals, changed;
     for (int r = 0; r < t.rowCount(); ++r) {
-        const double mnozstvi = t.valueAt(r, "MNOZSTVI").toDouble();
-        double cena = t.valueAt(r, "NAKUPCENA").toDouble();
-        double celkem = t.valueAt(r, "CELKEM").toDouble();
+        const auto mnozstvi = t.decimalAt<core::Quantity>(r, "MNOZSTVI");
+        auto cena = t.decimalAt<core::Price>(r, "NAKUPCENA");
+        auto celkem = t.decimalAt<core::Money>(r, "CELKEM");
         if (vpc) {
-            if (mnozstvi != 0) cena = core::round2(celkem / mnozstvi);
+            if (!mnozstvi.isZero()) cena = core::unitPrice(celkem, mnozstvi);
         } else {
-            celkem = core::lineValue(mnozstvi, cena);
+            celkem = lineValueOf(r);
         }
-        if (cena != t.valueAt(r, "NAKUPCENA").toDouble() || celkem != t.valueAt(r, "CELKEM").toDouble()) {
+        if (cena != t.decimalAt<core::Price>(r, "NAKUPCENA") || celkem != t.decimalAt<core::Money>(r, "CELKEM")) {
             const QString id = sql::num(t.valueAt(r, "id").toLongLong());
             prices << "when " + id + " then " + sql::num(cena);
             totals << "when " + id + " then " + sql::num(celkem);
         }
-        if ((mnozstvi == 0 || cena == 0 || celkem == 0) && !zero) {
+        if ((mnozstvi.isZero() || cena.isZero() || celkem.isZero()) && !zero) {
             zero = true;
             badRow = r;
             // The cell the user can type into: the quantity, or the total in total-price mode.
-            badColumn = mnozstvi == 0 ? "MNOZSTVI" : vpc ? "CELKEM" : cena == 0 ? "NAKUPCENA" : "CELKEM";
+            badColumn = mnozstvi.isZero() ? "MNOZSTVI" : vpc ? "CELKEM" : cena.isZero() ? "NAKUPCENA" : "CELKEM";
         }
     }
     QStringList assignments = headerAssignments();

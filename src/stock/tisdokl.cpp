@@ -29,7 +29,7 @@ reporting::Report TFormtisd::build() {
         h.field("ico", 0, 2, 25, 6, "ico").bold().size(10);
         h.field("dodavatel", 27, 2, 150, 6, "dodavatel").bold().size(11);
         h.beforePrint = [this](BandContext&) {
-            supplierTotal_ = 0;
+            supplierTotal_ = {};
             return true;
         };
         Band& f = sup.setFooter(10);
@@ -39,7 +39,7 @@ reporting::Report TFormtisd::build() {
         f.text("lCelkemDod", 124, 2, 28, 6, "za dodavatele:").right();
         f.text("celkemDod", 153, 2, 20, 6, "").bold().right();
         f.beforePrint = [this](BandContext& c) {
-            c.setText("celkemDod", core::formatNumber(fromCents(supplierTotal_), "### ###.00"));
+            c.setText("celkemDod", supplierTotal_.format("### ###.00"));
             return true;
         };
     }
@@ -55,8 +55,8 @@ reporting::Report TFormtisd::build() {
         c.setText("nadpis", issue ? "VÝDEJKA" : "PŘÍJEMKA");
         fillHeaderBlock(c, issue, c.string("POPIS"));
         showColumnTitles(c, issue);
-        docTotal_ = 0;
-        groups_.fill(0);
+        docTotal_ = {};
+        groups_.fill({});
         return true;
     };
     Band& f = doc.setFooter(27);
@@ -73,7 +73,7 @@ reporting::Report TFormtisd::build() {
     line.beforePrint = [this](BandContext& c) {
         const bool issue = isIssue(c);
         showLineFields(c, issue, issue ? "###0.0000" : "## ##0.0000");
-        const long long v = cents(c.number("CELKEM"));
+        const auto v = c.decimal<core::Money>("CELKEM");
         docTotal_ += v;
         supplierTotal_ += v;
         grandTotal_ += v;
@@ -87,7 +87,7 @@ reporting::Report TFormtisd::build() {
     sum.text("lCelkem", 93, 2.5, 50, 6, "Celkem:").bold().right();
     sum.text("celkem", 143, 2.5, 30, 6, "").bold().right();
     sum.beforePrint = [this](BandContext& c) {
-        c.setText("celkem", core::formatNumber(fromCents(grandTotal_), "## ### ##0.00"));
+        c.setText("celkem", grandTotal_.format("## ### ##0.00"));
         return true;
     };
 
@@ -96,8 +96,8 @@ reporting::Report TFormtisd::build() {
 }
 
 std::shared_ptr<reporting::Document> TFormtisd::run(const reporting::DataSource& rows) {
-    docTotal_ = supplierTotal_ = grandTotal_ = 0;
-    groups_.fill(0);
+    docTotal_ = supplierTotal_ = grandTotal_ = {};
+    groups_.fill({});
     return build().run(rows);
 }
 

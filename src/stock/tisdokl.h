@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/decimal.h"
 #include "reporting/report.h"
 
 #include <QString>
@@ -36,8 +37,8 @@ public:
 private:
     reporting::Report build();
 
-    long long docTotal_ = 0, supplierTotal_ = 0, grandTotal_ = 0;   // hundredths
-    std::array<long long, 11> groups_{};                            // groups 1–5 are used
+    core::Money docTotal_, supplierTotal_, grandTotal_;
+    std::array<core::Money, 11> groups_{};   // groups 1–5 are used
 };
 
 } // namespace stock

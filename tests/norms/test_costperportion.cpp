@@ -96,6 +96,17 @@ TEST_F(CostPerPortion, GroupTotalsEqualTheValueOfTheGeneratedIssueLines) {
         EXPECT_NEAR(byGroup.value(int(rs.integer(r, "SKUPINA"))), rs.number(r, "v"), 0.005) << r;
 }
 
+// One line shared by three equal recalculations: the shares are whole hundredths and add up to
+// the line's value (3.33 + 3.33 + 3.34), so the group's total is what its issue lines cost.
+TEST_F(CostPerPortion, TheSharesOfALineAddUpToItsValueToTheCent) {
+    db->exec("delete from prackal");
+    db->exec("delete from prackalv");
+    for (int ident = 1; ident <= 3; ++ident) addRecalculation(*db, ident, "Guláš", 10, 1, {{"100001", 1}});
+    addAccumulation(*db, 5, {{"100001", "Mouka hladká", 1, {{1, 100}}}}, "Guláš(10/1)");
+    EXPECT_EQ(costs(norms::costPerPortion(session(), 5)),
+              "1|1|Třída 1|10|3.33|0.33;2|1|Třída 1|10|3.33|0.33;3|1|Třída 1|10|3.34|0.33");
+}
+
 TEST_F(CostPerPortion, TheReportShowsTheRecalculationsAndTheGroupTotals) {
     addCard(*db, "10000201", 20, 0.5, "Cukr");
     addRecalculation(*db, 3, "Knedlíky", 20, 1, {{"100002", 1}});

@@ -372,7 +372,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 stock::IssueDocument::SplitMode::Quantity,
                                 {{1, {1, 3}}, {2, {1, 4}}, {3, {1, 5}}},
                                 0.0016,
-                                "1|0.0010|0.02,2|0.0006|0.01"}),
+                                "1|0.0010|0.02,2|0.0006|0.01"},
+                      // 80/20 by value: 0.00112 to three places is 0.001, the rest 0.0004.
+                      SplitCase{{"tiny_quantity_by_value"},
+                                stock::IssueDocument::SplitMode::Value,
+                                {{1, {4, 10}}, {2, {1, 10}}},
+                                0.0014,
+                                "1|0.0010|0.02,2|0.0004|0.01"}),
     CaseName());
 
 TEST_F(Issue, CloningRefusals) {
