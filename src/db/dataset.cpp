@@ -1,5 +1,6 @@
 #include "db/dataset.h"
 
+#include "core/decimal.h"
 #include "core/numformat.h"
 #include "db/sqltext.h"
 
@@ -202,6 +203,18 @@ void Dataset::storeRow(int row, const QVector<QPair<QString, QVariant>>& values)
             // server would turn it down with an error that ends the program.
             if (!ok || !data_.fields[c].holds(n.toDouble())) throw ConversionError(data_.fields[c].name, v.toString());
             value = kind == FieldKind::Decimal ? QVariant(n.toDouble()) : QVariant(n.toLongLong());
+            const int places = data_.fields[c].decimals;
+            if (kind == FieldKind::Decimal && places > 0 && places <= 8) {
+                // The decimal the column will hold, exactly: typed text read as such, a double as
+                // the decimal it stands for; the client copy is what the server stores.
+                const auto units = v.typeId() == QMetaType::QString ? core::decimal::parse(v.toString(), places)
+                                                                    : core::decimal::ofDouble(n.toDouble(), places);
+                if (units) {
+                    sets << data_.fields[c].name + " = " + core::decimal::sqlText(*units, places);
+                    converted.push_back({c, double(*units) / double(core::decimal::pow10(places))});
+                    continue;
+                }
+            }
         }
         sets << data_.fields[c].name + " = " + literal(data_.fields[c], value);
         converted.push_back({c, value});

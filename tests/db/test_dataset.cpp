@@ -195,6 +195,33 @@ TEST_F(DatasetTest, NumbersAndDatesAreStoredAsSqlLiterals) {
     EXPECT_DOUBLE_EQ(ds.number("MNOZSTVI"), 1234.5678);
 }
 
+// A decimal goes to the column as the decimal it is, rounded to the column's places as the server
+// rounds, and the client copy is what the table holds: the buffer's sums see the stored value.
+TEST_F(DatasetTest, DecimalsAreStoredExactlyToTheColumnsPlaces) {
+    db.exec("insert into vse (id, typ, mnozstvi) values (10, 'P', 1)");
+    db::Dataset ds(c, "select * from vse");
+    ds.setTable("vse");
+    ds.open();
+    const struct {
+        QVariant quantity, total;
+        const char* stored;
+        long long quantityUnits, totalUnits;
+    } cases[] = {
+        {QString("-0,00005"), QString("1,005"), "-0.0001|1.01", -1, 101},
+        {0.00004, 2.675, "0.0000|2.68", 0, 268},
+        // More digits than a double keeps: a double would store 45678901234.5678.
+        {QString("45678901234,56785"), 0.125, "45678901234.5679|0.13", 456789012345679LL, 13},
+        {QString("1 234,56785"), QString("-2,675"), "1234.5679|-2.68", 12345679, -268},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.stored);
+        ds.storeRow(0, {{"MNOZSTVI", k.quantity}, {"CELKEM", k.total}});
+        EXPECT_EQ(db.scalar("select concat(mnozstvi, '|', celkem) from vse"), k.stored);
+        EXPECT_EQ(ds.decimal<core::Quantity>("MNOZSTVI").units(), k.quantityUnits);
+        EXPECT_EQ(ds.decimal<core::Money>("CELKEM").units(), k.totalUnits);
+    }
+}
+
 TEST_F(DatasetTest, ModelShowsFormattedNumbersAndStoresEdits) {
     db.exec("insert into vse (id, typ, text, mnozstvi, celkem, datum) values (1, 'P', 'Mouka', 1234.5, 20.1, "
             "'2024-03-05'), (2, 'P', 'Cukr', 0.25, 0, null)");
