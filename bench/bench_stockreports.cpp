@@ -10,12 +10,10 @@
 #include "reporting/preview.h"
 #include "reports/konecne.h"
 #include "reports/pocatek.h"
-#include "reports/vyberprot.h"
+#include "reports/commands.h"
 
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <sys/resource.h>
 
@@ -68,16 +66,13 @@ int main(int argc, char** argv) {
                                  db.scalar("select date(max(datum)) from vse")));
             const QDate today(2024, 12, 31);
 
-            reports::Tvybptisk balances(st.s());
-            balances.prepare(reports::PrintKind::FinalBalances);
-            balances.DateEdit3->setDate(QDate(2023, 6, 30));
-            balances.printByItems[0]->setChecked(true);
-
-            reports::Tvybptisk turnovers(st.s());
-            turnovers.prepare(reports::PrintKind::Turnovers);
-            turnovers.DateEdit1->setDate(QDate(2024, 3, 1));
-            turnovers.DateEdit2->setDate(QDate(2024, 3, 31));
-            turnovers.printByItems[0]->setChecked(true);
+            // Cards by name, every article, as the dialog leaves it.
+            reports::Choices balances;
+            balances.at = QDate(2023, 6, 30);
+            reports::Choices turnovers;
+            turnovers.from = QDate(2024, 3, 1);
+            turnovers.to = QDate(2024, 3, 31);
+            turnovers.jennenul = true;
 
             // The least work that shows the same figures: each card's sums in one statement over the
             // covering index, rows fetched and dropped.

@@ -157,6 +157,25 @@ QPixmap TStartDialog::picture() {
     return pm;
 }
 
+namespace {
+
+// Confirmations and results of the main window's commands on its `suiMessageDialog1`, put back into
+// its resting state after each; input boxes are the session's.
+class MainDialogPrompter : public ui::Prompter {
+public:
+    MainDialogPrompter(ui::MessageDialog* dialog, ui::Prompter& fallback) : dialog_(dialog), fallback_(fallback) {}
+    int ask(const ui::Message& m) override { return dialog_->execute(m); }
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override {
+        return fallback_.input(caption, prompt, value);
+    }
+
+private:
+    ui::MessageDialog* dialog_;
+    ui::Prompter& fallback_;
+};
+
+} // namespace
+
 TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Options options)
     : commands_(commands), options_(std::move(options)) {
     setObjectName("TForm4");
@@ -230,6 +249,7 @@ void TForm4::buildDialogs() {
     dlg2_ = new ui::MessageDialog(this, "suiMessageDialog2", ui::dialogs::suiMessageDialog2());
     prochybu_ = new ui::MessageDialog(this, "prochybu", ui::dialogs::prochybu());
     input1_ = new ui::InputBox(this, "suiInputDialog1", "Talírka SQL", "Vložte IČ organizace");
+    dialogPrompter_ = std::make_unique<MainDialogPrompter>(dlg1_, session_->prompter());
 }
 
 QAction* TForm4::addItem(QMenu* m, const QString& caption, const QString& component) {
@@ -633,5 +653,44 @@ void TForm4::installHotKey() {
     connect(sc, &QShortcut::activated, this, [this] { showHotKeyInfo(); });
     if (GlobalHotKey* g = GlobalHotKey::install(this)) connect(g, &GlobalHotKey::activated, this, [this] { showHotKeyInfo(); });
 }
+
+void TForm4::showStav(int maximum) {
+    stav_->setRange(0, maximum);
+    stav_->setValue(0);
+    stav_->show();
+    stav_->repaint();
+}
+
+void TForm4::setStav(int value) {
+    stav_->setValue(value);
+    stav_->repaint();
+}
+
+void TForm4::showKonkaret(int maximum, const QString& caption) {
+    if (konkaret_->maximum() != maximum) {
+        konkaret_->setRange(0, maximum);
+        konkaret_->setValue(0);
+    }
+    konkaret_->setFormat(caption.isEmpty() ? QStringLiteral("%p%") : caption);
+    konkaret_->show();
+}
+
+void TForm4::setKonkaret(int value) {
+    konkaret_->setValue(value);
+    // Painted now and then: thousands of cards must not wait for the screen.
+    if (value % 100 == 0 || value == konkaret_->maximum()) konkaret_->repaint();
+}
+
+void TForm4::hideBars() {
+    konkaret_->hide();
+    stav_->hide();
+}
+
+void TForm4::busy(bool on) {
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void TForm4::openReport(const QString& path) { ui::openFile(path, session().prompter()); }
 
 } // namespace app

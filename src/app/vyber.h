@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/session.h"
+#include "app/workdisplay.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -41,8 +42,9 @@ struct TForm4Options {
     QStringList helpFolders;
 };
 
-// The main window: menu, picture buttons, the active canteen, status bar. It owns the Session.
-class TForm4 : public QMainWindow {
+// The main window: menu, picture buttons, the active canteen, status bar. It owns the Session and
+// shows the long work of its commands (WorkDisplay).
+class TForm4 : public QMainWindow, public WorkDisplay {
     Q_OBJECT
 public:
     TForm4(core::Environment env, const CommandRegistry& commands, TForm4Options options = {});
@@ -79,6 +81,16 @@ public:
     static QString statusClockText(const QDateTime& now, const QLocale& locale = QLocale::system());
     QString versionText() const;
 
+    // WorkDisplay: the status bar's bars, the hourglass, suiMessageDialog1.
+    void showStav(int maximum) override;
+    void setStav(int value) override;
+    void showKonkaret(int maximum, const QString& caption) override;
+    void setKonkaret(int value) override;
+    void hideBars() override;
+    void busy(bool on) override;
+    void openReport(const QString& path) override;
+    ui::Prompter* dialogPrompter() override { return dialogPrompter_.get(); }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -99,6 +111,7 @@ private:
 
     // Asks through the given prompter with the splash out of the way (it stays on top).
     std::unique_ptr<ui::Prompter> prompter_;
+    std::unique_ptr<ui::Prompter> dialogPrompter_;   // questions and results on suiMessageDialog1
     std::unique_ptr<Session> session_;
     std::unique_ptr<ErrorHandler> handler_;
     const CommandRegistry& commands_;

@@ -1,9 +1,12 @@
 #include "cards/skarta.h"
 
 #include "app/session.h"
-#include "cards/cardprints.h"
+#include "cards/skltisk.h"
+#include "cards/skltisk2.h"
 #include "cards/yalskarta.h"
 #include "cards/zalzbozi.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
 #include "ui/datagrid.h"
 #include "ui/searchdialog.h"
 #include "ui/windowstate.h"
@@ -267,12 +270,21 @@ bool Tfskarta::cardChosen() {
     return false;
 }
 
+void Tfskarta::showCardPrint(std::shared_ptr<reporting::Document> doc) {
+    // A card the browser listed may be gone by now.
+    if (!doc) {
+        s_.prompter().tell("Talírka", "Není vybraná žádná skladová karta!", ui::Icon::Warning);
+        return;
+    }
+    reporting::preview(std::move(doc), s_.prompter(), this);
+}
+
 void Tfskarta::tiskPodrobny() {
-    if (cardChosen()) printCardDetailed(s_, browser_.currentCard(), QDate::currentDate(), this);
+    if (cardChosen()) showCardPrint(buildCardDetailed(s_, browser_.currentCard(), QDate::currentDate()));
 }
 
 void Tfskarta::tiskPoDnech() {
-    if (cardChosen()) printCardByDays(s_, browser_.currentCard(), QDate::currentDate(), this);
+    if (cardChosen()) showCardPrint(buildCardByDays(s_, browser_.currentCard(), QDate::currentDate()));
 }
 
 bool Tfskarta::eventFilter(QObject* watched, QEvent* event) {

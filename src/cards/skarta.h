@@ -5,6 +5,7 @@
 #include "db/datasetmodel.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -14,6 +15,9 @@ class QWidget;
 
 namespace app {
 class Session;
+}
+namespace reporting {
+class Document;
 }
 namespace ui {
 class DataGrid;
@@ -71,6 +75,7 @@ private:
     void applyMode();
     // A card print needs a card; without one the user is told so.
     bool cardChosen();
+    void showCardPrint(std::shared_ptr<reporting::Document> doc);
     void afterListsReopened();
     QString layoutPath(const QString& file) const;
 

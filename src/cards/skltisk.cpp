@@ -1,13 +1,10 @@
 #include "cards/skltisk.h"
 
 #include "app/session.h"
-#include "cards/cardprints.h"
-#include "cards/skltisk2.h"
 #include "core/allergenstring.h"
 #include "core/numformat.h"
 #include "db/sqltext.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 
 using reporting::Band;
 using reporting::BandContext;
@@ -112,14 +109,6 @@ std::shared_ptr<reporting::Document> cardReport(const QString& name, const QStri
     return r.run(lines);
 }
 
-void showCardPrint(app::Session& s, std::shared_ptr<reporting::Document> doc, QWidget* parent) {
-    if (!doc) {
-        s.prompter().tell("Talírka", "Není vybraná žádná skladová karta!", ui::Icon::Warning);
-        return;
-    }
-    reporting::preview(std::move(doc), s.prompter(), parent);
-}
-
 std::shared_ptr<reporting::Document> buildCardDetailed(app::Session& s, const QString& cislokarty, const QDate& day) {
     const CardHeading h = readCardHeading(s, cislokarty);
     if (!h.found) return {};
@@ -134,11 +123,5 @@ std::shared_ptr<reporting::Document> buildCardDetailed(app::Session& s, const QS
                        {"Celkem", "CELKEM", 142, 40, "### ###.000", true}},
                       lines);
 }
-
-void previewCardDetailed(app::Session& s, const QString& cislokarty, const QDate& day, QWidget* parent) {
-    showCardPrint(s, buildCardDetailed(s, cislokarty, day), parent);
-}
-
-void installCardPrints() { setCardPrints(previewCardDetailed, previewCardByDays); }
 
 } // namespace cards

@@ -7,8 +7,6 @@
 #include <QVector>
 #include <memory>
 
-class QWidget;
-
 namespace app {
 class Session;
 }
@@ -44,14 +42,8 @@ struct CardColumn {
 std::shared_ptr<reporting::Document> cardReport(const QString& name, const QString& title, const CardHeading& h,
                                                 int allergenColumns, const QVector<CardColumn>& columns,
                                                 const reporting::DataSource& lines);
-// Shows a card print, or tells that no card is selected (no document).
-void showCardPrint(app::Session& s, std::shared_ptr<reporting::Document> doc, QWidget* parent);
-
 // "Skladová karta ke dni: ": every movement of the card.
+// Nothing when the card is not found.
 std::shared_ptr<reporting::Document> buildCardDetailed(app::Session& s, const QString& cislokarty, const QDate& day);
-void previewCardDetailed(app::Session& s, const QString& cislokarty, const QDate& day, QWidget* parent);
-
-// Puts both card prints behind the stock-card browser's print buttons; called once at start.
-void installCardPrints();
 
 } // namespace cards

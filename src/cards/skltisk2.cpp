@@ -23,8 +23,4 @@ std::shared_ptr<reporting::Document> buildCardByDays(app::Session& s, const QStr
                       lines);
 }
 
-void previewCardByDays(app::Session& s, const QString& cislokarty, const QDate& day, QWidget* parent) {
-    showCardPrint(s, buildCardByDays(s, cislokarty, day), parent);
-}
-
 } // namespace cards

@@ -6,8 +6,6 @@
 #include "core/safefile.h"
 #include "core/trustedprogram.h"
 #include "db/sqltext.h"
-#include "reporting/preview.h"
-#include "ui/fileopener.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -149,13 +147,7 @@ QImage Tjid_tisk::picture(const reporting::Document& d) {
     return out;
 }
 
-MenuPrint::MenuPrint(app::Session& s) : s_(s) {
-    openFile = [this](const QString& path) {
-        std::function<void()> inProgram;
-        if (auto doc = opening_) inProgram = [this, doc] { reporting::preview(doc, s_.prompter(), nullptr); };
-        ui::openFile(path, s_.prompter(), inProgram);
-    };
-}
+MenuPrint::MenuPrint(app::Session& s) : s_(s) {}
 
 QString MenuPrint::pdfPath() const { return s_.env.path(core::FileKind::Data, kMenuPdf); }
 QString MenuPrint::jpegPath() const { return s_.env.path(core::FileKind::Data, kMenuJpeg); }
@@ -252,7 +244,7 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
         QFile::remove(s_.env.path(core::FileKind::Data, "jidelnicek.1.jpg"));
         return External::Ended;
     }
-    openFile(pdfPath());
+    if (openFile) openFile(pdfPath());
     const QString other = s_.env.path(core::FileKind::Data, "jidelnicek.1.jpg");
     if (!m.fullDay() && QFile::exists(other)) {
         QFile::remove(jpegPath());
@@ -267,7 +259,7 @@ bool MenuPrint::printBuiltIn(WeekMenu& m) {
     if (!jpeg.open() || !Tjid_tisk::picture(*doc).save(&jpeg.device(), "JPG", 90) || !jpeg.commit()) return false;
     if (!doc->savePdf(pdfPath())) return false;
     opening_ = doc;
-    openFile(pdfPath());
+    if (openFile) openFile(pdfPath());
     opening_.reset();
     return true;
 }

@@ -53,9 +53,11 @@ class MenuPrint {
 public:
     explicit MenuPrint(app::Session& s);
 
-    // Opens a file in the desktop's viewer (without one: the preview of the built-in print, or
-    // where the file lies); tests look instead.
+    // The PDF written: the window opens it in the desktop's viewer (without one: the preview of
+    // opening(), or where the file lies); tests look instead.
     std::function<void(const QString& path)> openFile;
+    // While openFile runs after the built-in print: that report (nothing after the menu program).
+    const std::shared_ptr<const reporting::Document>& opening() const { return opening_; }
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     // Writes jidelnicek.pdf and jidelnicek.jpg of the displayed week and opens the PDF; false

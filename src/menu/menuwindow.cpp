@@ -2,7 +2,11 @@
 
 #include "app/session.h"
 #include "stock/formwidgets.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
 #include "ui/datagrid.h"
+#include "ui/fileopener.h"
+#include "ui/pracuji.h"
 #include "ui/rowstoreerror.h"
 #include "ui/searchdialog.h"
 #include "ui/windowstate.h"
@@ -41,10 +45,19 @@ bool DayModel::setData(const QModelIndex& index, const QVariant& value, int role
     return true;
 }
 
+void openOnDesktop(MenuPrint& print, app::Session& s, QWidget* parent) {
+    print.openFile = [&print, &s, parent](const QString& path) {
+        std::function<void()> inProgram;
+        if (auto doc = print.opening()) inProgram = [&s, parent, doc] { reporting::preview(doc, s.prompter(), parent); };
+        ui::openFile(path, s.prompter(), inProgram);
+    };
+}
+
 MenuWindow::MenuWindow(app::Session& s, EditorKind kind, QWidget* parent)
     : QDialog(parent), s_(s), menu_(s, kind), print_(s), web_(std::make_shared<WebMenu>(s)), normModel_(menu_.normList()) {
     setWindowTitle(kMenuCaption);
     for (int d = 0; d < 7; ++d) dayModels_[d] = std::make_unique<DayModel>(menu_, d, this);
+    openOnDesktop(print_, s_, this);
     build();
 }
 
@@ -274,7 +287,14 @@ void MenuWindow::printMenu() {
 }
 
 void MenuWindow::save() {
-    if (!web_->nainternet(menu_, this)) return;
+    // The working window while the export writes (the web menu may be a test's own).
+    web_->working = [this, exporting = std::make_shared<std::unique_ptr<ui::WorkingWindow>>()](bool on) {
+        if (on)
+            *exporting = std::make_unique<ui::WorkingWindow>("Export pro internet...", this);
+        else
+            exporting->reset();
+    };
+    if (!web_->nainternet(menu_)) return;
     accept();
 }
 

@@ -42,6 +42,10 @@ private:
     int day_;
 };
 
+// The printed menu opened as the editors open it: in the desktop's viewer; without one the
+// preview of the built-in print, or where the file lies.
+void openOnDesktop(MenuPrint& print, app::Session& s, QWidget* parent);
+
 // The window both menu editors share: the norm list, five day blocks, the week arrows and list,
 // weekend mode, print and closing. The week's data work is WeekMenu's; the two editors differ in
 // their slot controls.

@@ -4,7 +4,6 @@
 #include "core/inifile.h"
 #include "db/sqltext.h"
 #include "menu/allergencheck.h"
-#include "ui/pracuji.h"
 
 #include <QFile>
 #include <QSet>
@@ -134,7 +133,7 @@ QList<QList<WebDay>> batches(const QList<WebDay>& days) {
 
 } // namespace
 
-bool WebMenu::nainternet(const WeekMenu& m, QWidget* parent) {
+bool WebMenu::nainternet(const WeekMenu& m) {
     if (!switchedOn()) return true;
     const QString ico = switchIco();
     if (ico.isEmpty()) {
@@ -154,7 +153,15 @@ bool WebMenu::nainternet(const WeekMenu& m, QWidget* parent) {
     for (int r = 0; r < rows.rowCount(); ++r)
         if (const QDate d = rows.value(r, "datum").toDate(); !dates.contains(d)) dates << d;
     if (!AllergenCheck(s_).confirm(m, dates)) return false;
-    ui::WorkingWindow working("Export pro internet...", parent);
+    struct Working {
+        const std::function<void(bool)>& f;
+        explicit Working(const std::function<void(bool)>& f) : f(f) {
+            if (f) f(true);
+        }
+        ~Working() {
+            if (f) f(false);
+        }
+    } shown(working);
     try {
         db::Connection& c = connection();
         // The web tables are the server's as its operator made them: no key column, so the rows

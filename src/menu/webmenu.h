@@ -5,9 +5,8 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace app {
 class Session;
@@ -36,7 +35,9 @@ public:
     bool doblobu(const QString& file, const QString& ico, const QDate& monday);
     // nainternet: with the main window's switch on, the main courses of the days after today;
     // false when a fault kept the export from the server (the editor stays open then).
-    bool nainternet(const WeekMenu& m, QWidget* parent = nullptr);
+    bool nainternet(const WeekMenu& m);
+    // Shown (true) while the export writes to the server, hidden (false) when it is done.
+    std::function<void(bool)> working;
 
     // The switch and its organisation id as the main window last stored them.
     bool switchedOn() const;

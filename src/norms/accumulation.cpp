@@ -168,7 +168,7 @@ std::shared_ptr<const reporting::DataSource> NormAccumulation::printRows() {
         s_.conn().query("select jkpov, datum, text, mj, ucelkem as mnozstvi,\nidentv\nfrom _normvydz\norder by jkpov"));
 }
 
-int NormAccumulation::confirm(QWidget* parent) {
+int NormAccumulation::confirm() {
     auto& c = s_.conn();
     c.exec("drop temporary table if exists _normvyd");
     int identv = 0;
@@ -189,19 +189,16 @@ int NormAccumulation::confirm(QWidget* parent) {
         c.exec("insert into prackalv select * from _normvyd");
         t.commit();
     }
-    Tnormtisk::show(s_, printRows(), {lastListDate(), identv, s_.aktNazev, description_}, parent);
-    if (afterConfirm) afterConfirm(s_, identv, idents_, parent);
+    confirmed_ = Tnormtisk::run(printRows(), {lastListDate(), identv, s_.aktNazev, description_});
     reloadList();
     if (remembered_ >= 0 && remembered_ < list_.rowCount()) list_.setRecNo(remembered_);
     return identv;
 }
 
-bool NormAccumulation::printRecalculations(const QList<int>& selected, QWidget* parent) {
-    if (!selectRecalculations(selected)) return false;
-    Ttisknoutnorma::show(s_, std::make_shared<reporting::ResultSetSource>(
-                                 s_.conn().query("select * from vybernor order by ident")),
-                         parent);
-    return true;
+std::shared_ptr<reporting::Document> NormAccumulation::printRecalculations(const QList<int>& selected) {
+    if (!selectRecalculations(selected)) return {};
+    return Ttisknoutnorma::run(
+        std::make_shared<reporting::ResultSetSource>(s_.conn().query("select * from vybernor order by ident")));
 }
 
 bool NormAccumulation::deleteRecalculations(const QList<int>& selected, int current) {

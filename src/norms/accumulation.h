@@ -7,13 +7,12 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 namespace app {
 class Session;
 }
 namespace reporting {
 class DataSource;
+class Document;
 }
 
 namespace norms {
@@ -44,16 +43,18 @@ public:
     // "revize": a quantity typed by the user; anything but a number of zero or more is refused
     // with the message and the row keeps its value.
     bool revise(int row, const QString& text);
-    // "potvrdit": stored into prackalv under the next identv (0 when it could not be), printed
-    // (Tnormtisk), then afterConfirm; the list reloaded on the remembered row.
-    int confirm(QWidget* parent = nullptr);
-    // Called after the accumulation was stored and its print previewed.
-    // The recalculations (ident) the accumulation was made from are passed along.
-    std::function<void(app::Session&, int identv, const QList<int>& idents, QWidget* parent)> afterConfirm;
+    // "potvrdit": stored into prackalv under the next identv (0 when it could not be, told); the
+    // list reloaded on the remembered row. The window then shows confirmedPrint().
+    int confirm();
+    // Tnormtisk of the accumulation confirmed last; nothing before a confirmation.
+    std::shared_ptr<reporting::Document> confirmedPrint() const { return confirmed_; }
+    // The recalculations (ident) the last selection was made of.
+    const QList<int>& selectedIdents() const { return idents_; }
     int rememberedRow() const { return remembered_; }
 
-    // "Opis přepoč.norem": false when nothing was selected (told).
-    bool printRecalculations(const QList<int>& selected, QWidget* parent = nullptr);
+    // "Opis přepoč.norem": Ttisknoutnorma of the selected recalculations; nothing when nothing was
+    // selected (told).
+    std::shared_ptr<reporting::Document> printRecalculations(const QList<int>& selected);
     // "Smazat normu": asks, deletes; false when the user kept them or there was nothing to delete.
     bool deleteRecalculations(const QList<int>& selected, int current);
 
@@ -72,6 +73,7 @@ private:
     QString description_;
     int remembered_ = -1;
     QList<int> idents_;   // of the last selection
+    std::shared_ptr<reporting::Document> confirmed_;
 };
 
 } // namespace norms

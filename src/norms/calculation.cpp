@@ -4,7 +4,7 @@
 #include "db/namedlock.h"
 #include "db/sqltext.h"
 #include "norms/normeditor.h"
-#include "norms/typjidla.h"
+#include "norms/mealtypes.h"
 
 namespace norms {
 

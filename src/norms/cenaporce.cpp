@@ -5,7 +5,6 @@
 #include "db/sqltext.h"
 #include "norms/normsplit.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 #include "reporting/report.h"
 #include "stock/normgroups.h"
 
@@ -244,11 +243,6 @@ std::shared_ptr<reporting::Document> Tcenaporce::run(const std::vector<Recalcula
     sum.beforePrint = [anyPartial](reporting::BandContext&) { return anyPartial; };
     r.pageFooter(6).pageNumber("strana", 100, 1, 85, 4).size(7).right();
     return r.start(std::make_shared<CostSource>(rows), sums);
-}
-
-void showCostPerPortion(app::Session& s, int identv, QWidget* parent, const QList<int>& idents) {
-    reporting::preview(Tcenaporce::run(costPerPortion(s, identv, idents), identv, s.aktNazev), s.prompter(),
-                       parent);
 }
 
 } // namespace norms

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
-
 namespace app {
 class Session;
 }
@@ -47,8 +45,5 @@ public:
     static std::shared_ptr<reporting::Document> run(const std::vector<RecalculationCost>& rows, int identv,
                                                     const QString& canteen);
 };
-
-// The report over accumulation identv, previewed.
-void showCostPerPortion(app::Session& s, int identv, QWidget* parent, const QList<int>& idents = {});
 
 } // namespace norms

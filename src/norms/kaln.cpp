@@ -2,6 +2,8 @@
 
 #include "app/session.h"
 #include "norms/tisknom.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
 #include "norms/typjidla.h"
 #include "stock/formwidgets.h"
 #include "ui/datagrid.h"
@@ -208,8 +210,9 @@ void TForm14::print() {
     }
     calc_.prepareReport();
     showBuffer();
-    Ttisknoutnorma::show(s_, std::make_shared<reporting::ResultSetSource>(s_.conn().query("select * from pracn order by id")),
-                         this);
+    reporting::preview(Ttisknoutnorma::run(std::make_shared<reporting::ResultSetSource>(
+                           s_.conn().query("select * from pracn order by id"))),
+                       s_.prompter(), this);
 }
 
 int TForm14::store() {

@@ -3,6 +3,8 @@
 #include "app/session.h"
 #include "norms/cenaporce.h"
 #include "norms/normvydf.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
 #include "ui/datagrid.h"
 #include "ui/windowstate.h"
 
@@ -21,10 +23,6 @@ Tform20::Tform20(app::Session& s, QWidget* parent) : ui::GuardedDialog(parent), 
     setObjectName("Tform20");
     setWindowTitle("Norma");
     build();
-    // After the accumulation's own print: what a portion costs each diner group.
-    acc_.afterConfirm = [](app::Session& s, int identv, const QList<int>& idents, QWidget* parent) {
-        showCostPerPortion(s, identv, parent, idents);
-    };
     Label2->setText(s_.aktNazev);
     acc_.reloadList();
     showList(acc_.list().rowCount() - 1);
@@ -33,6 +31,11 @@ Tform20::Tform20(app::Session& s, QWidget* parent) : ui::GuardedDialog(parent), 
 }
 
 Tform20::~Tform20() = default;
+
+void showCostPerPortion(app::Session& s, int identv, QWidget* parent, const QList<int>& idents) {
+    reporting::preview(Tcenaporce::run(costPerPortion(s, identv, idents), identv, s.aktNazev), s.prompter(),
+                       parent);
+}
 
 QString Tform20::layoutPath() const { return s_.env.path(core::FileKind::Data, "dbgrid_form20.ini"); }
 
@@ -152,12 +155,16 @@ void Tform20::accumulate() {
     if (!acc_.accumulate(selectedRows())) return;
     Tnormvyd revision(s_, acc_, this);
     if (revision.exec() != QDialog::Accepted) return;
-    acc_.confirm(this);
+    if (const int identv = acc_.confirm()) {
+        reporting::preview(acc_.confirmedPrint(), s_.prompter(), this);
+        // After the accumulation's own print: what a portion costs each diner group.
+        showCostPerPortion(s_, identv, this, acc_.selectedIdents());
+    }
     showList(acc_.rememberedRow());
 }
 
 void Tform20::printRecalculations() {
-    acc_.printRecalculations(selectedRows(), this);
+    if (auto doc = acc_.printRecalculations(selectedRows())) reporting::preview(doc, s_.prompter(), this);
 }
 
 void Tform20::deleteRecalculations() {

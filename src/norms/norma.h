@@ -18,6 +18,10 @@ class DataGrid;
 
 namespace norms {
 
+// "CENA PORCE PODLE SKUPIN" of accumulation identv (over the recalculations given, else those its
+// description names), previewed.
+void showCostPerPortion(app::Session& s, int identv, QWidget* parent, const QList<int>& idents = {});
+
 // "Norma": the canteen's stored recalculations; several are selected, accumulated, printed or
 // deleted. The data work is NormAccumulation's.
 class Tform20 : public ui::GuardedDialog {

@@ -1,8 +1,6 @@
 #include "norms/normatisk.h"
 
-#include "app/session.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 #include "reporting/report.h"
 
 using reporting::Band;
@@ -42,9 +40,5 @@ std::shared_ptr<reporting::Document> Tnormtisk::run(std::shared_ptr<const report
     return r.start(std::move(rows));
 }
 
-void Tnormtisk::show(app::Session& s, std::shared_ptr<const reporting::DataSource> rows, const Heading& h,
-                     QWidget* parent) {
-    reporting::preview(run(std::move(rows), h), s.prompter(), parent);
-}
 
 } // namespace norms

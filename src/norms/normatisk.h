@@ -6,11 +6,6 @@
 #include <QString>
 #include <memory>
 
-class QWidget;
-
-namespace app {
-class Session;
-}
 namespace reporting {
 class Document;
 }
@@ -27,8 +22,6 @@ public:
         QString description;   // the selected recalculations, whole
     };
     static std::shared_ptr<reporting::Document> run(std::shared_ptr<const reporting::DataSource> rows, const Heading& h);
-    static void show(app::Session& s, std::shared_ptr<const reporting::DataSource> rows, const Heading& h,
-                     QWidget* parent);
 };
 
 } // namespace norms

@@ -3,7 +3,7 @@
 #include "app/session.h"
 #include "db/namedlock.h"
 #include "db/sqltext.h"
-#include "norms/typjidla.h"
+#include "norms/mealtypes.h"
 
 namespace norms {
 

@@ -4,7 +4,6 @@
 #include "core/decimal.h"
 #include "core/safefile.h"
 #include "db/sqltext.h"
-#include "ui/fileopener.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,9 +58,7 @@ bool AccumulationList::smazat(const QList<int>& selectedRows) {
     return true;
 }
 
-NormsToIssue::NormsToIssue(app::Session& s)
-    // The question shows the list itself: a desktop without a viewer needs no other word.
-    : openFile([&s](const QString& path) { ui::openFile(path, s.prompter(), [] {}); }), s_(s) {}
+NormsToIssue::NormsToIssue(app::Session& s) : s_(s) {}
 
 std::vector<NormsToIssue::Shortage> NormsToIssue::shortages(int identv) {
     // Stock and difference in columns as wide as the quantities themselves.

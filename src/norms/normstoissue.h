@@ -43,7 +43,7 @@ public:
     static inline const QString workingText = QStringLiteral("Talírka - generace výdejky..");
     static inline const QString shortageFile = QStringLiteral("_chybi.txt");
 
-    // Opens the shortage list with the desktop's viewer; tests put their own in.
+    // The shortage list written: the window opens it with the desktop's viewer.
     std::function<void(const QString& path)> openFile;
     // Shows or hides the working window (hidden while the user reads the list and answers).
     std::function<void(bool visible)> working;

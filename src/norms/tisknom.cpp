@@ -1,8 +1,6 @@
 #include "norms/tisknom.h"
 
-#include "app/session.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 #include "reporting/report.h"
 
 using reporting::Band;
@@ -47,8 +45,5 @@ std::shared_ptr<reporting::Document> Ttisknoutnorma::run(std::shared_ptr<const r
     return r.start(std::move(rows));
 }
 
-void Ttisknoutnorma::show(app::Session& s, std::shared_ptr<const reporting::DataSource> rows, QWidget* parent) {
-    reporting::preview(run(std::move(rows)), s.prompter(), parent);
-}
 
 } // namespace norms

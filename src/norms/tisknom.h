@@ -4,11 +4,6 @@
 
 #include <memory>
 
-class QWidget;
-
-namespace app {
-class Session;
-}
 namespace reporting {
 class Document;
 }
@@ -20,8 +15,6 @@ namespace norms {
 class Ttisknoutnorma {
 public:
     static std::shared_ptr<reporting::Document> run(std::shared_ptr<const reporting::DataSource> rows);
-    // Lays the rows out and shows them in the preview.
-    static void show(app::Session& s, std::shared_ptr<const reporting::DataSource> rows, QWidget* parent);
 };
 
 } // namespace norms

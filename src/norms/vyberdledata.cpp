@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "stock/register.h"
 #include "ui/datagrid.h"
+#include "ui/fileopener.h"
 #include "ui/pracuji.h"
 #include "ui/windowstate.h"
 
@@ -101,6 +102,8 @@ void kumuldonorem(app::Session& s, QWidget* parent, const std::function<void(Nor
         identv = f.identv();
     }
     NormsToIssue gen(s);
+    // The question shows the list itself: a desktop without a viewer needs no other word.
+    gen.openFile = [&s](const QString& path) { ui::openFile(path, s.prompter(), [] {}); };
     if (configure) configure(gen);
     QString popis;
     {

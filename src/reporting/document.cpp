@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <algorithm>
 #include <numeric>
 
@@ -147,22 +146,6 @@ bool Document::saveJpeg(const QString& path, int index, double dpi, int quality)
     if (index < 0 || index >= pageCount()) return false;
     core::SafeFile file(path);
     return file.open() && renderPage(index, dpi).save(&file.device(), "JPG", quality) && file.commit();
-}
-
-void Document::print(QPrinter& printer) const {
-    completeLayout();
-    printer.setFullPage(true);
-    printer.setDocName(name);
-    QPainter p;
-    if (!p.begin(&printer)) return;
-    const double pxPerMm = printer.resolution() / 25.4;
-    int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    int to = printer.toPage() > 0 ? std::min(printer.toPage(), pageCount()) - 1 : pageCount() - 1;
-    for (int i = from; i <= to; ++i) {
-        if (i > from) printer.newPage();
-        paintPage(p, i, pxPerMm);
-    }
-    p.end();
 }
 
 QStringList Document::dump() const {

@@ -8,7 +8,6 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
 
 namespace reporting {
 
@@ -68,8 +67,6 @@ public:
     QImage renderPage(int index, double dpi) const;
     bool savePdf(const QString& path) const;
     bool saveJpeg(const QString& path, int index = 0, double dpi = 150, int quality = 90) const;
-    // All pages, or the printer's page range.
-    void print(QPrinter& printer) const;
 
     // Every item of every placed band: "page|band|item|text" (line breaks as "\n", a band's
     // shading as the item "@background", rules and frames as "[line]" / "[frame]").

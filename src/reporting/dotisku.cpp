@@ -184,7 +184,7 @@ void TPrevForm::updatePageLabel() {
 }
 
 void TPrevForm::printReport() {
-    if (QPrinter* p = currentPrinter(prompter_)) doc_->print(*p);
+    if (QPrinter* p = currentPrinter(prompter_)) reporting::print(*doc_, *p);
 }
 
 void TPrevForm::printerSetup() { reporting::printerSetup(prompter_, this); }

@@ -1,7 +1,11 @@
 #include "reporting/printing.h"
 
+#include "reporting/document.h"
+
 #include <QPrintDialog>
+#include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <memory>
 
 namespace reporting {
@@ -56,6 +60,22 @@ void printerSetup(ui::Prompter& prompter, QWidget* parent) {
         dlg.setWindowTitle("Nastavení tiskárny");
         dlg.exec();
     }
+}
+
+void print(const Document& doc, QPrinter& printer) {
+    doc.completeLayout();
+    printer.setFullPage(true);
+    printer.setDocName(doc.name);
+    QPainter p;
+    if (!p.begin(&printer)) return;
+    const double pxPerMm = printer.resolution() / 25.4;
+    const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), doc.pageCount()) - 1 : doc.pageCount() - 1;
+    for (int i = from; i <= to; ++i) {
+        if (i > from) printer.newPage();
+        doc.paintPage(p, i, pxPerMm);
+    }
+    p.end();
 }
 
 } // namespace reporting

@@ -11,11 +11,16 @@ class QWidget;
 
 namespace reporting {
 
+class Document;
+
 inline const QString kNoPrinterText = "Není nastavena žádná tiskárna!";
 
 // The printer every report prints on during the run: the system's default printer at first,
 // then whatever the printer set-up chose. nullptr, with the user told, when there is none.
 QPrinter* currentPrinter(ui::Prompter& prompter);
+
+// All pages of the document, or the printer's page range.
+void print(const Document& doc, QPrinter& printer);
 
 // The printer set-up dialog ("nastav" of the preview, "Nastavení tiskárny" of the main menu).
 void printerSetup(ui::Prompter& prompter, QWidget* parent);

@@ -4,7 +4,6 @@
 #include "core/allergenstring.h"
 #include "core/czechtext.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 
 using reporting::Band;
 using reporting::BandContext;
@@ -81,14 +80,6 @@ std::shared_ptr<reporting::Document> buildTtiskalergenukp(app::Session& s, const
         return true;
     };
     return r.start(rows);
-}
-
-void Seznamalergen1Click(app::Session& s, const QDate& today, QWidget* parent) {
-    reporting::preview(buildTtiskalergenu(s, today), s.prompter(), parent);
-}
-
-void Alergenyknormm1Click(app::Session& s, const QDate& today, QWidget* parent) {
-    reporting::preview(buildTtiskalergenukp(s, today), s.prompter(), parent);
 }
 
 } // namespace reports

@@ -3,8 +3,6 @@
 #include <QDate>
 #include <memory>
 
-class QWidget;
-
 namespace app {
 class Session;
 }
@@ -19,11 +17,9 @@ inline constexpr double kAllergenUnit = 0.3;   // mm
 
 // "Opis seznamu alergenů" (Ttiskalergenu): every allergen but row 0 with its description.
 std::shared_ptr<reporting::Document> buildTtiskalergenu(app::Session& s, const QDate& today);
-void Seznamalergen1Click(app::Session& s, const QDate& today, QWidget* parent);
 
 // "Opis alergenů u položek" (Ttiskalergenukp): every article carrying an allergen, its allergen
 // list and one description line per allergen column. The work table _alrg lives during the build.
 std::shared_ptr<reporting::Document> buildTtiskalergenukp(app::Session& s, const QDate& today);
-void Alergenyknormm1Click(app::Session& s, const QDate& today, QWidget* parent);
 
 } // namespace reports

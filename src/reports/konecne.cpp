@@ -4,7 +4,6 @@
 #include "core/czechtext.h"
 #include "db/sqltext.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 #include "reports/reportsupport.h"
 
 using reporting::Band;
@@ -33,10 +32,10 @@ void addHeading(Band& h, const QString& title, const QDate& today) {
 
 } // namespace
 
-FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d, const QString& movements) {
-    const QStringList mask = maskLines(d.maskCondition());
-    const QString until = untilLine(d.atDate());
-    const int by = d.printBy();
+FinalBalanceStatements finalBalanceStatements(const Choices& d, const QString& movements) {
+    const QStringList mask = maskLines(d.mask);
+    const QString until = untilLine(d.at);
+    const int by = d.printBy;
     // The sums come from the movements' index alone; the row's other columns are those of the
     // key's first movement, read by its id afterwards.
     auto sums = [&](const QString& key, const QString& aggregates, const QStringList& more) {
@@ -151,43 +150,39 @@ std::shared_ptr<reporting::Document> startTkonecCelkem(const QDate& today, std::
     return r.start(std::move(rows));
 }
 
-void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent) {
+std::shared_ptr<reporting::Document> finalBalances(app::Session& s, const Choices& d, const QDate& today,
+                                                   std::function<bool()> notice) {
     db::Connection& c = s.conn();
     const FinalBalanceStatements st = finalBalanceStatements(d, movementsForCardSums(c));
-    const bool cards = isCardReport(d.printBy());
+    const bool cards = isCardReport(d.printBy);
     auto dropWorkTables = [&] {
         c.exec("drop temporary table if exists _vse_celkem");
         if (cards) c.exec("drop temporary table if exists _vse_karta");
     };
-    LongStatements history(c, parent);
+    LongStatements history(c, std::move(notice));
     try {
         for (const QString& stmt : st.build) history.exec(stmt);
     } catch (const db::Error& e) {
         if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
         // Stopped by the user: nothing to show.
         dropWorkTables();
-        return;
+        return {};
     }
     const auto total = st.total.isEmpty() ? core::Money() : c.query(st.total).decimal<core::Money>(0, "celkem");
     for (const QString& stmt : st.complete) c.exec(stmt);
     auto rows = std::make_shared<reporting::ResultSetSource>(c.query(st.rows));
     std::shared_ptr<reporting::Document> doc;
     if (cards) {
-        const QString at = reporting::dateText(d.atDate());
-        FinalBalanceOptions o{(d.inventChecked() ? "Inventurní soupis ke dni: " : "Konečné stavy ke dni: ") + at, today,
-                              d.jensumarChecked(), total};
+        const QString at = reporting::dateText(d.at);
+        FinalBalanceOptions o{(d.invent ? "Inventurní soupis ke dni: " : "Konečné stavy ke dni: ") + at, today,
+                              d.jensumar, total};
         doc = startTkonec(o, rows);
     } else {
         doc = startTkonecCelkem(today, rows);
     }
     // The rows are read: the work tables go before the preview, so that nothing is left behind.
     dropWorkTables();
-    reporting::preview(doc, s.prompter(), parent);
-}
-
-void Konenstavykdatu1Click(app::Session& s, const QDate& today, QWidget* parent) {
-    Tvybptisk d(s, parent);
-    if (choose(d, PrintKind::FinalBalances)) printFinalBalances(s, d, today, parent);
+    return doc;
 }
 
 } // namespace reports

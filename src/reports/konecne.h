@@ -1,15 +1,14 @@
 #pragma once
 
-#include "reports/vyberprot.h"
+#include "reports/choices.h"
 
 #include "core/decimal.h"
 
 #include <QDate>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-class QWidget;
 
 namespace app {
 class Session;
@@ -46,12 +45,11 @@ struct FinalBalanceStatements {
     QString rows;
 };
 // `movements` names the movement table (see movementsForCardSums).
-FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d, const QString& movements = "vse");
+FinalBalanceStatements finalBalanceStatements(const Choices& d, const QString& movements = "vse");
 
-// Runs the statements, shows the report, drops the work tables.
-void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent);
-
-// The menu command (also the picture button "Aktuelní stav").
-void Konenstavykdatu1Click(app::Session& s, const QDate& today, QWidget* parent);
+// Runs the statements and drops the work tables once the rows are read. Nothing when the user
+// stopped it in the working window (`notice`, see LongStatements).
+std::shared_ptr<reporting::Document> finalBalances(app::Session& s, const Choices& d, const QDate& today,
+                                                   std::function<bool()> notice = {});
 
 } // namespace reports

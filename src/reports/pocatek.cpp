@@ -5,7 +5,6 @@
 #include "db/connection.h"
 #include "db/sqltext.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 #include "reports/reportsupport.h"
 
 using reporting::Band;
@@ -19,9 +18,9 @@ bool perCard(int mode) { return mode == 0 || mode == 1; }
 
 } // namespace
 
-TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movements) {
-    const int mode = d.printBy();
-    const QString mask = d.maskCondition();
+TurnoverStatements turnoverStatements(const Choices& d, const QString& movements) {
+    const int mode = d.printBy;
+    const QString mask = d.mask;
     const QString key = perCard(mode) ? "cislpoloz" : "jkpov";
     TurnoverStatements t;
     t.prepare << "drop temporary table if exists seltisk";
@@ -47,7 +46,7 @@ TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movemen
     // Every figure of the report in one pass, one row per key: before the period or within it,
     // issues or receipts with a quantity; the opening total counts every movement before it.
     // Grouped by the key alone, the sums stream from the movements' index in key order.
-    const QString from = sql::datetime(d.fromDate());
+    const QString from = sql::datetime(d.from);
     const QString before = "datum < " + from, within = "datum >= " + from;
     const QString receipt = "typ <> \"V\" and mnozstvi <> 0", issue = "typ = \"V\"";
     auto sum = [](const QString& cond, const QString& what, const QString& as) {
@@ -61,7 +60,7 @@ TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movemen
                         sum(within + " and " + issue, "celkem", "vydejekc"), sum(within + " and " + issue, "1", "nvydeje")};
     QStringList select{"select " + key + ",", figures.join(",\n"), "from " + movements + " where"};
     select << maskLines(mask);
-    select << "datum < " + sql::datetime(d.toDate().addDays(1)) << "group by " + key;
+    select << "datum < " + sql::datetime(d.to.addDays(1)) << "group by " + key;
     t.movements = statement(select);
     return t;
 }
@@ -159,12 +158,12 @@ std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std:
     return r.start(std::move(base), figures);
 }
 
-void printTurnovers(app::Session& s, const Tvybptisk& d, QWidget* parent) {
+std::shared_ptr<reporting::Document> turnovers(app::Session& s, const Choices& d, std::function<bool()> notice) {
     db::Connection& c = s.conn();
     const TurnoverStatements st = turnoverStatements(d, movementsForCardSums(c));
     for (const QString& stmt : st.prepare) c.exec(stmt);
     auto base = std::make_shared<reporting::ResultSetSource>(c.query(st.base));
-    LongStatements history(c, parent);
+    LongStatements history(c, std::move(notice));
     std::shared_ptr<const TurnoverFigures> figures;
     try {
         figures = std::make_shared<const TurnoverFigures>(readTurnovers(history.query(st.movements)));
@@ -172,16 +171,11 @@ void printTurnovers(app::Session& s, const Tvybptisk& d, QWidget* parent) {
         if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
         // Stopped by the user: nothing to show.
         c.exec("drop temporary table if exists seltisk");
-        return;
+        return {};
     }
     c.exec("drop temporary table if exists seltisk");
-    const TurnoverOptions o{d.fromDate(), d.toDate(), d.printBy(), d.jennenulChecked(), d.jensumarChecked()};
-    reporting::preview(startTobraty(o, figures, base), s.prompter(), parent);
-}
-
-void Potenstavykdatu1Click(app::Session& s, QWidget* parent) {
-    Tvybptisk d(s, parent);
-    if (choose(d, PrintKind::Turnovers)) printTurnovers(s, d, parent);
+    const TurnoverOptions o{d.from, d.to, d.printBy, d.jennenul, d.jensumar};
+    return startTobraty(o, figures, base);
 }
 
 } // namespace reports

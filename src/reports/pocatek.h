@@ -1,16 +1,15 @@
 #pragma once
 
-#include "reports/vyberprot.h"
+#include "reports/choices.h"
 
 #include "core/decimal.h"
 
 #include <QDate>
+#include <functional>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-class QWidget;
 
 namespace app {
 class Session;
@@ -54,7 +53,7 @@ struct TurnoverStatements {
     QString movements;
 };
 // `movements` names the movement table (see movementsForCardSums).
-TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movements = "vse");
+TurnoverStatements turnoverStatements(const Choices& d, const QString& movements = "vse");
 
 struct TurnoverOptions {
     QDate from, to;
@@ -68,9 +67,7 @@ struct TurnoverOptions {
 std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std::shared_ptr<const TurnoverFigures> figures,
                                                   std::shared_ptr<const reporting::DataSource> base);
 
-void printTurnovers(app::Session& s, const Tvybptisk& d, QWidget* parent);
-
-// "Obraty za období".
-void Potenstavykdatu1Click(app::Session& s, QWidget* parent);
+// "Obraty za období" for the choices; nothing when the user stopped it in the working window.
+std::shared_ptr<reporting::Document> turnovers(app::Session& s, const Choices& d, std::function<bool()> notice = {});
 
 } // namespace reports

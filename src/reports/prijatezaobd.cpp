@@ -5,7 +5,6 @@
 #include "core/numformat.h"
 #include "db/sqltext.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 #include "reports/reportsupport.h"
 #include "stock/tisdokl.h"
 
@@ -17,33 +16,33 @@ namespace reports {
 namespace {
 
 // The movements of the period of the ticked types, of the masked articles.
-QStringList periodSelect(const Tvybptisk& d, const TypeFilter& types) {
+QStringList periodSelect(const Choices& d, const TypeFilter& types) {
     QStringList l{"select *", "from vse where"};
-    l << maskLines(d.maskCondition());
-    l << "datum >= " + sql::datetime(d.fromDate()) + " and datum <= " + sql::datetime(d.toDate());
+    l << maskLines(d.mask);
+    l << "datum >= " + sql::datetime(d.from) + " and datum <= " + sql::datetime(d.to);
     l << "and " + types.condition;
     return l;
 }
 
 } // namespace
 
-QString receivedIssuedQuery(const Tvybptisk& d) {
-    const TypeFilter types = d.types();
+QString receivedIssuedQuery(const Choices& d) {
+    const TypeFilter types = d.types;
     if (types.isEmpty()) return {};
     QStringList l = periodSelect(d, types);
     // id keeps movements of one day and document in the order they were written.
-    const int by = d.printBy();
+    const int by = d.printBy;
     l << (by == 1 || by == 2 ? "order by jkpov, cislpoloz, datum, cislo, id" : QString("order by text collate ") + core::kCzechCollation + ", cislpoloz, datum, cislo, id");
     return statement(l);
 }
 
-QString receivedIssuedByDocumentQuery(const Tvybptisk& d) {
-    const TypeFilter types = d.types();
+QString receivedIssuedByDocumentQuery(const Choices& d) {
+    const TypeFilter types = d.types;
     if (types.isEmpty()) return {};
     QStringList l = periodSelect(d, types);
-    const QString supplier = d.supplier();
+    const QString supplier = d.supplier;
     if (!supplier.isEmpty()) l << supplier;
-    l << (d.kumulaceChecked() ? "order by dodavatel, datum, cislo, id" : "order by datum, cislo, id");
+    l << (d.kumulace ? "order by dodavatel, datum, cislo, id" : "order by datum, cislo, id");
     return statement(l);
 }
 
@@ -129,31 +128,20 @@ std::shared_ptr<reporting::Document> Tprijateobd::start(PeriodHeading heading, i
     return report->build().start(std::move(rows), report);
 }
 
-void printReceivedIssued(app::Session& s, const Tvybptisk& d, QWidget* parent) {
+std::shared_ptr<reporting::Document> receivedIssued(app::Session& s, const Choices& d) {
     const QString query = receivedIssuedQuery(d);
-    if (query.isEmpty()) return;
+    if (query.isEmpty()) return {};
     auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(query));
-    reporting::preview(Tprijateobd::start({d.fromDate(), d.toDate(), d.types().readable}, d.printBy(), std::move(rows)),
-                       s.prompter(), parent);
+    return Tprijateobd::start({d.from, d.to, d.types.readable}, d.printBy, std::move(rows));
 }
 
-void printReceivedIssuedByDocument(app::Session& s, const Tvybptisk& d, QWidget* parent) {
+std::shared_ptr<reporting::Document> receivedIssuedByDocument(app::Session& s, const Choices& d) {
     const QString query = receivedIssuedByDocumentQuery(d);
-    if (query.isEmpty()) return;
+    if (query.isEmpty()) return {};
     auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(query));
     // Nothing in the period is told, not printed as an empty frame.
-    reporting::preview(rows->rowCount() == 0 ? nullptr : stock::TFormtisd::start(d.kumulaceChecked() ? 1 : 0, rows),
-                       s.prompter(), parent);
-}
-
-void Pjmyavdejezaobdob1Click(app::Session& s, QWidget* parent) {
-    Tvybptisk d(s, parent);
-    if (choose(d, PrintKind::ReceivedIssuedByItem)) printReceivedIssued(s, d, parent);
-}
-
-void Pijatavydanzaobdobdokladov1Click(app::Session& s, QWidget* parent) {
-    Tvybptisk d(s, parent);
-    if (choose(d, PrintKind::ReceivedIssuedByDocument)) printReceivedIssuedByDocument(s, d, parent);
+    if (rows->rowCount() == 0) return std::make_shared<reporting::Document>();
+    return stock::TFormtisd::start(d.kumulace ? 1 : 0, rows);
 }
 
 } // namespace reports

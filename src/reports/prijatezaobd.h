@@ -1,13 +1,11 @@
 #pragma once
 
 #include "reporting/report.h"
-#include "reports/vyberprot.h"
+#include "reports/choices.h"
 
 #include <QDate>
 #include <QString>
 #include <memory>
-
-class QWidget;
 
 namespace app {
 class Session;
@@ -44,16 +42,13 @@ private:
 };
 
 // The statement of the by-item report; "" when no type is ticked.
-QString receivedIssuedQuery(const Tvybptisk& d);
+QString receivedIssuedQuery(const Choices& d);
 // The statement of the period document print; "" when neither type is ticked.
-QString receivedIssuedByDocumentQuery(const Tvybptisk& d);
+QString receivedIssuedByDocumentQuery(const Choices& d);
 
-// The reports as "tisknout" runs them on the dialog's choices.
-void printReceivedIssued(app::Session& s, const Tvybptisk& d, QWidget* parent);
-void printReceivedIssuedByDocument(app::Session& s, const Tvybptisk& d, QWidget* parent);
-
-// The menu commands: the dialog, then the report.
-void Pjmyavdejezaobdob1Click(app::Session& s, QWidget* parent);
-void Pijatavydanzaobdobdokladov1Click(app::Session& s, QWidget* parent);
+// The reports for the dialog's choices; nothing when no type is ticked. A period without
+// movements gives the by-document report no page (the user is told there is nothing to print).
+std::shared_ptr<reporting::Document> receivedIssued(app::Session& s, const Choices& d);
+std::shared_ptr<reporting::Document> receivedIssuedByDocument(app::Session& s, const Choices& d);
 
 } // namespace reports

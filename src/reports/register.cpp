@@ -1,11 +1,7 @@
 #include "reports/register.h"
 
 #include "app/commands.h"
-#include "reports/allergenlists.h"
-#include "reports/konecne.h"
-#include "reports/pocatek.h"
-#include "reports/prijatezaobd.h"
-#include "reports/seznam.h"
+#include "reports/commands.h"
 
 namespace reports {
 

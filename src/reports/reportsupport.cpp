@@ -3,7 +3,6 @@
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "reporting/report.h"
-#include "ui/pracuji.h"
 
 #include <QDateTime>
 
@@ -12,19 +11,15 @@
 
 namespace reports {
 
-LongStatements::LongStatements(db::Connection& c, QWidget* parent) : c_(c), parent_(parent) {}
-
-LongStatements::~LongStatements() = default;
+LongStatements::LongStatements(db::Connection& c, std::function<bool()> notice) : c_(c), notice_(std::move(notice)) {}
 
 bool LongStatements::waiting() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (started_ == 0) started_ = now;
     // A quick report shows no window.
-    if (!window_ && now - started_ >= 700) {
-        window_ = std::make_unique<ui::WorkingWindow>("Sestava se připravuje...", parent_);
-        window_->allowCancel("přerušit");
-    }
-    return !window_ || window_->keepAlive();
+    if (!notice_ || now - started_ < 700) return !cancelled_;
+    if (!notice_()) cancelled_ = true;
+    return !cancelled_;
 }
 
 static db::LongWait longWait(db::Connection& c, const std::function<bool()>& waiting) {
@@ -41,8 +36,6 @@ db::ResultSet LongStatements::query(const QString& statement) {
     started_ = 0;
     return c_.query(statement, longWait(c_, [this] { return waiting(); }));
 }
-
-bool LongStatements::cancelled() const { return window_ && window_->cancelled(); }
 
 QString statement(const QStringList& lines) { return lines.join('\n'); }
 
@@ -65,13 +58,6 @@ QString movementsForCardSums(db::Connection& c) {
     }
     if (covering) return "vse force index (stavkarty)";
     return card ? "vse ignore index for group by (cislpoloz)" : "vse";
-}
-
-bool choose(Tvybptisk& d, PrintKind kind) {
-    d.prepare(kind);
-    d.loadArticles();
-    if (kind == PrintKind::ReceivedIssuedByDocument || kind == PrintKind::DocumentList) d.loadSuppliers();
-    return d.exec() == QDialog::Accepted;
 }
 
 void addPageNumber(reporting::Band& footer) { footer.pageNumber("strana", 100, 1, 85, 4).size(7).right(); }

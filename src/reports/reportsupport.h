@@ -1,21 +1,17 @@
 #pragma once
 
 #include "core/decimal.h"
-#include "reports/vyberprot.h"
+#include "reports/choices.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace db {
 class Connection;
 class ResultSet;
-}
-namespace ui {
-class WorkingWindow;
 }
 namespace reporting {
 class Document;
@@ -25,22 +21,23 @@ class Band;
 namespace reports {
 
 // The statements of a report that read the whole history may run longer than the connection's
-// read timeout: they wait as long as a report may take. After a moment the working window shows,
-// with a button that cancels the statement on the server; the report then shows nothing.
+// read timeout: they wait as long as a report may take. After a moment of waiting `notice` is
+// called, again and again until the statement ends: the windows show the working window with
+// "přerušit" and return false once it was pressed, which cancels the statement on the server
+// (db::Connection::kInterrupted); the report then shows nothing.
 class LongStatements {
 public:
-    LongStatements(db::Connection& c, QWidget* parent);
-    ~LongStatements();
+    explicit LongStatements(db::Connection& c, std::function<bool()> notice = {});
     void exec(const QString& statement);
     db::ResultSet query(const QString& statement);
-    bool cancelled() const;
+    bool cancelled() const { return cancelled_; }
 
 private:
     bool waiting();
     db::Connection& c_;
-    QWidget* parent_;
-    std::unique_ptr<ui::WorkingWindow> window_;
+    std::function<bool()> notice_;
     qint64 started_ = 0;
+    bool cancelled_ = false;
 };
 
 // The lines of one statement.
@@ -60,9 +57,6 @@ QString pointNumber(core::Fixed<Places, Kind> value, const QString& pattern) {
 // where it exists (a narrow pass in card order); otherwise the server is told not to walk the card
 // index for grouping (a million look-ups instead of one pass over the table).
 QString movementsForCardSums(db::Connection& c);
-
-// A report command's dialog: prepared for its report, its lists loaded, shown; false on "zpět".
-bool choose(Tvybptisk& d, PrintKind kind);
 
 // The page footer every stock report prints: the page number at the right.
 void addPageNumber(reporting::Band& footer);

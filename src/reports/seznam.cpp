@@ -5,7 +5,6 @@
 #include "core/numformat.h"
 #include "db/sqltext.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 #include "reports/reportsupport.h"
 
 using reporting::Band;
@@ -13,16 +12,16 @@ using reporting::BandContext;
 
 namespace reports {
 
-QString documentListQuery(const Tvybptisk& d) {
-    const TypeFilter types = d.types();
+QString documentListQuery(const Choices& d) {
+    const TypeFilter types = d.types;
     if (types.isEmpty()) return {};
     QStringList l{"select cislo, datum, typ, SUM(celkem) as celkem,", "dodavatel, orgjd, cisldokl", "from vse where"};
-    l << "(datum >= " + sql::datetime(d.fromDate()) + " and datum <= " + sql::datetime(d.toDate()) + ")";
+    l << "(datum >= " + sql::datetime(d.from) + " and datum <= " + sql::datetime(d.to) + ")";
     l << "and " + types.condition;
-    const QString supplier = d.supplier();
+    const QString supplier = d.supplier;
     if (!supplier.isEmpty()) l << supplier;
     l << "group by ico, cislo, datum, typ, dodavatel, orgjd, cisldokl";
-    l << (d.kumulaceChecked() ? "order by typ, dodavatel, cislo, datum, ico" : "order by typ, cislo, datum, ico");
+    l << (d.kumulace ? "order by typ, dodavatel, cislo, datum, ico" : "order by typ, cislo, datum, ico");
     return statement(l);
 }
 
@@ -123,17 +122,11 @@ std::shared_ptr<reporting::Document> startTseznamdokl(const DocumentListOptions&
     return r.start(std::move(rows), st);
 }
 
-void printDocumentList(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent) {
+std::shared_ptr<reporting::Document> documentList(app::Session& s, const Choices& d, const QDate& today) {
     const QString query = documentListQuery(d);
-    if (query.isEmpty()) return;
+    if (query.isEmpty()) return {};
     auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(query));
-    reporting::preview(startTseznamdokl({d.fromDate(), d.toDate(), today, d.kumulaceChecked(), d.sdoklChecked()}, rows),
-                       s.prompter(), parent);
-}
-
-void Seznamdokladzaobdob1Click(app::Session& s, const QDate& today, QWidget* parent) {
-    Tvybptisk d(s, parent);
-    if (choose(d, PrintKind::DocumentList)) printDocumentList(s, d, today, parent);
+    return startTseznamdokl({d.from, d.to, today, d.kumulace, d.sdokl}, rows);
 }
 
 std::shared_ptr<reporting::Document> buildTseznamkoef(app::Session& s, const QDate& today) {
@@ -159,10 +152,6 @@ std::shared_ptr<reporting::Document> buildTseznamkoef(app::Session& s, const QDa
     r.summary(3).hline("rule", 0, 1, 185);
     addPageNumber(r.pageFooter(6));
     return r.start(std::move(rows));
-}
-
-void Seznamkoeficient1Click(app::Session& s, const QDate& today, QWidget* parent) {
-    reporting::preview(buildTseznamkoef(s, today), s.prompter(), parent);
 }
 
 } // namespace reports

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "reports/vyberprot.h"
+#include "reports/choices.h"
 
 #include <QDate>
 #include <QString>
 #include <memory>
-
-class QWidget;
 
 namespace app {
 class Session;
@@ -28,12 +26,11 @@ struct DocumentListOptions {
 std::shared_ptr<reporting::Document> startTseznamdokl(const DocumentListOptions& o, std::shared_ptr<const reporting::DataSource> rows);
 
 // The statement for the dialog's choices; "" when no type is ticked.
-QString documentListQuery(const Tvybptisk& d);
-void printDocumentList(app::Session& s, const Tvybptisk& d, const QDate& today, QWidget* parent);
-void Seznamdokladzaobdob1Click(app::Session& s, const QDate& today, QWidget* parent);
+QString documentListQuery(const Choices& d);
+// The report for the choices; nothing when no type is ticked.
+std::shared_ptr<reporting::Document> documentList(app::Session& s, const Choices& d, const QDate& today);
 
 // "Seznam koeficientů": every article with its first basket group and coefficient; no dialog.
 std::shared_ptr<reporting::Document> buildTseznamkoef(app::Session& s, const QDate& today);
-void Seznamkoeficient1Click(app::Session& s, const QDate& today, QWidget* parent);
 
 } // namespace reports

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/choices.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QStringList>
@@ -19,33 +21,6 @@ class Session;
 
 namespace reports {
 
-// ---- SQL pieces that several reports share ------------------------------------------------------
-
-// A mask field as typing leaves it: a digit stays, "*" stays, anything else turns into "*".
-QString maskFieldValue(const QString& typed);
-
-// The article-mask condition: " (jkpov like \"12____\") " from the six fields ("*" → "_"), or ""
-// when every field is "*". The report adds it followed by a line "and".
-QString testjkpov(const QStringList& fields);
-
-// The document-type condition of the ticked types: "(typ = \"P\"or typ = \"V\")", with its
-// readable list for the heading "( P, V)". Nothing ticked gives an empty filter.
-struct TypeFilter {
-    QString condition;
-    QString readable;
-    bool isEmpty() const { return condition.isEmpty(); }
-};
-TypeFilter typeFilter(const QStringList& tickedLetters);
-
-// The supplier condition "and ico = \"{ico}\"" for the text of the supplier list: the IČO of the
-// chosen item; a text typed that names no item is taken as the IČO itself; "" when empty.
-QString supplierCondition(const QString& text, int selected, const QStringList& names, const QStringList& icos);
-
-// ---- the dialog -------------------------------------------------------------------------------
-
-// The reports that prepare the dialog, each with its own set of enabled controls.
-enum class PrintKind { ReceivedIssuedByItem, ReceivedIssuedByDocument, FinalBalances, Turnovers, DocumentList };
-
 // "Výběr pro tisk": period or day, document types, article mask or one article, supplier and the
 // print options. The report commands prepare it, show it modally and read it after "tisknout".
 class Tvybptisk : public QDialog {
@@ -64,7 +39,8 @@ public:
     void setArticles(const QStringList& names, const QStringList& numbers);
     void setSuppliers(const QStringList& names, const QStringList& icos);
 
-    // The choices.
+    // The choices, as the reports take them.
+    Choices choices() const;
     QDate fromDate() const;
     QDate toDate() const;
     QDate atDate() const;

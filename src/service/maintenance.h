@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/workdisplay.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -14,20 +16,9 @@ class Prompter;
 
 namespace service {
 
-// What the maintenance shows while it works: the main window's bars and cursor in the program,
-// nothing when it runs unattended.
-class MaintenanceDisplay {
-public:
-    virtual ~MaintenanceDisplay() = default;
-    virtual void showStav(int /*maximum*/) {}
-    virtual void setStav(int /*value*/) {}
-    virtual void showKonkaret(int /*maximum*/, const QString& /*caption*/) {}
-    virtual void setKonkaret(int /*value*/) {}
-    virtual void hideBars() {}
-    virtual void busy(bool /*on*/) {}
-    // "kontrolastavu.txt" in the desktop's viewer.
-    virtual void openReport(const QString& /*path*/) {}
-};
+// What the maintenance shows while it works: the main window's bars and cursor in the program
+// (TForm4 implements it), nothing when it runs unattended.
+using MaintenanceDisplay = app::WorkDisplay;
 
 // The data maintenance and the clean-up commands of the main window, over every canteen. Each
 // command asks on the prompter, shows its work on the display, changes the data in one

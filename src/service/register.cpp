@@ -2,13 +2,15 @@
 
 #include "app/commands.h"
 #include "app/session.h"
-#include "service/mainwindowdisplay.h"
 #include "service/maintenance.h"
 #include "service/service.h"
 #include "service/updatecheck.h"
 #include "ui/pracuji.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QThread>
 
 #include <functional>
 
@@ -16,12 +18,23 @@ namespace service {
 
 namespace {
 
+// What the main window shows of the work; nothing without one.
+app::WorkDisplay& displayOf(QWidget* mainWindow) {
+    static app::WorkDisplay none;
+    auto* display = dynamic_cast<app::WorkDisplay*>(mainWindow);
+    return display ? *display : none;
+}
+
+ui::Prompter& prompterOf(app::WorkDisplay& display, app::Session& s) {
+    ui::Prompter* p = display.dialogPrompter();
+    return p ? *p : s.prompter();
+}
+
 // A maintenance command on the main window's bars and dialog.
 app::CommandRegistry::Command maintenanceCommand(std::function<void(DataMaintenance&)> run) {
     return [run = std::move(run)](app::Session& s, QWidget* mainWindow) {
-        MainWindowDisplay display(mainWindow);
-        MainDialogPrompter prompter(mainWindow, s.prompter());
-        DataMaintenance m(s, prompter, display);
+        app::WorkDisplay& display = displayOf(mainWindow);
+        DataMaintenance m(s, prompterOf(display, s), display);
         run(m);
     };
 }
@@ -31,7 +44,7 @@ app::CommandRegistry::Command maintenanceCommand(std::function<void(DataMaintena
 void updateCheck(app::Session& s, QWidget* mainWindow, bool automatic) {
     UpdateCheck check(s.env.folder(core::FileKind::Data), QCoreApplication::applicationFilePath());
     const QChar result = checkInBackground(check, FtpSettings::read(s.settings), mainWindow);
-    MainDialogPrompter prompter(mainWindow, s.prompter());
+    ui::Prompter& prompter = prompterOf(displayOf(mainWindow), s);
     if (result == 'A')
         prompter.tell("Talírka", UpdateCheck::downloadedText(check.installerPath()), ui::Icon::Information);
     else if (!automatic)
@@ -39,6 +52,23 @@ void updateCheck(app::Session& s, QWidget* mainWindow, bool automatic) {
 }
 
 } // namespace
+
+QChar checkInBackground(UpdateCheck& check, const FtpSettings& ftp, QWidget* parent) {
+    ui::WorkingWindow working("Talírka - kontrola nové verze", parent);
+    QPushButton* stop = working.window()->addButton("přerušit");
+    QObject::connect(stop, &QPushButton::clicked, stop, [&check, stop] {
+        check.cancel();
+        stop->setEnabled(false);
+    });
+    QChar result = 'E';
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = check.prenosVerze(ftp); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    return result;
+}
 
 void registerCommands(app::CommandRegistry& r) {
     r.add("Datovzdroj1", [](app::Session& s, QWidget* mainWindow) {

@@ -2,7 +2,6 @@
 
 #include "core/inifile.h"
 #include "core/safefile.h"
-#include "ui/pracuji.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -11,7 +10,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
@@ -348,23 +346,6 @@ QChar UpdateCheck::prenosVerze(const FtpSettings& ftp, const QString& folder, co
     }
     if (result == 'E') replies << "E: " + reason_;
     writeLog(logDir() + "/vkadlin.log", settings + replies);
-    return result;
-}
-
-QChar checkInBackground(UpdateCheck& check, const FtpSettings& ftp, QWidget* parent) {
-    ui::WorkingWindow working("Talírka - kontrola nové verze", parent);
-    QPushButton* stop = working.window()->addButton("přerušit");
-    QObject::connect(stop, &QPushButton::clicked, stop, [&check, stop] {
-        check.cancel();
-        stop->setEnabled(false);
-    });
-    QChar result = 'E';
-    QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = check.prenosVerze(ftp); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
-    loop.exec();
-    worker->wait();
     return result;
 }
 

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <atomic>
 
-class QWidget;
-
 namespace core {
 class IniFile;
 }
@@ -86,9 +84,5 @@ private:
     QString reason_;
     std::atomic<bool> cancelled_{false};
 };
-
-// Runs the check on a worker thread while the working window, with its button "přerušit", keeps
-// the main window responsive; returns the check's result.
-QChar checkInBackground(UpdateCheck& check, const FtpSettings& ftp, QWidget* parent);
 
 } // namespace service

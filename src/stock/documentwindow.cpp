@@ -4,7 +4,10 @@
 #include "cards/skarta.h"
 #include "core/numformat.h"
 #include "stock/documentbuffer.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
 #include "stock/formwidgets.h"
+#include "stock/qtisk2.h"
 #include "stock/gridkeys.h"
 #include "ui/commandkeys.h"
 #include "ui/datagrid.h"
@@ -35,8 +38,13 @@ DocumentWindow::DocumentWindow(app::Session& s, QWidget* parent)
     ui::WindowCommandKeys::install(this);
 }
 
+void printDocument(app::Session& s, QWidget* parent) {
+    reporting::preview(buildDocumentPrint(s), s.prompter(), parent);
+}
+
 void DocumentWindow::attach(DocumentBuffer& doc) {
     docBase_ = &doc;
+    doc.print = [this] { printDocument(s_, this); };
     doc.bufferReset = [this] { showBuffer(); };
     doc.offendingCell = [this](int row, const QString& column) { showCell(row, column); };
     doc.waitingForLock = [this](bool on) {

@@ -31,6 +31,10 @@ namespace stock {
 
 class DocumentBuffer;
 
+// The print of the document in the workstation buffer (buildDocumentPrint) in the preview; what
+// "Tisk" and every save show.
+void printDocument(app::Session& s, QWidget* parent);
+
 // What the document windows share around their buffer grid: the grid with its keyboard rules and
 // column-exit calls, the navigator, window-wide commands, the grid following the buffer, the
 // opening on the first show, the working window while a save waits for another workstation, and

@@ -38,7 +38,6 @@ TForm1::TForm1(app::Session& s, QWidget* parent) : DocumentWindow(s, parent), do
     setWindowTitle("Pohyb zboží");
     build();
     doc_.headerChanged = [this] { showHeader(); };
-    doc_.print = [this] { printDocument(s_, this); };
     doc_.loadSettings();
     {
         const QSignalBlocker b(vpc);

@@ -3,7 +3,6 @@
 #include "app/session.h"
 #include "core/numformat.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 
 #include <cmath>
 
@@ -204,6 +203,6 @@ std::shared_ptr<reporting::Document> buildDocumentPrint(app::Session& s) {
     return TQtiskf(s.aktNazev).run(rows);
 }
 
-void printDocument(app::Session& s, QWidget* parent) { reporting::preview(buildDocumentPrint(s), s.prompter(), parent); }
+
 
 } // namespace stock

@@ -7,7 +7,6 @@
 #include <array>
 #include <memory>
 
-class QWidget;
 
 namespace app {
 class Session;
@@ -21,9 +20,6 @@ namespace stock {
 // The print of the document in the workstation buffer (in line order): "Příjem zboží" or
 // "Výdej zboží" by the buffer's TYP. The document windows recalculate the buffer first.
 std::shared_ptr<reporting::Document> buildDocumentPrint(app::Session& s);
-
-// Builds the print and shows it in the preview window; used by "Tisk" and after every save.
-void printDocument(app::Session& s, QWidget* parent);
 
 // The single-document print over the given buffer rows. canteen is printed at the right of an
 // issue's title.

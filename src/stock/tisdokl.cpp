@@ -3,7 +3,6 @@
 #include "app/session.h"
 #include "core/numformat.h"
 #include "reporting/document.h"
-#include "reporting/preview.h"
 #include "stock/qtisk2.h"
 
 using reporting::Band;
@@ -107,9 +106,8 @@ std::shared_ptr<reporting::Document> TFormtisd::start(int tag, std::shared_ptr<c
     return print->build().start(std::move(rows), print);
 }
 
-void TFormtisd::preview(app::Session& s, QWidget* parent) {
-    reporting::preview(start(Tag, std::make_shared<reporting::ResultSetSource>(s.conn().query(query1))), s.prompter(),
-                       parent);
+std::shared_ptr<reporting::Document> TFormtisd::open(app::Session& s) const {
+    return start(Tag, std::make_shared<reporting::ResultSetSource>(s.conn().query(query1)));
 }
 
 } // namespace stock

@@ -7,8 +7,6 @@
 #include <array>
 #include <memory>
 
-class QWidget;
-
 namespace app {
 class Session;
 }
@@ -31,8 +29,8 @@ public:
     // Page 1 at once; the rest is laid out while the preview shows it, by a print of its own that
     // lives as long as that layout.
     static std::shared_ptr<reporting::Document> start(int tag, std::shared_ptr<const reporting::DataSource> rows);
-    // Opens query1 and shows the print in the preview window.
-    void preview(app::Session& s, QWidget* parent);
+    // The print over query1's rows: page 1 at once, the rest as the preview shows it.
+    std::shared_ptr<reporting::Document> open(app::Session& s) const;
 
 private:
     reporting::Report build();

@@ -66,7 +66,6 @@ Tfvydejka::Tfvydejka(app::Session& s, QWidget* parent) : DocumentWindow(s, paren
     setWindowTitle("Pohyb zboží");
     build();
     doc_.headerChanged = [this] { showHeader(); };
-    doc_.print = [this] { printDocument(s_, this); };
     doc_.storing = [this](bool on) {
         if (on)
             notice_ = std::make_unique<ui::WorkingWindow>("Ukládání a kontrola ...", this);

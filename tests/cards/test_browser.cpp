@@ -1,6 +1,8 @@
 #include "browserfixture.h"
 
-#include "cards/cardprints.h"
+#include "reporting/document.h"
+#include "reporting/preview.h"
+#include "reporting/report.h"
 #include "cards/register.h"
 #include "cards/yalskarta.h"
 #include "cards/zalzbozi.h"
@@ -500,10 +502,7 @@ TEST_F(BrowserTest, TitleClickSearchesThePriceListInPartsOfNames) {
 }
 
 TEST_F(BrowserTest, PrintButtonsPrintTheSelectedCardDatedToday) {
-    QStringList printed;
-    cards::setCardPrints(
-        [&](app::Session&, const QString& card, const QDate& day, QWidget*) { printed << "podrobný " + card + " " + day.toString(Qt::ISODate); },
-        [&](app::Session&, const QString& card, const QDate& day, QWidget*) { printed << "po dnech " + card + " " + day.toString(Qt::ISODate); });
+    reporting::PreviewCapture capture;
     auto f = open(0, [](cards::Tfskarta& f) {
         f.najdi = true;
         f.najdi_jkpov = "100001";
@@ -518,9 +517,19 @@ TEST_F(BrowserTest, PrintButtonsPrintTheSelectedCardDatedToday) {
         button->click();
         EXPECT_EQ(prompter().texts(), QStringList{"Není vybraná žádná skladová karta!"});
     }
-    cards::setCardPrints({}, {});
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
-    EXPECT_EQ(printed, (QStringList{"podrobný 10000103 " + today, "po dnech 10000103 " + today}));
+    const QString today = reporting::dateText(QDate::currentDate());
+    const struct {
+        const char* name;
+        QString title;
+    } prints[] = {{"Tskladtisk", "Skladová karta ke dni: " + today},
+                  {"Tskladtisk2", "Skladová karta po dnech k datu: " + today}};
+    ASSERT_EQ(capture.documents.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& doc = *capture.documents[i];
+        EXPECT_EQ(doc.name, prints[i].name);
+        EXPECT_EQ(doc.dump().filter("|title|nadpis|").value(0).section('|', 3), prints[i].title);
+        EXPECT_EQ(doc.dump().filter("|title|cislokarty|").value(0).section('|', 3), "10000103");
+    }
     EXPECT_EQ(f->Button5->text(), "tisk karty - podrobný");
     EXPECT_EQ(f->Button6->text(), "tisk karty - po dnech");
 }

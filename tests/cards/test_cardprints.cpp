@@ -1,7 +1,6 @@
 // The two stock-card prints of the browser, on real cards and movements.
 #include "support/testdatabase.h"
 
-#include "cards/cardprints.h"
 #include "cards/skltisk.h"
 #include "cards/skltisk2.h"
 #include "db/sqltext.h"
@@ -104,22 +103,4 @@ TEST_F(CardPrint, AllergenListRules) {
         EXPECT_EQ(detailed->pageCount(), 1);
         EXPECT_TRUE(detailed->lines("detail").isEmpty());
     }
-}
-
-TEST_F(CardPrint, BrowserButtonsShowThePrintsOnceInstalled) {
-    reporting::PreviewCapture capture;
-    cards::printCardDetailed(session(), "10100101", kDay, nullptr);
-    EXPECT_TRUE(capture.documents.empty());   // nothing installed yet
-    cards::installCardPrints();
-    cards::printCardDetailed(session(), "10100101", kDay, nullptr);
-    cards::printCardByDays(session(), "10100101", kDay, nullptr);
-    ASSERT_EQ(capture.documents.size(), 2u);
-    EXPECT_EQ(capture.documents[0]->name, "Tskladtisk");
-    EXPECT_EQ(capture.documents[1]->name, "Tskladtisk2");
-    EXPECT_TRUE(prompter().texts().isEmpty());
-
-    cards::printCardByDays(session(), "", kDay, nullptr);
-    EXPECT_EQ(capture.documents.size(), 2u);
-    EXPECT_EQ(prompter().texts(), QStringList({"Není vybraná žádná skladová karta!"}));
-    cards::setCardPrints({}, {});
 }

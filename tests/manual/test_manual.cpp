@@ -4,13 +4,8 @@
 
 #include "app/vyber.h"
 #include "ui/fileopener.h"
-#include "cards/register.h"
 #include "manualdoc.h"
-#include "menu/register.h"
-#include "norms/register.h"
-#include "reports/register.h"
-#include "service/register.h"
-#include "stock/register.h"
+#include "program/allcommands.h"
 
 #include <QAction>
 #include <QDir>
@@ -62,12 +57,7 @@ TEST(ManualText, OneLetterWordsAreBoundToTheNextWord) {
 TEST(ManualText, EveryMenuCommandAHeadingNamesExistsInTheProgram) {
     // The registry as the program fills it at start.
     MainWindowFixture f;
-    cards::registerCommands(f.commands);
-    stock::registerCommands(f.commands);
-    norms::registerCommands(f.commands);
-    reports::registerCommands(f.commands);
-    menu::registerCommands(f.commands);
-    service::registerCommands(f.commands);
+    program::registerCommands(f.commands);
     auto& w = f.open();
 
     // Commands the main window runs itself rather than through the registry.

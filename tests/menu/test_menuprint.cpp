@@ -7,6 +7,7 @@
 
 #include "db/sqltext.h"
 #include "menu/menuprint.h"
+#include "menu/menuwindow.h"
 #include "reporting/preview.h"
 #include "ui/fileopener.h"
 
@@ -174,6 +175,7 @@ TEST_F(MenuPrintTest, WithoutAViewerThePrintIsShownInThePreview) {
     });
     reporting::PreviewCapture capture;
     menu::MenuPrint print(session());
+    menu::openOnDesktop(print, session(), nullptr);
     ASSERT_TRUE(print.print(*m));
     ui::setDesktopOpener({});
     const QString pdf = session().env.programDir + "/jidelnicek.pdf";

@@ -3,20 +3,14 @@
 #include "app/crashmarker.h"
 #include "app/osetrenichyb.h"
 #include "app/vyber.h"
-#include "cards/register.h"
-#include "cards/skltisk.h"
 #include "core/environment.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
-#include "menu/register.h"
 #include "menu/webserver.h"
 #include "norms/normsfixture.h"
-#include "norms/register.h"
+#include "program/allcommands.h"
 #include "reporting/printing.h"
-#include "reports/register.h"
 #include "schema/schema.h"
-#include "service/register.h"
-#include "stock/register.h"
 #include "support/mealorders.h"
 #include "support/testdatabase.h"
 #include "ui/dialogprompter.h"
@@ -192,13 +186,7 @@ TEST(Monkey, EveryWindow) {
     const auto orders = mealOrders(db);
 
     app::CommandRegistry commands;
-    cards::registerCommands(commands);
-    stock::registerCommands(commands);
-    norms::registerCommands(commands);
-    reports::registerCommands(commands);
-    menu::registerCommands(commands);
-    service::registerCommands(commands);
-    cards::installCardPrints();
+    program::registerCommands(commands);
 
     // Printing goes into a PDF file; the desktop's opener is replaced.
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

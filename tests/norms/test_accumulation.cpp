@@ -140,21 +140,15 @@ TEST_F(Accumulation, ARevisionIsStoredAndPrintedAWrongOneIsRefused) {
     EXPECT_TRUE(acc->revise(0, "4,25"));
     EXPECT_EQ(acc->revision().valueAt(0, "ucelkem").toDouble(), 4.25);
 
-    int called = -1;
-    QList<int> calledWith;
-    acc->afterConfirm = [&](app::Session&, int identv, const QList<int>& idents, QWidget*) {
-        called = identv;
-        calledWith = idents;
-    };
-    reporting::PreviewCapture capture;
     EXPECT_EQ(acc->confirm(), 1);
-    EXPECT_EQ(called, 1) << "the hook runs after the print";
-    EXPECT_EQ(calledWith, QList<int>({1, 2})) << "with the recalculations it was made from";
+    // The cost per portion the window shows next goes over the recalculations it was made from.
+    EXPECT_EQ(acc->selectedIdents(), QList<int>({1, 2}));
     EXPECT_EQ(stored(), "1|101001|2024-03-06|4.0000|4.2500|75.0000|25.0000|4.0000|Hrachová(30/1), Hrachová(10/2)|A;"
                         "1|101002|2024-03-06|0.6000|0.6000|100.0000|0.0000|0.6000|Hrachová(30/1), Hrachová(10/2)|A");
-    ASSERT_EQ(capture.documents.size(), 1u);
-    capture.last().completeLayout();
-    EXPECT_EQ(capture.last().lines(),
+    const auto print = acc->confirmedPrint();
+    ASSERT_TRUE(print);
+    print->completeLayout();
+    EXPECT_EQ(print->lines(),
               QStringList({"1|pageHeader|Suroviny podle vybraných norem - 6.3.2024 - 1 | ZŠ Lipová | JKPOV | Text | "
                            "Množství | Mj",
                            "1|title|Hrachová(30/1), Hrachová(10/2)", "1|detail|101001 | Hrách | 4,2500 | kg",
@@ -172,22 +166,21 @@ TEST_F(Accumulation, TwoHundredRecalculationsStoreACutDescriptionAndPrintItWhole
     acc->reloadList();
     ASSERT_TRUE(acc->accumulate(allRows(*acc)));
     ASSERT_GT(acc->accumulatedDescription().size(), 6000);
-    reporting::PreviewCapture capture;
     ASSERT_EQ(acc->confirm(), 1);
     EXPECT_EQ(db->scalar("select popis from prackalv"), acc->accumulatedDescription().left(254));
     EXPECT_EQ(db->scalar("select ucelkem from prackalv"), "50");
-    capture.last().completeLayout();
-    EXPECT_EQ(capture.last().lines("title"), QStringList({acc->accumulatedDescription()}));
+    acc->confirmedPrint()->completeLayout();
+    EXPECT_EQ(acc->confirmedPrint()->lines("title"), QStringList({acc->accumulatedDescription()}));
 }
 
 TEST_F(Accumulation, PrintingTheSelectionListsEachRecalculation) {
     addRecalc(*db, 1, kDay, "Hrachová", 30, 1, {{"101001", "Hrách", 3}});
     addRecalc(*db, 2, kDay, "Guláš", 10, 2, {{"201001", "Hovězí", 1.5}});
     acc->reloadList();
-    reporting::PreviewCapture capture;
-    ASSERT_TRUE(acc->printRecalculations({1}));
-    capture.last().completeLayout();
-    EXPECT_EQ(capture.last().lines("detail"), QStringList({"201001 | Hovězí | ,10000 | kg | 1,50000"}));
+    const auto print = acc->printRecalculations({1});
+    ASSERT_TRUE(print);
+    print->completeLayout();
+    EXPECT_EQ(print->lines("detail"), QStringList({"201001 | Hovězí | ,10000 | kg | 1,50000"}));
 }
 
 TEST_F(Accumulation, DeletingAsksAndRemovesOnlyTheChosenRecalculations) {

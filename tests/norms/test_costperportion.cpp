@@ -3,6 +3,7 @@
 #include "normsfixture.h"
 
 #include "norms/cenaporce.h"
+#include "norms/norma.h"
 #include "norms/normstoissue.h"
 #include "reporting/document.h"
 #include "reporting/preview.h"

@@ -62,16 +62,16 @@ TEST_F(Shortages, TheReportIsSavedAsPdfInTheProgramFolderThenPreviewed) {
     card("10100101", "101001", 10);
     for (int d = 0; d < 4; ++d) need("101001", "Hrách", kMonday.addDays(d), d == 3 ? 3 : 4);
     norms::ShortagePreview p(session());
-    reporting::PreviewCapture capture;
     const QString path = session().env.inProgramDir("nedostatek_20240304_20240310.pdf");
-    EXPECT_EQ(p.print(kMonday, kMonday.addDays(6)), path);
+    const auto printed = p.print(kMonday, kMonday.addDays(6));
+    EXPECT_EQ(printed.path, path);
     EXPECT_EQ(prompter().lastText(), "Výhled uložen do souboru " + path);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
-    ASSERT_EQ(capture.documents.size(), 1u);
-    capture.last().completeLayout();
-    EXPECT_EQ(capture.last().lines(),
+    ASSERT_TRUE(printed.doc);
+    printed.doc->completeLayout();
+    EXPECT_EQ(printed.doc->lines(),
               QStringList({"1|pageHeader|VÝHLED NEDOSTATKU SUROVIN 4.3.2024 - 10.3.2024 | ZŠ Lipová | JKPOV | Text | "
                            "Mj | Zásoba | Chybí od | Chybí v den | Chybí do konce",
                            "1|detail|101001 | Hrách | kg | 10,0000 | 6.3.2024 | 2,0000 | 5,0000",
@@ -90,11 +90,11 @@ TEST_P(ShortagesRefused, AreToldAndWriteNoFile) {
     card("10100101", "101001", 100);
     need("101001", "Hrách", kMonday, 4);
     norms::ShortagePreview p(session());
-    reporting::PreviewCapture capture;
     const QDate od = kMonday.addDays(GetParam().from), to = kMonday.addDays(GetParam().to);
-    EXPECT_EQ(p.print(od, to), "");
+    const auto printed = p.print(od, to);
+    EXPECT_EQ(printed.path, "");
     EXPECT_EQ(prompter().texts(), QStringList({GetParam().message}));
-    EXPECT_TRUE(capture.documents.empty());
+    EXPECT_FALSE(printed.doc);
     EXPECT_FALSE(QFile::exists(session().env.inProgramDir(norms::ShortagePreview::fileName(od, to))));
 }
 

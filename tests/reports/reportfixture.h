@@ -7,6 +7,7 @@
 #include "reporting/document.h"
 #include "reporting/preview.h"
 #include "reporting/qstringprint.h"
+#include "reports/commands.h"
 #include "reports/vyberprot.h"
 
 #include <QCheckBox>
@@ -154,6 +155,29 @@ inline void apply(reports::Tvybptisk& d, const Choices& c) {
     d.sdokl->setChecked(c.sdokl);
     d.invent->setChecked(c.invent);
     if (!c.supplier.isEmpty()) d.JICO->setCurrentText(c.supplier);
+}
+
+// The same choices as the value the reports take, without the dialog.
+inline reports::Choices choices(const Choices& c) {
+    reports::Choices r;
+    r.from = day(c.from);
+    r.to = day(c.to);
+    r.at = day(c.at);
+    QStringList fields;
+    for (const QChar ch : c.mask) fields << QString(ch);
+    r.mask = reports::testjkpov(fields);
+    QStringList letters;
+    for (const QChar l : QString("PVZ"))
+        if (c.types.contains(l)) letters << QString(l);
+    r.types = reports::typeFilter(letters);
+    r.supplier = reports::supplierCondition(c.supplier, -1, {"Alfa s.r.o.", "Beta a.s."}, {"111", "222"});
+    r.printBy = c.by;
+    r.kumulace = c.kumulace;
+    r.jennenul = true;   // the dialog's default, which no test changes
+    r.jensumar = c.jensumar;
+    r.sdokl = c.sdokl;
+    r.invent = c.invent;
+    return r;
 }
 
 // A test over that store.

@@ -8,6 +8,7 @@
 #include "reporting/preview.h"
 #include "reporting/qstringprint.h"
 #include "reports/allergenlists.h"
+#include "reports/commands.h"
 
 using namespace testing_support;
 

@@ -13,11 +13,7 @@ const QDate kToday(2026, 12, 1);
 class DocumentList : public StoreTest {
 protected:
     std::shared_ptr<const reporting::Document> print(const Choices& c) {
-        reports::Tvybptisk d(session());
-        d.prepare(reports::PrintKind::DocumentList);
-        d.loadSuppliers();
-        apply(d, c);
-        return shown([&] { reports::printDocumentList(session(), d, kToday, nullptr); });
+        return shown([&] { reports::printDocumentList(session(), choices(c), kToday, nullptr); });
     }
 };
 

@@ -20,10 +20,7 @@ Choices at(const char* day, int by = 0) {
 class FinalBalances : public StoreTest {
 protected:
     std::shared_ptr<const reporting::Document> print(const Choices& c) {
-        reports::Tvybptisk d(session());
-        d.prepare(reports::PrintKind::FinalBalances);
-        apply(d, c);
-        auto doc = shown([&] { reports::printFinalBalances(session(), d, kToday, nullptr); });
+        auto doc = shown([&] { reports::printFinalBalances(session(), choices(c), kToday, nullptr); });
         EXPECT_TRUE(leftTables(session()).isEmpty()) << leftTables(session()).join(",").toStdString();
         return doc;
     }

@@ -47,16 +47,10 @@ protected:
 
 public:
     std::shared_ptr<const reporting::Document> finalBalances() {
-        reports::Tvybptisk d(session());
-        d.prepare(reports::PrintKind::FinalBalances);
-        apply(d, at("2024-03-30"));
-        return shown([&] { reports::printFinalBalances(session(), d, QDate(2026, 12, 1), nullptr); });
+        return shown([&] { reports::printFinalBalances(session(), choices(at("2024-03-30")), QDate(2026, 12, 1), nullptr); });
     }
     std::shared_ptr<const reporting::Document> turnovers() {
-        reports::Tvybptisk d(session());
-        d.prepare(reports::PrintKind::Turnovers);
-        apply(d, period("2024-02-01", "2024-02-29"));
-        return shown([&] { reports::printTurnovers(session(), d, nullptr); });
+        return shown([&] { reports::printTurnovers(session(), choices(period("2024-02-01", "2024-02-29")), nullptr); });
     }
     static Choices at(const char* day) {
         Choices c;

@@ -13,14 +13,9 @@ class ReceivedIssued : public StoreTest {
 protected:
     // The report as "tisknout" shows it; null when nothing was shown.
     std::shared_ptr<const reporting::Document> print(const Choices& c, bool byDocument = false) {
-        reports::Tvybptisk d(session());
-        d.prepare(byDocument ? reports::PrintKind::ReceivedIssuedByDocument : reports::PrintKind::ReceivedIssuedByItem);
-        d.loadArticles();
-        if (byDocument) d.loadSuppliers();
-        apply(d, c);
         return shown([&] {
-            if (byDocument) reports::printReceivedIssuedByDocument(session(), d, nullptr);
-            else reports::printReceivedIssued(session(), d, nullptr);
+            if (byDocument) reports::printReceivedIssuedByDocument(session(), choices(c), nullptr);
+            else reports::printReceivedIssued(session(), choices(c), nullptr);
         });
     }
 };
@@ -151,13 +146,8 @@ TEST_F(ReceivedIssued, ByDocumentGroupsBySupplierWithIssuesUnderAnEmptySupplier)
 }
 
 TEST(ReceivedIssuedQuery, IsBuiltFromTheSharedPieces) {
-    TestDatabase db;
-    StartedSession started(db);
-    reports::Tvybptisk d(started.s());
-    d.prepare(reports::PrintKind::ReceivedIssuedByItem);
-    Choices c = period("2024-03-01", "2024-03-31", "PV", "12****", 1);
-    apply(d, c);
-    EXPECT_EQ(reports::receivedIssuedQuery(d), "select *\nfrom vse where\n (jkpov like \"12____\") \nand\n"
+    const Choices c = period("2024-03-01", "2024-03-31", "PV", "12****", 1);
+    EXPECT_EQ(reports::receivedIssuedQuery(choices(c)), "select *\nfrom vse where\n (jkpov like \"12____\") \nand\n"
                                                "datum >= \"2024-03-01 00:00:00\" and datum <= \"2024-03-31 00:00:00\"\n"
                                                "and (typ = \"P\"or typ = \"V\")\norder by jkpov, cislpoloz, datum, cislo, id");
 }

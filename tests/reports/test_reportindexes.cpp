@@ -13,12 +13,10 @@ namespace {
 class ReportIndexes : public StoreTest {
 protected:
     QStringList lines(reports::PrintKind kind, const Choices& c) {
-        reports::Tvybptisk d(session());
-        d.prepare(kind);
-        apply(d, c);
         auto doc = shown([&] {
-            if (kind == reports::PrintKind::FinalBalances) reports::printFinalBalances(session(), d, QDate(2026, 12, 1), nullptr);
-            else reports::printTurnovers(session(), d, nullptr);
+            if (kind == reports::PrintKind::FinalBalances)
+                reports::printFinalBalances(session(), choices(c), QDate(2026, 12, 1), nullptr);
+            else reports::printTurnovers(session(), choices(c), nullptr);
         });
         return doc ? doc->lines() : QStringList{"(nothing shown)"};
     }

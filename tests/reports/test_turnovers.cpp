@@ -11,10 +11,7 @@ namespace {
 class Turnovers : public StoreTest {
 protected:
     std::shared_ptr<const reporting::Document> print(const Choices& c) {
-        reports::Tvybptisk d(session());
-        d.prepare(reports::PrintKind::Turnovers);
-        apply(d, c);
-        auto doc = shown([&] { reports::printTurnovers(session(), d, nullptr); });
+        auto doc = shown([&] { reports::printTurnovers(session(), choices(c), nullptr); });
         EXPECT_TRUE(leftTables(session()).isEmpty());
         return doc;
     }

@@ -1,3 +1,4 @@
+#include "service/register.h"
 #include "service/updatecheck.h"
 
 #include "stock/stockfixture.h"

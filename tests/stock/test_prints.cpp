@@ -11,6 +11,7 @@
 #include "reporting/document.h"
 #include "reporting/dotisku.h"
 #include "reporting/preview.h"
+#include "stock/documentwindow.h"
 #include "stock/qtisk2.h"
 #include "stock/tisdokl.h"
 

@@ -45,7 +45,7 @@ protected:
         f.Tag = tag;
         f.query1 = kSelect + order;
         reporting::PreviewCapture capture;
-        f.preview(session(), nullptr);
+        reporting::preview(f.open(session()), session().prompter(), nullptr);
         EXPECT_EQ(capture.documents.size(), 1u);
         return capture.documents.empty() ? nullptr : std::const_pointer_cast<reporting::Document>(capture.documents[0]);
     }
@@ -139,7 +139,7 @@ TEST_F(PeriodPrint, AnEmptyPeriodPrintsItsFrameOnly) {
     f.Tag = 1;
     f.query1 = "select * from vse where datum >= \"2030-01-01 00:00:00\" order by dodavatel, datum, cislo";
     reporting::PreviewCapture capture;
-    f.preview(session(), nullptr);
+    reporting::preview(f.open(session()), session().prompter(), nullptr);
     ASSERT_EQ(capture.documents.size(), 1u);
     EXPECT_EQ(capture.last().lines(),
               QStringList({"1|summary|Celkem: | 0,00", "1|pageFooter|Talírka – skladová evidence jídelny | Strana 1"}));

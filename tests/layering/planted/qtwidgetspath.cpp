@@ -1,0 +1,2 @@
+// A widget header spelt with its module's folder.
+#include <QtWidgets/QPushButton>

@@ -1,0 +1,5 @@
+// A logic source that reaches for a widget: the build must refuse it.
+#include "core/decimal.h"
+
+#include <QString>
+#include <QWidget>

@@ -1,0 +1,2 @@
+// A window of the program included by logic.
+#include "stock/vydejka.h"
