@@ -105,12 +105,18 @@ void Connection::close() {
 
 void Connection::reconnectIfLost(const QString& statement) {
     if (handle_ || !lost_) return;
+    const QString lostServer = params_.host + ':' + QString::number(params_.port);
     try {
-        connectHandle();
+        if (reopen) reopen();
+        else connectHandle();
     } catch (const Error& e) {
+        // Still lost: the next statement tries again.
+        lost_ = true;
         throw Error(e.number(), e.text(), statement);
     }
     lost_ = false;
+    // A session id means nothing on another server of a list.
+    if (lostServer != params_.host + ':' + QString::number(params_.port)) lostThreadId_ = 0;
     if (lostThreadId_ != 0) {
         // The old session may still hold locks and an open transaction (a network that died,
         // not a server that dropped it): end it before anything is taken again.

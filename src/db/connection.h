@@ -67,6 +67,9 @@ public:
     // next statement opens it again with the same settings and then runs this, so that what the
     // owner keeps per session (names, locks) is taken again. Failed statements are never repeated.
     std::function<void()> onReconnect;
+    // Opens the connection again after it was lost (through open()); unset: the same server with
+    // the same settings. A list of servers sets it to go on with the next one.
+    std::function<void()> reopen;
     // Lost connection errors (2006, 2013) and the like.
     static bool isConnectionLost(unsigned errorNumber);
 

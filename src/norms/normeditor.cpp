@@ -139,8 +139,10 @@ bool NormEditor::storeTemplate() {
     const QString t = s_.dm.vzorTabulka;
     auto& c = s_.conn();
     c.exec("drop table if exists " + t);
-    c.exec("create table  " + t + " select * from pracnorm");
-    c.exec("update  " + t + " set id = 0");
+    // With the buffer's primary key: a cluster replicates no change of a table without one. The
+    // lines keep their keys; "Vložit vzor" puts them into an emptied buffer.
+    c.exec("create table " + t + " like pracnorm");
+    c.exec("insert into " + t + " select * from pracnorm");
     p.tell(kCaption, "Norma jako vzor uložena!", ui::Icon::Information);
     return true;
 }

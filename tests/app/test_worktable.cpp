@@ -3,8 +3,6 @@
 
 #include "db/sqltext.h"
 
-#include "db/namedlock.h"
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -55,7 +53,54 @@ INSTANTIATE_TEST_SUITE_P(Names, SharedWorkTable,
                                            SharedTableCase{"long_names", "SKOLNIJIDELNA-01", "SKOLNIJIDELNA-02"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The lock goes with the program: a later start of the same workstation works.
+// A claim of the buffer table left by a program that died with its computer says nothing for
+// minutes: it is taken over. One refreshed lately belongs to a living program on some server.
+struct LeftClaimCase {
+    const char* name;
+    int minutesOld;
+    bool starts;
+};
+void PrintTo(const LeftClaimCase& c, std::ostream* os) { *os << c.name; }
+class LeftClaim : public ::testing::TestWithParam<LeftClaimCase> {};
+
+TEST_P(LeftClaim, IsTakenOverOnlyWhenStale) {
+    const auto& c = GetParam();
+    TestDatabase db;
+    db.exec("insert into zamky (nazev, token, uzel, obnoveno) values (\"prac.prac_kuchyn\", \"jiny\", \"uzel-2:3306\", "
+            "utc_timestamp() - interval " + QString::number(c.minutesOld) + " minute)");
+    StartedSession st(db, "KUCHYN", false);
+    bool started = true;
+    try {
+        st.start(db);
+    } catch (const app::WorkTableInUse&) {
+        started = false;
+    }
+    EXPECT_EQ(started, c.starts);
+    EXPECT_EQ(db.scalar("select token = \"jiny\" from zamky where nazev = \"prac.prac_kuchyn\""), c.starts ? "0" : "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, LeftClaim,
+                         ::testing::Values(LeftClaimCase{"refreshed_a_minute_ago", 1, false},
+                                           LeftClaimCase{"four_minutes_old", 4, false},
+                                           LeftClaimCase{"six_minutes_old", 6, true},
+                                           LeftClaimCase{"an_hour_old", 60, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The heartbeat keeps a running program's claim young, so that a long quiet hour at the
+// workstation never lets another program take its buffer table.
+TEST(WorkTable, TheHeartbeatKeepsTheClaim) {
+    TestDatabase db;
+    StartedSession first(db, "KUCHYN");
+    db.exec("update zamky set obnoveno = utc_timestamp() - interval 10 minute");
+    EXPECT_TRUE(first.s().heartbeat());
+    StartedSession second(db, "KUCHYN", false);
+    EXPECT_THROW(second.start(db), app::WorkTableInUse);
+    // Taken over meanwhile (it had gone quiet): the heartbeat says it is no longer ours.
+    db.exec("update zamky set token = \"jiny\"");
+    EXPECT_FALSE(first.s().heartbeat());
+}
+
+// The claim goes with the program: a later start of the same workstation works.
 TEST(WorkTable, IsFreeAgainWhenTheProgramEnds) {
     TestDatabase db;
     { StartedSession first(db, "KUCHYN"); }
@@ -131,8 +176,7 @@ TEST(WorkTable, ASecondProgramOnTheSameBufferEnds) {
         up = db.scalar("select count(*) from information_schema.tables where table_schema = database() and "
                        "table_name = " +
                        sql::q(table)) == "1" &&
-             db.scalar("select is_used_lock(" + db::NamedLock::serverName("prac." + table.toLower()) + ") is not null") ==
-                 "1";
+             db.scalar("select count(*) from zamky where nazev = " + sql::q("prac." + table.toLower())) == "1";
     }
     ASSERT_TRUE(up) << first.readAll().toStdString();
     db.exec("insert into " + table + " (CISLO, TYP, JKPOV, MNOZSTVI) values (\"20240001\", \"P\", \"100001\", 2)");

@@ -120,6 +120,26 @@ TEST_F(Norms, PlainTemplateOfTheWorkstation) {
     EXPECT_EQ(stored("popis = \"Vývar s nudlemi\""), "Polévka|Vývar s nudlemi|101001|0.2000|9;Polévka|Vývar s nudlemi|101002|0.0300|9");
 }
 
+// Every table the workstation leaves in the database (its buffer, its templates) has a primary key:
+// a cluster can replicate no change of a table without one.
+TEST_F(Norms, TheTablesAWorkstationMakesHavePrimaryKeys) {
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Vývar");
+    line("101001", "Kosti", 0.2);
+    ASSERT_TRUE(ed->storeTemplate());
+    prompter().answerInput(QString("1"));
+    ASSERT_TRUE(ed->save());
+    ASSERT_TRUE(ed->storeChangeTemplate());
+    EXPECT_EQ(db->scalar("select count(*) from information_schema.tables where table_schema = database() and "
+                         "table_name = " + sql::q(session().dm.vzorTabulka)),
+              "1");
+    EXPECT_EQ(db->scalar("select ifnull(group_concat(t.table_name order by t.table_name), '') from "
+                         "information_schema.tables t where t.table_schema = database() and t.table_type = 'BASE TABLE' "
+                         "and not exists (select 1 from information_schema.table_constraints k where k.table_schema = "
+                         "t.table_schema and k.table_name = t.table_name and k.constraint_type = 'PRIMARY KEY')"),
+              "");
+}
+
 // A change template made from norm A (article 101003 replaced by 101009 on line 2) applied to
 // norm B of the same structure replaces it there; other structures are refused.
 TEST_F(Norms, ChangeTemplateReplacesArticlesByPosition) {

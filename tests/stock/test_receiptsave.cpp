@@ -420,17 +420,16 @@ TEST(ReceiptWorkstations, ASaveThatCannotGetTheLockWritesNothing) {
     doc.FormShow();
     fillHeader(doc);
     receiveLine(a.s(), doc, "10000101", 2);
-    const QString lock = db::NamedLock::serverName(stock::DocumentSaveLock::name);
-    ASSERT_EQ(db.scalar("select get_lock(" + lock + ", 0)"), "1");
-    const int saved = stock::DocumentSaveLock::defaultTimeout;
-    stock::DocumentSaveLock::defaultTimeout = 1;
+    holdDocumentCounter(db.admin(), stock::DocumentKind::receipt(), doc.header().DATUM);
+    const int saved = stock::DocumentCounter::waitSeconds;
+    stock::DocumentCounter::waitSeconds = 1;
     EXPECT_FALSE(doc.save());
-    stock::DocumentSaveLock::defaultTimeout = saved;
+    stock::DocumentCounter::waitSeconds = saved;
     EXPECT_EQ(a.prompter.lastText(),
               "Doklad nelze uložit, jiná stanice právě ukládá doklad. Uložte jej prosím znovu.");
     EXPECT_EQ(db.scalar("select count(*) from vse"), "0");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 5);
-    db.exec("do release_lock(" + lock + ")");
+    db.exec("rollback");
     EXPECT_TRUE(doc.save());
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 7);
 }

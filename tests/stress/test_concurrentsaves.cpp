@@ -1,5 +1,6 @@
 // Two workstations saving receipts at once, each on its own thread and connection: new ones,
-// reopened ones and ones in total-price mode. Afterwards the store must add up.
+// reopened ones and ones in total-price mode. Afterwards the store must add up. Run again under
+// the label "cluster", the workstations work on two nodes of a Galera cluster.
 #include "stock/stockfixture.h"
 
 #include <QHash>
@@ -75,7 +76,8 @@ TEST(ConcurrentSaves, TwoWorkstationsKeepBalancesNumbersAndDocumentsRight) {
     for (int s = 0; s < 2; ++s) {
         stations[s].session =
             std::make_unique<app::Session>(stations[s].ws.env(s == 0 ? "KUCHYN-1" : "SKLAD-2"), stations[s].prompter);
-        app::DataModuleStartup(*stations[s].session).run(db.params());
+        // On a cluster each workstation works on its own node.
+        app::DataModuleStartup(*stations[s].session).run(db.paramsOnNode(s));
     }
 
     std::atomic<int> ready{0};
