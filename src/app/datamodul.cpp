@@ -173,7 +173,7 @@ void DataModuleStartup::createWorkstationBuffers() {
 
 void DataModuleStartup::ensureCanteenTable() {
     auto& c = s_.conn();
-    if (!c.query("show tables like \"jidelny\"").isEmpty()) return;
+    if (!c.query("show tables like " + sql::likeExactly("jidelny")).isEmpty()) return;
     // Another workstation starting at the same moment may create it first.
     c.exec("CREATE TABLE IF NOT EXISTS `jidelny` (\n"
            "`id` int(6) NOT NULL AUTO_INCREMENT,\n"
@@ -257,7 +257,7 @@ void DataModuleStartup::ensureNormGroups() {
     // Workstations starting together: one fills the table, the others then find it full. The
     // filling transaction writes the counter row "dnorm" first, so that the others wait for it
     // (on a cluster the second commit is refused and its run finds the rows).
-    const bool created = c.query("show tables like \"dnorm\"").isEmpty();
+    const bool created = c.query("show tables like " + sql::likeExactly("dnorm")).isEmpty();
     if (created)
         c.exec("CREATE TABLE IF NOT EXISTS `dnorm` (\n"
                "`id` int(6) NOT NULL AUTO_INCREMENT,\n"

@@ -99,9 +99,27 @@ bool ErrorHandler::isQuantityEntry(std::exception_ptr error) {
     }
 }
 
+QString ErrorHandler::unstorableText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::UnstorableText& e) {
+        return e.text();
+    } catch (...) {
+        return {};
+    }
+}
+
 void ErrorHandler::OsetreniChyb(QObject* sender, std::exception_ptr error) {
     Q_UNUSED(sender);
     if (!error) return;
+    // Characters the database cannot hold were refused before anything was stored: the user is
+    // told which, and the program goes on.
+    if (const QString unstorable = unstorableText(error); !unstorable.isEmpty()) {
+        guarded([&] {
+            if (auto* p = prompter()) p->tell(kCaption, unstorable, ui::Icon::Warning);
+        });
+        return;
+    }
     if (isQuantityEntry(error)) {
         guarded([&] {
             if (auto* p = prompter()) p->tell(kCaption, "Chyba při vyplnění položky množství!", ui::Icon::Warning);
@@ -120,8 +138,9 @@ void ErrorHandler::fatal(const QString& message) {
     guarded([&] { stamp = now_().toString("yyMMddhhmmss"); });
     guarded([&] { writeRecord(stamp, message); });
     guarded([&] {
+        // Shown now even inside a closing cell editor: the program ends right after it.
         if (auto* p = prompter())
-            p->tell(kCaption, "Neočekávaná chyba: \n" + message + "\nNutný restart programu!", ui::Icon::Stop);
+            p->ask({kCaption, "Neočekávaná chyba: \n" + message + "\nNutný restart programu!", ui::Icon::Stop, {"OK"}});
     });
     guarded([&] {
         QDir().mkpath(screenDir());

@@ -54,6 +54,8 @@ public:
     static QString messageOf(std::exception_ptr error);
     // A non-number typed into a UCELKEM, CELKEM or MNOZSTVI cell.
     static bool isQuantityEntry(std::exception_ptr error);
+    // The message of text the database cannot hold (db::UnstorableText), else empty.
+    static QString unstorableText(std::exception_ptr error);
 
     static constexpr int kExitStatus = 1;
     // The diagnostic record keeps at most this much of the end of the statement trace.

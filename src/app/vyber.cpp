@@ -7,6 +7,7 @@
 #include "reporting/printing.h"
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
+#include "ui/textguard.h"
 #include "ui/windowstate.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
@@ -160,6 +161,8 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
     if (!options_.prompter) throw std::logic_error("TForm4 needs a prompter");
     prompter_ = std::make_unique<SplashAwarePrompter>(*options_.prompter, splash_);
     session_ = std::make_unique<Session>(std::move(env), *prompter_);
+    // What the database cannot store is refused where it is typed, in every window.
+    new ui::TextInputGuard([this]() -> ui::Prompter& { return session_->prompter(); }, this);
     if (options_.installErrorHandler) {
         handler_ = std::make_unique<ErrorHandler>(*session_);
         handler_->install();

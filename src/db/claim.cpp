@@ -3,7 +3,9 @@
 #include "db/counterrow.h"
 #include "db/sqltext.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QThread>
 
 namespace db {
 
@@ -43,6 +45,16 @@ bool Claim::take() {
         return true;
     });
     return held_;
+}
+
+bool Claim::takeWaiting(int seconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!take()) {
+        if (waited.elapsed() >= seconds * 1000LL) return false;
+        QThread::msleep(100);
+    }
+    return true;
 }
 
 bool Claim::refresh() {

@@ -25,6 +25,8 @@ public:
     // True when the claim is this program's now: it was free, stale, or already ours (again after
     // a reconnect). False when another living program holds it; nothing has been changed then.
     bool take();
+    // The same, asking again for up to `seconds` while another program holds it.
+    bool takeWaiting(int seconds);
     // The heartbeat. False when the claim is no longer ours (taken over as stale meanwhile).
     bool refresh();
     // Gives it back (a lost connection leaves the row to go stale).

@@ -146,11 +146,16 @@ void Connection::fail(const QString& statement, unsigned no, const QString& text
     throw Error(no, text, statement);
 }
 
-void Connection::run(const QString& statement) {
+void Connection::run(const QString& statement, bool stores) {
     trace_.record(statement);
+    // Characters cp1250 has an equal of become it; one it cannot hold would be stored as "?",
+    // so a statement that writes them is refused before it is sent. A read only finds nothing.
+    const QString text = core::storableCp1250(statement);
+    if (stores)
+        if (const QStringList bad = core::unstorableCp1250(text); !bad.isEmpty()) throw UnstorableText(bad, statement);
     reconnectIfLost(statement);
     if (!handle_) fail(statement);
-    const QByteArray bytes = core::toCp1250(statement);
+    const QByteArray bytes = core::toCp1250(text);
     if (mysql_real_query(handle_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) fail(statement);
 }
 
@@ -166,7 +171,7 @@ void Connection::drainResults(const QString& statement) {
 }
 
 void Connection::exec(const QString& statement) {
-    run(statement);
+    run(statement, true);
     if (MYSQL_RES* res = mysql_store_result(handle_)) {
         mysql_free_result(res);
         affected_ = 0;

@@ -78,7 +78,7 @@ private:
     void reconnectIfLost(const QString& statement);
     [[noreturn]] void fail(const QString& statement);
     [[noreturn]] void fail(const QString& statement, unsigned errorNumber, const QString& text);
-    void run(const QString& statement);
+    void run(const QString& statement, bool stores = false);
     void drainResults(const QString& statement);
 
     st_mysql* handle_ = nullptr;

@@ -1,5 +1,6 @@
 #include "db/datasetmodel.h"
 
+#include "core/cp1250.h"
 #include "core/numformat.h"
 
 #include <QDate>
@@ -100,6 +101,18 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
             return false;
         }
         v = *n;
+    } else if (kind == FieldKind::Text) {
+        // What the database cannot hold is turned down here, not stored as "?"; characters it has
+        // an equal of are stored as that.
+        const QString text = core::storableCp1250(value.toString());
+        if (const QStringList bad = core::unstorableCp1250(text); !bad.isEmpty()) {
+            const UnstorableText e(bad);
+            if (!storeError) throw e;
+            storeError(e);
+            emit editRejected(index, value);
+            return false;
+        }
+        v = text;
     }
     try {
         ds_->store(index.row(), c.field, v);

@@ -10,7 +10,8 @@ namespace db {
 // A grid's view of a Dataset: the chosen columns with their captions and display formats.
 // Editing a cell stores the row by its key. A value that is not a number in a numeric column
 // throws db::ConversionError (the handler of unexpected errors only warns about it); a row the
-// server refuses goes to storeError and the edit is not taken.
+// server refuses, and a text with characters the database cannot hold (db::UnstorableText), go
+// to storeError and the edit is not taken.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/cp1250.h"
+
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace db {
@@ -18,6 +21,19 @@ private:
     unsigned number_;
     QString text_;
     QString statement_;
+};
+
+// Text with characters the connection's code page (cp1250) cannot hold: refused before the
+// statement is sent, so that nothing is ever stored as "?". Its text tells the user which.
+class UnstorableText : public Error {
+public:
+    static constexpr unsigned errorNumber = 90001;
+    explicit UnstorableText(const QStringList& characters, const QString& statement = {})
+        : Error(errorNumber, core::unstorableMessage(characters), statement), characters_(characters) {}
+    const QStringList& characters() const { return characters_; }
+
+private:
+    QStringList characters_;
 };
 
 // A value typed into a numeric field that is not a number (a grid cell of a quantity column).

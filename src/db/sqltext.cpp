@@ -26,6 +26,16 @@ QString escape(const QString& text) {
 
 QString q(const QString& text) { return '"' + escape(text) + '"'; }
 
+QString likeExactly(const QString& text) {
+    QString pattern;
+    pattern.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == '\\' || c == '_' || c == '%') pattern += '\\';
+        pattern += c;
+    }
+    return q(pattern);
+}
+
 QString num(double value, int maxPlaces) {
     // A division by zero upstream must never reach a statement as "nan" or "inf".
     if (!std::isfinite(value))

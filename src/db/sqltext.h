@@ -9,6 +9,9 @@ namespace sql {
 
 QString escape(const QString& text);                // backslash escapes, no quotes
 QString q(const QString& text);                     // "text", escaped
+// A LIKE pattern (also of "show tables like") that matches exactly the text: its "_" and "%"
+// are no wildcards there.
+QString likeExactly(const QString& text);
 QString num(double value, int maxPlaces = 6);       // decimal point, no grouping, no trailing zeros
 QString num(long long value);
 inline QString num(int value) { return num(static_cast<long long>(value)); }

@@ -4,6 +4,7 @@
 #include "db/counterrow.h"
 #include "db/sqltext.h"
 #include "norms/normeditor.h"
+#include "norms/typjidla.h"
 
 namespace norms {
 
@@ -73,7 +74,7 @@ void NormCalculation::chooseDescription(const QString& description) {
     c.exec("insert into pracn select 0 as id,JKPOV,TYPJID,POPIS,0 AS POCET,TEXT,MNOZSTVI,MJ,CELKEM,DATUM, \n"
            "1 as skupina, 0 as indexskup, 0 as ident, " +
            sql::q(s_.aktOznac) + " as oznac from norma where POPIS = " + sql::q(popis) +
-           " AND TYPJID = " + sql::q(typjid));
+           " AND TYPJID = " + sql::q(MealTypes::column(typjid)));
     reload();
     buffer().first();
     if (autoRecalc && portionCount().value_or(0) != 0) recalculate();
@@ -138,7 +139,7 @@ void NormCalculation::prepareReport() {
 
 void NormCalculation::fillLines(const QString& description, int pocet, int skupina, int indexskup, int ident,
                                 const QString& oznac) {
-    s_.conn().exec("update pracn set TYPJID = " + sql::q(typjid.left(50)) + ", POPIS = " + sql::q(description.left(254)) +
+    s_.conn().exec("update pracn set TYPJID = " + sql::q(MealTypes::column(typjid)) + ", POPIS = " + sql::q(description.left(254)) +
                    ", POCET = " + sql::num(pocet) + ", DATUM = " + sql::date(datum) + ", skupina = " +
                    sql::num(skupina) + ", indexskup = " + sql::num(indexskup) + ", ident = " + sql::num(ident) +
                    ", oznac = " + sql::q(oznac));

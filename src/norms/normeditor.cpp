@@ -1,12 +1,29 @@
 #include "norms/normeditor.h"
 
 #include "app/session.h"
+#include "db/claim.h"
 #include "db/sqltext.h"
+#include "norms/typjidla.h"
 
 namespace norms {
 
 namespace {
 const QString kCaption = QStringLiteral("Talírka");
+const QString kChangeTemplate = QStringLiteral("_vzorzmen");
+const QString kChangeTemplateLock = QStringLiteral("vzorzmen");
+const QString kChangeTemplateBusy =
+    QStringLiteral("Vzor změn právě ukládá jiná stanice. Zkuste to, prosím, za chvíli znovu.");
+const QString kChangeTemplateGone =
+    QStringLiteral("Vzor změn už neexistuje, jiná stanice ho mezitím odstranila. Uložte nový vzor změn.");
+
+// POPIS holds 254 characters.
+QString descriptionColumn(const QString& popis) {
+    return popis.left(254);
+}
+
+bool tableExists(db::Connection& c, const QString& name) {
+    return !c.query("show tables like " + sql::likeExactly(name)).isEmpty();
+}
 } // namespace
 
 NormEditor::NormEditor(app::Session& s) : s_(s) {}
@@ -28,7 +45,8 @@ QStringList NormEditor::descriptions(const QString& type) const {
 }
 
 QStringList normDescriptions(db::Connection& c, const QString& type) {
-    const auto rs = c.query("select distinct POPIS from norma where TYPJID = " + sql::q(type) + " order by POPIS");
+    const auto rs =
+        c.query("select distinct POPIS from norma where TYPJID = " + sql::q(MealTypes::column(type)) + " order by POPIS");
     QStringList out;
     for (int r = 0; r < rs.rowCount(); ++r) out << rs.text(r, "POPIS");
     return out;
@@ -46,7 +64,8 @@ void NormEditor::chooseDescription(const QString& description) {
     popis = description;
     auto& c = s_.conn();
     c.exec("delete from pracnorm");
-    c.exec("insert into pracnorm select * from norma where popis = " + sql::q(popis) + " and typjid = " + sql::q(typjid));
+    c.exec("insert into pracnorm select * from norma where popis = " + sql::q(descriptionColumn(popis)) +
+           " and typjid = " + sql::q(MealTypes::column(typjid)));
     reload();
     buffer().first();
     cnormy = buffer().isEmpty() ? QString() : buffer().text("CNORMY");
@@ -108,9 +127,11 @@ bool NormEditor::save() {
         // The norm is replaced as a whole or not at all.
         db::Transaction t(c);
         c.exec("delete from pracnorm where JKPOV = \"\"");
-        c.exec("update pracnorm set POPIS = " + sql::q(popis.left(254)) + ", TYPJID = " + sql::q(typjid.left(50)) +
-               ", CNORMY = " + sql::q(cnormy));
-        c.exec("delete from norma where popis = " + sql::q(popis) + " and typJID = " + sql::q(typjid));
+        // Stored as it is looked up: a longer value would be cut here and never found again.
+        c.exec("update pracnorm set POPIS = " + sql::q(descriptionColumn(popis)) +
+               ", TYPJID = " + sql::q(MealTypes::column(typjid)) + ", CNORMY = " + sql::q(cnormy));
+        c.exec("delete from norma where popis = " + sql::q(descriptionColumn(popis)) +
+               " and typJID = " + sql::q(MealTypes::column(typjid)));
         c.exec("insert into norma select 0 as id, \nJKPOV, \nTYPJID, \nDATUM, \nTEXT, \nPOPIS, \nMNOZSTVI, \nMJ, "
                "\nCELKEM, \nPOCET, \nCNORMY\n from pracnorm");
         t.commit();
@@ -148,7 +169,7 @@ bool NormEditor::storeTemplate() {
 }
 
 bool NormEditor::templateExists() const {
-    return !s_.conn().query("show tables like " + sql::q(s_.dm.vzorTabulka)).isEmpty();
+    return tableExists(s_.conn(), s_.dm.vzorTabulka);
 }
 
 void NormEditor::insertTemplate() {
@@ -160,30 +181,62 @@ void NormEditor::insertTemplate() {
 }
 
 bool NormEditor::changeTemplateExists() const {
-    return !s_.conn().query("show tables like \"_vzorzmen\"").isEmpty();
+    return tableExists(s_.conn(), kChangeTemplate);
 }
 
 bool NormEditor::storeChangeTemplate() {
     auto& c = s_.conn();
-    const auto stored =
-        c.query("select * from norma where popis = " + sql::q(popis) + " and typjid = " + sql::q(typjid) + " order by id");
-    c.exec("drop table if exists _vzorzmen");
-    c.exec("create table _vzorzmen like pracnorm");
-    c.exec("insert into _vzorzmen select * from pracnorm");
-    c.exec("alter table _vzorzmen\nadd puvod varchar(10)");
-    // Each template line remembers the article the stored norm had at its position.
-    const auto rows = c.query("select id from _vzorzmen order by id");
-    for (int r = 0; r < rows.rowCount() && r < stored.rowCount(); ++r)
-        c.exec("update _vzorzmen set puvod = " + sql::q(stored.text(r, "JKPOV").left(10)) +
-               " where id = " + sql::num(rows.value(r, "id").toLongLong()));
-    s_.prompter().tell(kCaption, "Norma jako vzor změn uložena!", ui::Icon::Information);
+    auto& p = s_.prompter();
+    // The template is one table for the whole database: two cooks storing at once would drop and
+    // fill it over each other, and a cook applying it would read it half made.
+    // A claim row, not a row lock: the statements that make the table end any transaction.
+    db::Claim claim(c, kChangeTemplateLock);
+    if (!claim.takeWaiting(30)) {
+        p.tell(kCaption, kChangeTemplateBusy, ui::Icon::Warning);
+        return false;
+    }
+    try {
+        const auto stored = c.query("select * from norma where popis = " + sql::q(descriptionColumn(popis)) +
+                                    " and typjid = " + sql::q(MealTypes::column(typjid)) + " order by id");
+        c.exec("drop table if exists _vzorzmen");
+        c.exec("create table _vzorzmen like pracnorm");
+        c.exec("insert into _vzorzmen select * from pracnorm");
+        c.exec("alter table _vzorzmen\nadd puvod varchar(10)");
+        // Each template line remembers the article the stored norm had at its position.
+        const auto rows = c.query("select id from _vzorzmen order by id");
+        for (int r = 0; r < rows.rowCount() && r < stored.rowCount(); ++r)
+            c.exec("update _vzorzmen set puvod = " + sql::q(stored.text(r, "JKPOV").left(10)) +
+                   " where id = " + sql::num(rows.value(r, "id").toLongLong()));
+    } catch (const db::Error& e) {
+        p.tell(kCaption, "Vzor změn se nepodařilo uložit:\n" + e.text(), ui::Icon::Stop);
+        return false;
+    }
+    p.tell(kCaption, "Norma jako vzor změn uložena!", ui::Icon::Information);
     return true;
 }
 
 bool NormEditor::applyChangeTemplate() {
     auto& c = s_.conn();
     auto& p = s_.prompter();
-    const auto tmpl = c.query("select * from _vzorzmen order by id");
+    db::ResultSet tmpl;
+    {
+        // Read whole, not while another cook is making it anew.
+        db::Claim claim(c, kChangeTemplateLock);
+        if (!claim.takeWaiting(30)) {
+            p.tell(kCaption, kChangeTemplateBusy, ui::Icon::Warning);
+            return false;
+        }
+        // Another workstation may have removed it since the menu was shown.
+        if (!tableExists(c, kChangeTemplate)) {
+            p.tell(kCaption, kChangeTemplateGone, ui::Icon::Warning);
+            return false;
+        }
+        tmpl = c.query("select * from _vzorzmen order by id");
+    }
+    if (tmpl.indexOf("puvod") < 0) {
+        p.tell(kCaption, kChangeTemplateGone, ui::Icon::Warning);
+        return false;
+    }
     reload();
     const auto& b = buffer();
     if (tmpl.rowCount() != b.rowCount()) {

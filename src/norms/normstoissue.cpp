@@ -112,11 +112,35 @@ bool NormsToIssue::checkStock(int identv) {
     return goOn;
 }
 
+QString NormsToIssue::goneText(int identv) {
+    return "Kumulace norem č. " + QString::number(identv) +
+           " už byla vydána nebo smazána na jiné stanici, výdejku z ní nelze vytvořit.";
+}
+
+bool NormsToIssue::stillThere(int identv) {
+    if (!s_.conn()
+             .query("select 1 from prackalv where identv = " + sql::num(identv) + " and oznac = " +
+                    sql::q(s_.aktOznac) + " limit 1")
+             .isEmpty())
+        return true;
+    // Issued by another workstation since the list was read: an empty issue would only be refused.
+    show(false);
+    s_.prompter().tell(kCaption, goneText(identv), ui::Icon::Warning);
+    return false;
+}
+
 bool NormsToIssue::generate(int identv) {
     popis.clear();
     lineCount = 0;
+    if (!stillThere(identv)) return false;
     if (!checkStock(identv)) return false;
     const auto lines = readAccumulation(s_.conn(), identv, &popis);
+    if (lines.empty()) {
+        // Issued while the shortages were being read.
+        show(false);
+        s_.prompter().tell(kCaption, goneText(identv), ui::Icon::Warning);
+        return false;
+    }
     CardStock cards = CardStock::read(s_.conn(), identv);
     std::vector<Portion> portions;
     portions.reserve(lines.size() * 2);

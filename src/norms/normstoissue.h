@@ -62,13 +62,17 @@ public:
     // No shortage: true. Otherwise the list written and opened, and the question: true to go on.
     bool checkStock(int identv);
 
-    // The whole generation: the check, then the lines into prac_n. False when the user stopped.
+    // The whole generation: the check, then the lines into prac_n. False when the user stopped
+    // or the accumulation is no longer there (another workstation issued it; the user is told).
     bool generate(int identv);
+    // What the user is told when the accumulation was issued meanwhile.
+    static QString goneText(int identv);
     // After generate(): the first row's description and the number of lines written.
     QString popis;
     int lineCount = 0;
 
 private:
+    bool stillThere(int identv);
     void writeLines(const std::vector<AccumulationLine>& lines, const std::vector<Portion>& portions);
     void show(bool visible) {
         if (working) working(visible);

@@ -25,9 +25,18 @@ QStringList MealTypes::load(const core::Environment& env) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     QStringList out;
     for (const QString& line : core::decodeLegacyText(f.readAll()).split('\n')) {
-        const QString t = line.trimmed();
-        if (!t.isEmpty()) out << t;
+        // A file written by hand or by an older version may hold longer lines: offered as they
+        // are stored.
+        const QString t = column(line.trimmed()).trimmed();
+        if (!t.isEmpty() && !out.contains(t)) out << t;
     }
+    return out;
+}
+
+QStringList MealTypes::tooLong(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines)
+        if (line.trimmed().size() > maxLength) out << line.trimmed();
     return out;
 }
 
@@ -77,7 +86,15 @@ TForm13::TForm13(app::Session& s, QWidget* parent) : QDialog(parent), s_(s) {
 }
 
 bool TForm13::uloz() {
-    const QString error = MealTypes::save(s_.env, Memo1->toPlainText().split('\n'));
+    const QStringList lines = Memo1->toPlainText().split('\n');
+    if (const QStringList longer = MealTypes::tooLong(lines); !longer.isEmpty()) {
+        s_.prompter().tell("Talírka",
+                           QString("Typ jídla smí mít nejvýše %1 znaků. Zkraťte, prosím:\n").arg(MealTypes::maxLength) +
+                               longer.join('\n'),
+                           ui::Icon::Warning);
+        return false;
+    }
+    const QString error = MealTypes::save(s_.env, lines);
     if (!error.isEmpty()) {
         s_.prompter().tell("Talírka", "Seznam typů jídel nelze uložit do souboru " + MealTypes::path(s_.env) + ":\n" + error,
                            ui::Icon::Stop);

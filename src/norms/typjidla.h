@@ -19,8 +19,16 @@ namespace norms {
 // as an older installation wrote it; written as UTF-8 in Czech order.
 class MealTypes {
 public:
+    // The width of the TYPJID columns: a type is stored and looked up as column(type), so a
+    // longer one would be saved cut and never found again.
+    static constexpr int maxLength = 50;
+    static QString column(const QString& type) { return type.left(maxLength); }
+    // The lines of the list longer than a type may be.
+    static QStringList tooLong(const QStringList& lines);
+
     static QString path(const core::Environment& env);
-    // The file's lines, trimmed, empty ones left out; none when there is no file.
+    // The file's lines, trimmed and cut to maxLength, empty ones and repeats left out; none when
+    // there is no file.
     static QStringList load(const core::Environment& env);
     // Trimmed, without empty lines and repeats, in Czech order (Č after C, Ch after H).
     static QStringList sorted(const QStringList& lines);

@@ -37,6 +37,8 @@ void TForm7::build() {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
+    // A type is stored as long as its column holds; a longer one could never be found again.
+    ComboBox1->lineEdit()->setMaxLength(MealTypes::maxLength);
     RxSpeedButton1 = new QToolButton(this);
     RxSpeedButton1->setObjectName("RxSpeedButton1");
     RxSpeedButton1->setText("T");

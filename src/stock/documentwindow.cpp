@@ -6,7 +6,9 @@
 #include "stock/documentbuffer.h"
 #include "stock/formwidgets.h"
 #include "stock/gridkeys.h"
+#include "ui/commandkeys.h"
 #include "ui/datagrid.h"
+#include "ui/editorclosing.h"
 #include "ui/pracuji.h"
 #include "ui/rowstoreerror.h"
 #include "ui/windowstate.h"
@@ -29,6 +31,8 @@ DocumentWindow::DocumentWindow(app::Session& s, QWidget* parent)
     : QDialog(parent), s_(s), model_(s.dm.table3) {
     suitempDBGrid1 = new ui::DataGrid(this);
     suitempDBGrid1->setObjectName("suitempDBGrid1");
+    // Ctrl+U saves also from a header field, which would take it as "erase the line".
+    ui::WindowCommandKeys::install(this);
 }
 
 void DocumentWindow::attach(DocumentBuffer& doc) {
@@ -43,7 +47,16 @@ void DocumentWindow::attach(DocumentBuffer& doc) {
     };
 }
 
-DocumentWindow::~DocumentWindow() = default;
+DocumentWindow::~DocumentWindow() {
+    // The document is going: an open cell is dropped, not committed into it when the window's
+    // hiding takes the cell's focus.
+    if (auto* keys = dynamic_cast<GridKeyRules*>(gridDelegate)) {
+        keys->committed = nullptr;
+        if (QWidget* editor = suitempDBGrid1->indexWidget(suitempDBGrid1->currentIndex()))
+            keys->finishEditing(editor, false, QAbstractItemDelegate::RevertModelCache);
+    }
+    if (suitempDBGrid1->selectionModel()) QObject::disconnect(suitempDBGrid1->selectionModel(), nullptr, this, nullptr);
+}
 
 void DocumentWindow::makeGrid(const QString& rowErrorText) {
     suitempDBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -59,8 +72,10 @@ void DocumentWindow::makeGrid(const QString& rowErrorText) {
     gridDelegate = keys;
     connect(suitempDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (!syncing_ && previous.isValid() && current != previous)
-                    columnExited(previous.row(), suitempDBGrid1->columnKey(previous.column()));
+                if (syncing_ || !previous.isValid() || current == previous) return;
+                // The cell's editor may be closing right now: its refusal is told after, once.
+                ui::EditorClosing messagesWait;
+                columnExited(previous.row(), suitempDBGrid1->columnKey(previous.column()));
             });
     // After the grid has moved the buffer's cursor (connected before this).
     connect(suitempDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -259,11 +274,7 @@ void DocumentWindow::showBuffer() {
 }
 
 void DocumentWindow::commitGridEdit() {
-    for (auto* editor : suitempDBGrid1->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!editor->isVisible() || editor != suitempDBGrid1->indexWidget(suitempDBGrid1->currentIndex())) continue;
-        emit suitempDBGrid1->itemDelegate()->commitData(editor);
-        emit suitempDBGrid1->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    suitempDBGrid1->finishEditing();
 }
 
 void DocumentWindow::editCell(const QString& field) {

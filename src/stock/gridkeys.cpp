@@ -1,5 +1,7 @@
 #include "stock/gridkeys.h"
 
+#include "ui/editorclosing.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,8 +13,10 @@ GridKeyRules::GridKeyRules(ui::DataGrid* grid, std::function<void()> newLine)
     : ui::DataGridDelegate(grid), grid_(grid), newLine_(std::move(newLine)) {
     setBoldColumn(grid->gridDelegate()->boldColumn());
     grid_->setItemDelegate(this);
-    // After the view's own connection: the value is in the model when this runs.
-    connect(this, &QAbstractItemDelegate::commitData, this, [this](QWidget*) {
+    // After the view's own connection: the value is in the model when this runs. An editor
+    // already closed has nothing more to give.
+    connect(this, &QAbstractItemDelegate::commitData, this, [this](QWidget* editor) {
+        if (!isOpen(editor)) return;
         const QModelIndex cur = grid_->currentIndex();
         if (cur.isValid() && committed) committed(cur);
     });
@@ -46,7 +50,7 @@ QModelIndex GridKeyRules::step(int direction) const {
 }
 
 void GridKeyRules::closeOpenEditor(QWidget* editor) {
-    if (!editor) return;
+    if (!isEditing(editor)) return;
     // A cell with a validator gets its fixup first, as Qt's own Enter would; what is still not
     // acceptable is not taken.
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) {
@@ -54,13 +58,12 @@ void GridKeyRules::closeOpenEditor(QWidget* editor) {
         line->validator()->fixup(text);
         line->setText(text);
         if (!line->hasAcceptableInput()) {
-            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            finishEditing(editor, false, QAbstractItemDelegate::RevertModelCache);
             return;
         }
     }
     // Keep what was typed, as leaving the cell otherwise would.
-    emit commitData(editor);
-    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    finishEditing(editor, true);
 }
 
 void GridKeyRules::moveTo(const QModelIndex& index) {
@@ -71,6 +74,9 @@ void GridKeyRules::moveTo(const QModelIndex& index) {
 bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
     const bool onGrid = watched == grid_ || watched == grid_->viewport();
     if (event->type() == QEvent::KeyPress) {
+        // What the line says about the cell left and the cell entered waits until the key is
+        // handled, and is said once.
+        ui::EditorClosing messagesWait;
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* editor = onGrid ? nullptr : qobject_cast<QWidget*>(watched);
         const auto mods = key->modifiers() & ~Qt::KeypadModifier;

@@ -2,6 +2,7 @@
 
 #include "core/inifile.h"
 #include "db/datasetmodel.h"
+#include "ui/editorclosing.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -27,8 +28,47 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
 QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (editor && editorCreated) editorCreated(editor, index);
+    if (!editor) return editor;
+    open_.insert(editor);
+    connect(editor, &QObject::destroyed, this, [this, editor] { open_.remove(editor); });
+    if (editorCreated) editorCreated(editor, index);
     return editor;
+}
+
+void DataGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    open_.remove(editor);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool DataGridDelegate::isEditing(QWidget* editor) const {
+    return editor && open_.contains(editor) && !finishing_.contains(editor);
+}
+
+void DataGridDelegate::finishEditing(QWidget* editor, bool commit, QAbstractItemDelegate::EndEditHint hint) {
+    if (!isEditing(editor)) return;
+    EditorClosing messagesWait;
+    finishing_.insert(editor);
+    if (commit) emit commitData(editor);
+    if (open_.contains(editor)) emit closeEditor(editor, hint);
+    finishing_.remove(editor);
+}
+
+bool DataGridDelegate::eventFilter(QObject* watched, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::FocusOut:
+    case QEvent::Hide: break;
+    default: return QStyledItemDelegate::eventFilter(watched, event);
+    }
+    // Being closed (a box of a question took the focus meanwhile): not a second time.
+    if (!editor || !open_.contains(editor)) return false;
+    if (finishing_.contains(editor)) return event->type() != QEvent::Hide;
+    EditorClosing messagesWait;
+    finishing_.insert(editor);
+    const bool handled = QStyledItemDelegate::eventFilter(watched, event);
+    finishing_.remove(editor);
+    return handled;
 }
 
 QStyleOptionViewItem DataGridDelegate::optionFor(const QStyleOptionViewItem& base, const QModelIndex& index) const {
@@ -151,6 +191,36 @@ void DataGrid::fitStretch() {
 void DataGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     fitStretch();
+}
+
+void DataGrid::finishEditing() {
+    auto* d = qobject_cast<DataGridDelegate*>(itemDelegate());
+    QWidget* editor = indexWidget(currentIndex());
+    if (d && editor) d->finishEditing(editor, true);
+}
+
+void DataGrid::commitData(QWidget* editor) {
+    auto* d = qobject_cast<DataGridDelegate*>(itemDelegate());
+    // Closed already, or being committed when a question's box took its focus: not again.
+    if ((d && !d->isOpen(editor)) || committing_.contains(editor)) return;
+    committing_.insert(editor);
+    {
+        EditorClosing messagesWait;
+        QTableView::commitData(editor);
+    }
+    committing_.remove(editor);
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Closed already: Qt would only warn that it does not know the editor.
+    if (auto* d = qobject_cast<DataGridDelegate*>(itemDelegate()); d && !d->isOpen(editor)) return;
+    EditorClosing messagesWait;
+    QTableView::closeEditor(editor, hint);
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    EditorClosing messagesWait;
+    QTableView::currentChanged(current, previous);
 }
 
 void DataGrid::currentRowMoved(const QModelIndex& current) {

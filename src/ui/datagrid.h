@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -29,12 +30,26 @@ public:
     std::function<void(QWidget* editor, const QModelIndex&)> editorCreated;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+    // Ends the editing of a cell once, whoever asks first (a key, the focus leaving, a command):
+    // the value goes into the model unless `commit` is false, then the editor closes. Messages
+    // about the value wait until the editor is gone (EditorClosing).
+    void finishEditing(QWidget* editor, bool commit = true,
+                       QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::NoHint);
+    // An editor of this delegate that is open and not being closed.
+    bool isEditing(QWidget* editor) const;
+    bool isOpen(QWidget* editor) const { return open_.contains(editor); }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    // Qt's own ends of editing (Enter, Tab, Esc, the focus leaving) go the same way.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int bold_ = -1;
+    mutable QSet<const QWidget*> open_;
+    QSet<const QWidget*> finishing_;
 };
 
 // The grid of every window: whole rows selected in light green, an optional bold column, titles
@@ -52,6 +67,9 @@ public:
     db::DatasetModel* datasetModel() const { return dsModel_; }
     // Selects the dataset's current row (after the dataset moved or was reloaded).
     void syncToDataset();
+
+    // Commits and closes the open cell editor, if any (a command keeps what was typed).
+    void finishEditing();
 
     // A column by its field name (DatasetModel) or its title.
     int columnOf(const QString& key) const;
@@ -87,6 +105,11 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The view's own ends of editing (the current cell moved) keep messages until the editor is
+    // gone, and an editor already closed is not closed again.
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void currentRowMoved(const QModelIndex& current);
@@ -100,6 +123,7 @@ private:
     QString stretch_;
     QHash<QString, int> chosenWidths_;   // by lower-case column key
     bool sizing_ = false;
+    QSet<const QWidget*> committing_;
 };
 
 } // namespace ui

@@ -1,6 +1,18 @@
 #include "ui/prompter.h"
 
+#include "ui/editorclosing.h"
+
 namespace ui {
+
+Prompter::~Prompter() {
+    EditorClosing::forget(this);
+}
+
+void Prompter::notify(const Message& m) {
+    if (EditorClosing::deferMessage(this, m)) return;
+    EditorClosing::told(this, m);
+    ask(m);
+}
 
 int ScriptedPrompter::ask(const Message& m) {
     if (m.buttons.size() <= 1 && (answers_.empty() || !m.buttons.contains(answers_.front()))) {

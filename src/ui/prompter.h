@@ -22,7 +22,8 @@ struct Message {
 // answer from a script and read back every text.
 class Prompter {
 public:
-    virtual ~Prompter() = default;
+    // Messages still waiting for a grid's editor to close go with it (EditorClosing).
+    virtual ~Prompter();
     // Returns the index of the chosen button, -1 when the dialog was closed without a choice.
     virtual int ask(const Message& m) = 0;
     // An input box; no value when the user cancelled.
@@ -34,8 +35,11 @@ public:
         return input(caption, prompt, value);
     }
 
+    // A message of one button. Asked while a grid's cell editor is being closed, it is shown
+    // once the editor is gone (EditorClosing), and only once however often it was told.
+    void notify(const Message& m);
     void tell(const QString& caption, const QString& text, Icon icon = Icon::Information) {
-        ask({caption, text, icon, {"OK"}});
+        notify({caption, text, icon, {"OK"}});
     }
     // Asks with the given button captions and returns the caption chosen (empty when closed).
     QString choose(const QString& caption, const QString& text, Icon icon, const QStringList& buttons) {

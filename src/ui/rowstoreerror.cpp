@@ -1,12 +1,12 @@
 #include "ui/rowstoreerror.h"
 
 #include "db/datasetmodel.h"
+#include "ui/editorclosing.h"
 #include "ui/messagedialog.h"
 #include "ui/unhandled.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,18 +15,28 @@ namespace ui {
 void zadne(Prompter& p, const QString& text) {
     Message m = dialogs::zadne();
     m.text = text;
-    p.ask(m);
+    p.notify(m);
 }
 
 std::function<void(const db::Error&)> rowStoreError(Prompter& p, const QString& text) {
-    return [&p, text](const db::Error&) { zadne(p, text); };
+    return [&p, text](const db::Error& e) {
+        // Characters the database cannot hold are named, not taken for a wrong quantity.
+        if (e.number() == db::UnstorableText::errorNumber)
+            p.tell("Talírka", e.text(), Icon::Warning);
+        else
+            zadne(p, text);
+    };
 }
 
 namespace {
 
-// Opens the cell again with what the user typed. Runs after the view has closed the editor.
-void reopen(QAbstractItemView* view, const QPersistentModelIndex& index, const QString& typed) {
-    if (!view || !index.isValid()) return;
+// Opens the cell again with what the user typed. Runs after the view has closed the editor. The
+// cell is found by its place: the grid may have been read anew meanwhile (a line added by Enter).
+void reopen(QAbstractItemView* view, int row, int column, const QString& typed) {
+    if (!view || !view->model() || row < 0 || row >= view->model()->rowCount() || column < 0 ||
+        column >= view->model()->columnCount())
+        return;
+    const QModelIndex index = view->model()->index(row, column);
     view->setCurrentIndex(index);
     view->edit(index);
     for (auto* e : view->viewport()->findChildren<QLineEdit*>()) {
@@ -46,9 +56,11 @@ void guardGridEditing(QAbstractItemView& view, db::DatasetModel& model, Prompter
     };
     QObject::connect(&model, &db::DatasetModel::editRejected, &view,
                      [v](const QModelIndex& index, const QVariant& value) {
-                         const QPersistentModelIndex at(index);
+                         const int row = index.row(), column = index.column();
                          const QString typed = value.toString();
-                         QTimer::singleShot(0, v.data(), [v, at, typed] { reopen(v.data(), at, typed); });
+                         // After the editor closed and after the refusal was told: a cell opened
+                         // under the box would lose the focus to it and be refused again.
+                         EditorClosing::afterwards([v, row, column, typed] { reopen(v.data(), row, column, typed); });
                      });
 }
 

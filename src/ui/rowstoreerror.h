@@ -21,7 +21,7 @@ inline const QString kRowErrorQuantity = QStringLiteral("Chyba ve vyplněném mn
 void zadne(Prompter& p, const QString& text);
 
 // For db::DatasetModel::storeError: a row the database refused shows zadne with the window's text
-// and nothing else; the model does not take the edit.
+// and nothing else (a text it cannot hold names its characters); the model does not take the edit.
 std::function<void(const db::Error&)> rowStoreError(Prompter& p, const QString& text);
 
 // What a document grid does with a cell it cannot store: a row the database refuses shows zadne, a

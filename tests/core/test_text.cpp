@@ -30,6 +30,40 @@ TEST(Cp1250, CharactersOutsideTheCodePageBecomeOneQuestionMark) {
     EXPECT_EQ(core::fromCp1250(QByteArray("a\x81" "b")), "a?b");               // unassigned byte
 }
 
+struct StorableCase {
+    const char* typed;
+    const char* stored;        // as the database gets it
+    QStringList unstorable;    // what cannot be stored even so
+};
+
+// What a field's text becomes on its way to the database: cp1250's own characters (its
+// typographic quotes, dashes and "…" too) unchanged, characters it has an equal of replaced, the
+// rest named.
+TEST(Cp1250, TextIsStoredAsItIsOrItsUnstorableCharactersAreNamed) {
+    const StorableCase cases[] = {
+        {"Žluťoučký kůň „ano“ ‚ne‘ “x” ‘y’ – — … • € ™ × ß", "Žluťoučký kůň „ano“ ‚ne‘ “x” ‘y’ – — … • € ™ × ß", {}},
+        {"e\u0301 C\u030C", "é Č", {}},                         // composed from combining accents
+        {"−5\u2009kg\u202F+\u00A0‐‑x", "-5 kg\u00A0+\u00A0--x", {}}, // minus, thin and no-break spaces, hyphens
+        {"a\u200Bb\uFEFF", "ab", {}},                            // invisible joiners
+        {"6′2″", "6'2\"", {}},
+        {"Борщ", "Борщ", {"Б", "о", "р", "щ"}},
+        {"x😀y😀", "x😀y😀", {"😀"}},
+        {"ñ ø 魚", "ñ ø 魚", {"ñ", "ø", "魚"}},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(core::storableCp1250(typed), QString::fromUtf8(c.stored));
+        EXPECT_EQ(core::unstorableCp1250(typed), c.unstorable);
+        if (c.unstorable.isEmpty())
+            EXPECT_EQ(core::fromCp1250(core::toCp1250(core::storableCp1250(typed))), QString::fromUtf8(c.stored));
+    }
+    EXPECT_EQ(core::unstorableMessage({"😀"}),
+              "Znak 😀 nelze uložit, databáze ho neumí zapsat. Nahraďte ho, prosím, jiným znakem.");
+    EXPECT_EQ(core::unstorableMessage({"Б", "\u2028"}),
+              "Znaky Б U+2028 nelze uložit, databáze je neumí zapsat. Nahraďte je, prosím, jinými znaky.");
+}
+
 TEST(Cp1250, LegacyTextIsUtf8WhenValidElseCp1250) {
     EXPECT_EQ(core::decodeLegacyText(QByteArray("D\xc4\x9bti")), "Děti");
     EXPECT_EQ(core::decodeLegacyText(QByteArray("D\xecti")), "Děti");

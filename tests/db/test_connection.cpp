@@ -101,10 +101,22 @@ TEST(Connection, CellsReadAsTheirColumnsKind) {
     EXPECT_FALSE(rs.at(0, 10).isValid()) << "no eleventh column";
 }
 
-TEST(Connection, TextOutsideCp1250ArrivesAsQuestionMarks) {
+// Text cp1250 cannot hold is never stored as "?": a statement that writes it is refused before
+// it is sent, naming the characters; characters cp1250 has an equal of are stored as that; a
+// read with such text only finds nothing.
+TEST(Connection, TextOutsideCp1250IsRefusedNotStoredAsQuestionMarks) {
     Connected t;
-    t.c.exec("insert into vse (typ, text) values (\"P\", " + sql::q("ryba 魚 s ñ") + ")");
-    EXPECT_EQ(t.db.scalar("select text from vse"), "ryba ? s ?");
+    try {
+        t.c.exec("insert into vse (typ, text) values (\"P\", " + sql::q("ryba 魚 s ñ 😀") + ")");
+        ADD_FAILURE() << "stored";
+    } catch (const db::UnstorableText& e) {
+        EXPECT_EQ(e.characters(), QStringList({"魚", "ñ", "😀"}));
+        EXPECT_EQ(e.text(), "Znaky 魚 ñ 😀 nelze uložit, databáze je neumí zapsat. Nahraďte je, prosím, jinými znaky.");
+    }
+    EXPECT_EQ(t.db.scalar("select count(*) from vse"), "0");
+    t.c.exec("insert into vse (typ, text) values (\"P\", " + sql::q("−5\u2009kg „ano“ – …") + ")");
+    EXPECT_EQ(t.db.scalar("select text from vse"), "-5 kg „ano“ – …");
+    EXPECT_EQ(t.c.query("select count(*) as n from vse where text = " + sql::q("ryba 魚")).integer(0, "n"), 0);
 }
 
 TEST(Connection, DiacriticsAreStoredAsUnicodeInTheTables) {

@@ -9,6 +9,7 @@
 #include "reporting/document.h"
 #include "reporting/preview.h"
 
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -204,14 +205,40 @@ TEST_F(Accumulation, DeletingAsksAndRemovesOnlyTheChosenRecalculations) {
     EXPECT_EQ(acc->list().rowCount(), 1);
 }
 
-// Two kitchens confirming at once: each accumulation gets a number of its own.
+// Two kitchens confirming at once: each accumulation gets a number of its own. First both
+// confirm while a third connection holds the number lock, so that they meet there for sure; then
+// many times each.
 TEST(AccumulationWorkstations, TwoSessionsConfirmingAtOnceGetDifferentNumbers) {
     TestDatabase db;
     db.addCanteen("ZŠ Lipová", "A");
     StartedSession one(db, "KUCHYN1"), two(db, "KUCHYN2");
     for (int i = 1; i <= 4; ++i) addRecalc(db, i, kDay, "Hrachová", 10, 1, {{"101001", "Hrách", 1}});
     reporting::PreviewCapture capture;
+    {
+        norms::NormAccumulation aa(one.s()), ab(two.s());
+        for (auto* acc : {&aa, &ab}) {
+            acc->reloadList();
+            ASSERT_TRUE(acc->accumulate({0, 1}));
+            acc->revision();
+        }
+        db::Connection holder;
+        holder.open(db.params());
+        // A third workstation in the middle of storing: its transaction holds the counter row.
+        holder.exec("start transaction");
+        holder.exec("insert into cisla (druh, klic) values (\"identv\", \"\") on duplicate key update zmen = zmen + 1");
+        std::atomic<int> done{0};
+        int identA = 0, identB = 0;
+        std::thread ta([&] { identA = aa.confirm(); ++done; });
+        std::thread tb([&] { identB = ab.confirm(); ++done; });
+        QThread::msleep(500);
+        EXPECT_EQ(done, 0) << "both wait for the lock";
+        holder.exec("commit");
+        ta.join();
+        tb.join();
+        EXPECT_EQ(QList<int>({std::min(identA, identB), std::max(identA, identB)}), QList<int>({1, 2}));
+    }
     constexpr int rounds = 6;
+    constexpr int total = 2 * rounds + 2;
     auto work = [&](StartedSession& st) {
         norms::NormAccumulation a(st.s());
         a.reloadList();
@@ -229,8 +256,8 @@ TEST(AccumulationWorkstations, TwoSessionsConfirmingAtOnceGetDifferentNumbers) {
     b.join();
     ASSERT_TRUE(okA);
     ASSERT_TRUE(okB);
-    EXPECT_EQ(db.scalar("select count(distinct identv) from prackalv"), QString::number(2 * rounds));
-    EXPECT_EQ(db.scalar("select count(*) from prackalv"), QString::number(2 * rounds));
+    EXPECT_EQ(db.scalar("select count(distinct identv) from prackalv"), QString::number(total));
+    EXPECT_EQ(db.scalar("select count(*) from prackalv"), QString::number(total));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "norms/tisknom.h"
 #include "reporting/document.h"
 
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -216,7 +217,8 @@ TEST_F(Calculation, TheCalculationPrintsAsGoldenLines) {
 }
 
 // Two workstations calculating at once: each sees its own lines, and every storing gets a
-// number of its own with exactly its lines.
+// number of its own with exactly its lines. First both store while a third connection holds the
+// number lock, so that they meet there for sure; then many times each.
 TEST(CalculationWorkstations, TwoKitchensNeverMixLinesOrNumbers) {
     TestDatabase db;
     db.addCanteen("ZŠ Lipová", "A");
@@ -224,7 +226,35 @@ TEST(CalculationWorkstations, TwoKitchensNeverMixLinesOrNumbers) {
     addGroups(db);
     addNorm(db, "Polévka", "Hrachová", {{"101001", "Hrách", 0.125}, {"101002", "Slanina", 0.0333}});
     addNorm(db, "Hlavní jídlo", "Guláš", {{"201001", "Hovězí", 0.1}, {"201002", "Cibule", 0.02}, {"201003", "Paprika", 0.001}});
+    auto prepare = [](norms::NormCalculation& c, const QString& type, const QString& popis, int portions) {
+        c.open(kDay);
+        c.typjid = type;
+        c.chooseDescription(popis);
+        c.portions = QString::number(portions);
+        c.recalculate();
+    };
+    {
+        norms::NormCalculation ca(one.s()), cb(two.s());
+        prepare(ca, "Polévka", "Hrachová", 9);
+        prepare(cb, "Hlavní jídlo", "Guláš", 9);
+        db::Connection holder;
+        holder.open(db.params());
+        // A third workstation in the middle of storing: its transaction holds the counter row.
+        holder.exec("start transaction");
+        holder.exec("insert into cisla (druh, klic) values (\"ident\", \"\") on duplicate key update zmen = zmen + 1");
+        std::atomic<int> done{0};
+        int identA = 0, identB = 0;
+        std::thread ta([&] { identA = ca.store(); ++done; });
+        std::thread tb([&] { identB = cb.store(); ++done; });
+        QThread::msleep(500);
+        EXPECT_EQ(done, 0) << "both wait for the lock";
+        holder.exec("commit");
+        ta.join();
+        tb.join();
+        EXPECT_EQ(QList<int>({std::min(identA, identB), std::max(identA, identB)}), QList<int>({1, 2}));
+    }
     constexpr int rounds = 8;
+    constexpr int total = 2 * rounds + 2;
     auto work = [&](StartedSession& st, const QString& type, const QString& popis) {
         norms::NormCalculation c(st.s());
         c.open(kDay);
@@ -244,11 +274,11 @@ TEST(CalculationWorkstations, TwoKitchensNeverMixLinesOrNumbers) {
     b.join();
     ASSERT_TRUE(okA);
     ASSERT_TRUE(okB);
-    EXPECT_EQ(db.scalar("select count(distinct ident) from prackal"), QString::number(2 * rounds));
-    EXPECT_EQ(db.scalar("select max(ident) from prackal"), QString::number(2 * rounds));
+    EXPECT_EQ(db.scalar("select count(distinct ident) from prackal"), QString::number(total));
+    EXPECT_EQ(db.scalar("select max(ident) from prackal"), QString::number(total));
     // Each number holds one norm's lines, all of them.
     EXPECT_EQ(db.scalar("select count(*) from (select ident from prackal group by ident "
                         "having count(distinct popis) = 1 and count(*) = if(min(popis) = \"Guláš\", 3, 2)) x"),
-              QString::number(2 * rounds));
+              QString::number(total));
     EXPECT_EQ(db.scalar("select count(*) from pracn"), "0") << "the shared table is never used";
 }

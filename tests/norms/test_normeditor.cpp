@@ -1,8 +1,13 @@
 // The norm editor's data: loading, saving a whole norm, and the two kinds of template.
 #include "support/testdatabase.h"
 
+#include "db/claim.h"
 #include "db/sqltext.h"
 #include "norms/normeditor.h"
+
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace testing_support;
 
@@ -176,4 +181,129 @@ TEST_F(Norms, ChangeTemplateReplacesArticlesByPosition) {
         EXPECT_EQ(prompter().lastText(), c.message);
         EXPECT_EQ(scalarOn(session().conn(), "select group_concat(jkpov order by id) from pracnorm"), c.articles);
     }
+}
+
+// A meal type longer than its column is stored and looked up alike: the norm is offered again
+// and saving it again replaces it instead of adding a copy.
+TEST_F(Norms, AMealTypeLongerThanItsColumnKeepsItsNorm) {
+    const QString type = "Hlavní jídlo s přílohou a zeleninovým salátem pro dospělé strávníky";
+    ASSERT_GT(type.size(), 50);
+    ed->typjid = type;
+    ed->chooseDescription("Svíčková");
+    line("101001", "Hovězí", 0.12);
+    prompter().answerInput(QString("4"));
+    ASSERT_TRUE(ed->save());
+    EXPECT_EQ(ed->descriptions(type), QStringList({"Svíčková"}));
+    ed->typjid = type;
+    ed->chooseDescription("Svíčková");
+    EXPECT_EQ(ed->buffer().rowCount(), 1) << "the norm is found by the type it was saved with";
+    EXPECT_EQ(ed->cnormy, "4");
+    ASSERT_TRUE(ed->save());
+    EXPECT_EQ(db->scalar("select count(*) from norma"), "1") << "saved again, not copied";
+    EXPECT_EQ(db->scalar("select typjid from norma"), type.left(50));
+}
+
+// "_" in a LIKE pattern is any character: a table of another workstation whose name differs only
+// there is not this workstation's template, nor the shared change template.
+TEST_F(Norms, TemplatesAreFoundByTheirExactNames) {
+    QString lookalike = session().dm.vzorTabulka;
+    ASSERT_TRUE(lookalike.contains('_'));
+    lookalike.replace('_', 'x');
+    db->exec("create table " + lookalike + " like norma");
+    db->exec("create table xvzorzmen like norma");
+    EXPECT_FALSE(ed->templateExists());
+    EXPECT_FALSE(ed->changeTemplateExists());
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Vývar");
+    ed->insertTemplate();
+    EXPECT_TRUE(ed->buffer().isEmpty());
+}
+
+// The change template removed by another workstation after the menu offered it: told, the norm
+// in the buffer stays as it was.
+TEST_F(Norms, AChangeTemplateRemovedMeanwhileIsTold) {
+    ed->typjid = "Příloha";
+    ed->chooseDescription("A");
+    line("101001", "Rýže", 0.1);
+    ASSERT_TRUE(ed->storeChangeTemplate());
+    ASSERT_TRUE(ed->changeTemplateExists()); // the menu offers "Vložit vzor změn!"
+    db->exec("drop table _vzorzmen");       // another workstation
+    prompter().clear();
+    EXPECT_FALSE(ed->applyChangeTemplate());
+    EXPECT_EQ(prompter().texts(),
+              QStringList({"Vzor změn už neexistuje, jiná stanice ho mezitím odstranila. Uložte nový vzor změn."}));
+    EXPECT_EQ(scalarOn(session().conn(), "select group_concat(jkpov) from pracnorm"), "101001");
+}
+
+namespace {
+
+// A cook at a workstation of its own with a norm of `lines` lines loaded.
+struct Cook {
+    Cook(TestDatabase& db, const QString& name, const QString& popis, int lines) : st(db, name), ed(st.s()) {
+        ed.open();
+        ed.typjid = "Příloha";
+        ed.chooseDescription(popis);
+        for (int i = 0; i < lines; ++i) ed.newLine(false);
+        st.s().conn().exec("update pracnorm set jkpov = concat('1010', id), text = \"Zboží\", mnozstvi = 0.1");
+    }
+    // Never lets an error out of its thread.
+    bool store() {
+        try {
+            return ed.storeChangeTemplate();
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    StartedSession st;
+    norms::NormEditor ed;
+    QString error;
+};
+
+// The template as one cook stored it: all its lines, each with its origin column.
+bool wholeTemplate(TestDatabase& db) {
+    if (db.scalar("select count(*) from information_schema.columns where table_schema = database() and "
+                  "table_name = '_vzorzmen' and column_name = 'puvod'") != "1")
+        return false;
+    const QString n = db.scalar("select count(*) from _vzorzmen");
+    return n == "2" || n == "3";
+}
+
+} // namespace
+
+// Two cooks storing a change template at once while a third connection holds its lock: both wait,
+// then both stores go through one after the other, and the template is one of them whole.
+TEST(ChangeTemplateWorkstations, TwoCooksStoringAtOnceWaitForEachOther) {
+    TestDatabase db;
+    Cook a(db, "KUCHYN1", "A", 2), b(db, "KUCHYN2", "B", 3);
+    db::Connection holder;
+    holder.open(db.params());
+    db::Claim held(holder, "vzorzmen");
+    ASSERT_TRUE(held.take());
+    std::atomic<int> done{0};
+    bool storedA = false, storedB = false;
+    std::thread ta([&] { storedA = a.store(); ++done; });
+    std::thread tb([&] { storedB = b.store(); ++done; });
+    QThread::msleep(500);
+    EXPECT_EQ(done, 0) << "both wait for the lock";
+    held.release();
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(storedA) << a.error.toStdString();
+    EXPECT_TRUE(storedB) << b.error.toStdString();
+    EXPECT_TRUE(wholeTemplate(db));
+
+    // Many stores at once, no third connection: every one goes through.
+    constexpr int rounds = 20;
+    std::atomic<int> failed{0};
+    auto many = [&](Cook& c) {
+        for (int i = 0; i < rounds; ++i)
+            if (!c.store()) ++failed;
+    };
+    std::thread ma([&] { many(a); });
+    std::thread mb([&] { many(b); });
+    ma.join();
+    mb.join();
+    EXPECT_EQ(failed, 0) << a.error.toStdString() << " / " << b.error.toStdString();
+    EXPECT_TRUE(wholeTemplate(db));
 }

@@ -146,6 +146,24 @@ TEST(CardCopy, TheSplitConsumesTheCopyOfTheCards) {
     EXPECT_EQ(left[0]->mnoz, norms::toUnits(8));
 }
 
+// Another workstation issued the accumulation after this one listed it: the user is told so, and
+// no empty issue is generated.
+TEST_F(NormsToIssueTest, AnAccumulationIssuedMeanwhileIsToldNotGeneratedEmpty) {
+    addCard(*db, "10000101", 10, 4);
+    addAccumulation(*db, 1, {flour(4, {{1, 100}})});
+    norms::AccumulationList list(session());
+    list.open();
+    const auto chosen = list.choose({0});
+    ASSERT_EQ(chosen, 1);
+    db->exec("delete from prackalv where identv = 1"); // the other workstation's issue saved
+    EXPECT_FALSE(gen->generate(*chosen));
+    EXPECT_EQ(prompter().texts(),
+              QStringList({"Kumulace norem č. 1 už byla vydána nebo smazána na jiné stanici, výdejku z ní nelze "
+                           "vytvořit."}));
+    EXPECT_EQ(gen->lineCount, 0);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(NormsToIssueTest, WithoutShortageNoListAndNoQuestion) {
     addCard(*db, "10000101", 10, 4);
     addAccumulation(*db, 1, {flour(4, {{1, 100}})});

@@ -122,6 +122,43 @@ TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
     QDesktopServices::unsetUrlHandler("file");
 }
 
+// The accumulation chosen in the list was issued by another workstation meanwhile: the user is told
+// so, and no issue window opens on an empty issue that could only be refused.
+TEST(NormsToIssueWindow, AnAccumulationIssuedMeanwhileOpensNoEmptyIssue) {
+    MainWindowFixture m;
+    auto& db = m.db;
+    auto& prompter = m.prompter;
+    addArticle(db, "100001", "Mouka hladká");
+    addCard(db, "10000101", 10, 20);
+    stock::registerCommands(m.commands);
+    norms::registerCommands(m.commands);
+    auto& mainWindow = m.open();
+    prompter.clear();
+    watchdog(60000);
+    addAccumulation(db, 5, {{"100001", "Mouka hladká", 4, {{1, 100}}}}, "Guláš(30/1)", mainWindow.session().aktOznac);
+    whenModal<norms::TForm15>([&](norms::TForm15* f) {
+        EXPECT_EQ(f->accumulations().list.rowCount(), 1);
+        db.exec("delete from prackalv where identv = 5"); // saved as an issue at another workstation
+        QTest::mouseClick(f->Button1, Qt::LeftButton);
+    });
+    bool issueOpened = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto* f = qobject_cast<stock::Tfvydejka*>(QApplication::activeModalWidget())) {
+            issueOpened = true;
+            f->reject();
+        }
+    });
+    probe.start(20);
+    mainWindow.action("iskpodledata1")->trigger();
+    probe.stop();
+    EXPECT_FALSE(issueOpened);
+    EXPECT_EQ(prompter.texts(),
+              QStringList({"Kumulace norem č. 5 už byla vydána nebo smazána na jiné stanici, výdejku z ní nelze "
+                           "vytvořit."}));
+    EXPECT_EQ(db.scalar("select count(*) from vse"), "0");
+}
+
 namespace {
 
 class ChoiceWindow : public DbTest {

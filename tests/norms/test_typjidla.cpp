@@ -2,7 +2,9 @@
 #include "support/testdatabase.h"
 
 #include "norms/typjidla.h"
+#include "norms/zalozeni.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,4 +63,27 @@ TEST(MealTypes, TheWindowSortsAndWritesOnUlozitOnly) {
     QTest::mouseClick(f.Button1, Qt::LeftButton);
     EXPECT_EQ(fileBytes(path), QString("Cukr\nČaj\nChléb\nPolévka\n").toUtf8());
     EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
+// A meal type is as long as its column holds (50 characters): a longer line of the file is offered
+// cut to that, the list's window refuses to save one, and the norm editor takes no more.
+TEST(MealTypes, ATypeIsNoLongerThanItsColumn) {
+    TestDatabase db;
+    StartedSession st(db, "KUCHYN");
+    const QString path = norms::MealTypes::path(st.s().env);
+    const QString longType = "Hlavní jídlo s přílohou a zeleninovým salátem pro dospělé strávníky";
+    ASSERT_GT(longType.size(), 50);
+    writeBytes(path, (longType + "\nPolévka\n").toUtf8());
+    EXPECT_EQ(norms::MealTypes::load(st.s().env), QStringList({longType.left(50).trimmed(), "Polévka"}));
+
+    norms::TForm13 f(st.s());
+    f.Memo1->setPlainText(longType + "\nPolévka");
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    EXPECT_EQ(st.prompter.lastText(), "Typ jídla smí mít nejvýše 50 znaků. Zkraťte, prosím:\n" + longType);
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(fileBytes(path), (longType + "\nPolévka\n").toUtf8()) << "nothing written";
+
+    norms::TForm7 editor(st.s());
+    editor.ComboBox1->setEditText(longType);
+    EXPECT_EQ(editor.ComboBox1->currentText(), longType.left(50));
 }
