@@ -267,7 +267,7 @@ void DataModuleStartup::ensureNormGroups() {
                "`oznac` char(1) NOT NULL DEFAULT \"\",\n"
                "PRIMARY KEY (`id`)\n"
                ") ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;");
-    db::retryOnConflict([&] {
+    db::retryOnConflict(c, [&] {
         db::Transaction t(c);
         if (!db::CounterRow::take(c, "dnorm", {}, 30))
             throw db::Error(0, "Tabulku dnorm právě zakládá jiná stanice, spusťte program znovu.");

@@ -69,7 +69,7 @@ bool ArticleEditor::save(Article& a, int id) {
     // same transaction, so that two workstations never take one number and a failing update
     // leaves no empty article.
     try {
-        db::retryOnConflict([&] {
+        db::retryOnConflict(c, [&] {
             db::Transaction t(c);
             a.jkpov = ArticleNumbering::NOVECISLO(c, a.druh);
             c.exec("insert into cenik (nazev) value (default)");

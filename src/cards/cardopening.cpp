@@ -47,7 +47,7 @@ std::optional<QString> CardOpening::save(app::Session& s, NewCard card, const QS
     // Two workstations must not take the same free number: the number is taken under the
     // article's counter row and the card row inserted in the same transaction.
     try {
-        return db::retryOnConflict([&] {
+        return db::retryOnConflict(s.conn(), [&] {
             db::Transaction t(s.conn());
             const QString number = zalozKartu(s.conn(), card, day);
             t.commit();

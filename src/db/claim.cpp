@@ -27,7 +27,7 @@ Claim::~Claim() {
 }
 
 bool Claim::take() {
-    held_ = retryOnConflict([&] {
+    held_ = retryOnConflict(c_, [&] {
         Transaction t(c_);
         const auto rs = c_.query("select token, obnoveno < utc_timestamp() - interval " + sql::num(staleSeconds) +
                                  " second as stara from zamky where nazev = " + sql::q(name_) + " for update");

@@ -2,6 +2,8 @@
 
 #include "db/sqltext.h"
 
+#include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 
 namespace db {
@@ -42,6 +44,16 @@ bool CounterRow::take(Connection& c, const QString& druh, const QString& klic, i
     }
     if (waitingFor) waitingFor(false);
     return true;
+}
+
+void afterConflict(Connection& c, int attempt) {
+    try {
+        c.query("set statement wsrep_sync_wait = 1 for select 1");
+    } catch (const Error& e) {
+        // A server without cluster support knows no such variable.
+        if (e.number() != 1193 && e.number() != 1231) throw;
+    }
+    QThread::msleep(QRandomGenerator::global()->bounded(5 + 10 * std::min(attempt, 5)));
 }
 
 void CounterRow::record(Connection& c, const QString& druh, const QString& klic, long long number) {

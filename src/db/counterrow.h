@@ -32,16 +32,23 @@ constexpr unsigned kDeadlock = 1213;
 // ER_LOCK_WAIT_TIMEOUT: only the statement was refused.
 constexpr unsigned kLockWaitTimeout = 1205;
 
-// Runs work (a whole transaction) again when the server ended it as a deadlock or a cluster
+// Before a transaction the server ended for a conflict runs again: on a cluster node, waits until
+// the node has applied what the cluster committed (the winner's rows), so that the next run reads
+// them instead of failing the same way; then a short random pause, so that two workstations do
+// not meet again at once. Nothing to wait for on a single server.
+void afterConflict(Connection& c, int attempt);
+
+// Runs work (a whole transaction on c) again when the server ended it as a deadlock or a cluster
 // conflict; nothing of a refused run stands. Other errors, and the last conflict, go on to the caller.
 template <class F>
-auto retryOnConflict(F&& work, int attempts = 8) -> decltype(work()) {
+auto retryOnConflict(Connection& c, F&& work, int attempts = 10) -> decltype(work()) {
     for (int i = 1;; ++i) {
         try {
             return work();
         } catch (const Error& e) {
             if (e.number() != kDeadlock || i >= attempts) throw;
         }
+        afterConflict(c, i);
     }
 }
 

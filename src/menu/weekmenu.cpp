@@ -142,7 +142,7 @@ void WeekMenu::fillDay(int d) {
     const QDate date = weekDay(d);
     // Looked at again after the menu's counter row is written: another workstation may have
     // filled the day meanwhile (on a cluster its commit refuses this one, which then looks again).
-    db::retryOnConflict([&] {
+    db::retryOnConflict(c, [&] {
         db::Transaction t(c);
         db::CounterRow::hold(c, kDayCounter, {}, 30);
         if (!c.query(dayStatement(date)).isEmpty()) return;
@@ -327,7 +327,7 @@ bool WeekMenu::slotChecked(int n, bool on) {
             cap = caption(*typed, cap);
         slotOn[n - 1] = true;
         // Every day of the week that lacks the slot gets it, whatever Monday holds.
-        db::retryOnConflict([&] {
+        db::retryOnConflict(c, [&] {
             db::Transaction t(c);
             db::CounterRow::hold(c, kDayCounter, {}, 30);
             for (int d = 0; d < 7; ++d) {

@@ -179,7 +179,7 @@ int NormAccumulation::confirm(QWidget* parent) {
     {
         // Two workstations confirming at once must not share a number: the counter row is written
         // before the highest number is read, in the transaction that stores the rows.
-        const bool stored = db::retryOnConflict([&] {
+        const bool stored = db::retryOnConflict(c, [&] {
             c.exec("drop temporary table if exists _normvyd");
             db::Transaction t(c);
             if (!db::CounterRow::take(c, "identv", {}, 30)) return false;

@@ -168,7 +168,7 @@ int NormCalculation::store() {
     {
         // Two workstations storing at once must not share a number: the counter row is written
         // before the highest number is read, in the transaction that stores the lines.
-        const bool stored = db::retryOnConflict([&] {
+        const bool stored = db::retryOnConflict(c, [&] {
             db::Transaction t(c);
             if (!db::CounterRow::take(c, "ident", {}, 30)) return false;
             ident = int(c.query("select max(ident) as mident from prackal").value(0, "mident").toLongLong()) + 1;

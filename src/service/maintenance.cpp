@@ -120,7 +120,7 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         p_.tell(kCaption, kBusy, ui::Icon::Warning);
         return {};
     }
-    const auto done = db::retryOnConflict([&]() -> std::optional<QStringList> {
+    const auto done = db::retryOnConflict(c, [&]() -> std::optional<QStringList> {
         db::Transaction tr(c);
         if (!MaintenanceLocks::holdDocuments(c)) return std::nullopt;
         // Card names from the price list (the article's first row when the number is there twice).
@@ -231,7 +231,7 @@ int DataMaintenance::deleteCounted(const QString& statement) {
         p_.tell(kCaption, kBusy, ui::Icon::Warning);
         return -1;
     }
-    const int n = db::retryOnConflict([&] {
+    const int n = db::retryOnConflict(c, [&] {
         db::Transaction tr(c);
         if (!MaintenanceLocks::holdDocuments(c)) return -1;
         c.exec(statement);

@@ -369,8 +369,9 @@ bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
             // The server took the whole transaction back to break a deadlock with another
             // workstation, or a cluster node refused its commit for a save of the same number
             // on another node: nothing of it stands, so it runs again with a fresh number.
-            if (e.number() == db::kDeadlock && ++deadlocks < kConflictRetries) continue;
-            throw;
+            if (e.number() != db::kDeadlock || ++deadlocks >= kConflictRetries) throw;
+            db::afterConflict(conn(), deadlocks);
+            continue;
         }
         switch (attempt) {
         case Attempt::Saved: return true;

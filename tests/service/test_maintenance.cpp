@@ -200,6 +200,26 @@ TEST_F(MaintenanceTest, ReceiptSavedByAnotherWorkstationDuringTheCheckIsCounted)
     EXPECT_DOUBLE_EQ(db->scalar("select sum(mnozstvi) from vse where cislpoloz = '10000101'").toDouble(), 8);
 }
 
+// Another program's maintenance, on whichever server of a cluster, holds the claim row: this one
+// says so and changes nothing; a claim left by a program that died goes stale and is taken over.
+TEST_F(MaintenanceTest, AnotherRunningMaintenanceIsWaitedForOnlyWhileItLives) {
+    addCard(*db, "10000101", 15.5, 7);   // wrong: the movements give 5
+    move("10000101", "P", 5);
+    db->exec("insert into zamky (nazev, token, uzel, obnoveno) values (\"udrzba\", \"jiny\", \"uzel-2:3306\", "
+             "utc_timestamp() - interval 1 minute)");
+    bool ran = true;
+    EXPECT_TRUE(maintenance().udrzba(&ran).isEmpty());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(prompter().lastText(), "Údržbu dat právě provádí jiná stanice, zkuste to prosím později.");
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 7);
+
+    db->exec("update zamky set obnoveno = utc_timestamp() - interval 10 minute");
+    maintenance().udrzba(&ran);
+    EXPECT_TRUE(ran);
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 5);
+    EXPECT_EQ(db->scalar("select count(*) from zamky where nazev = \"udrzba\""), "0") << "given back at the end";
+}
+
 // The deletion commands: what each deletes, counts and says.
 struct DeletionCase {
     const char* name;
