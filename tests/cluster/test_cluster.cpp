@@ -22,26 +22,6 @@ namespace {
 
 constexpr int kNodes = 3;
 
-// Every question gets its first button ("přepsat" where it is offered); the texts are kept.
-class Answers : public ui::Prompter {
-public:
-    int ask(const ui::Message& m) override {
-        std::lock_guard g(mutex_);
-        texts_ << m.text;
-        const int i = int(m.buttons.indexOf("přepsat"));
-        return i >= 0 ? i : 0;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList texts() {
-        std::lock_guard g(mutex_);
-        return texts_;
-    }
-
-private:
-    std::mutex mutex_;
-    QStringList texts_;
-};
-
 // scripts/galera-local on the test's cluster; node counted from 0.
 int galera(const QString& command, int node) {
     return QProcess::execute(qEnvironmentVariable("TALIRKA_CLUSTER_SCRIPT"),
@@ -100,7 +80,7 @@ struct Saved {
 };
 
 struct Station {
-    Answers prompter;
+    OverwritingPrompter prompter;
     TestWorkstation ws;
     std::unique_ptr<app::Session> session;
     std::vector<Saved> saved;
@@ -190,6 +170,39 @@ int rounds(int otherwise) {
                                                                : otherwise;
 }
 
+// One workstation per node, each starting on its own node with the others after it in its list.
+void startStations(TestDatabase& db, Station* stations, const QString& prefix) {
+    for (int s = 0; s < kNodes; ++s) {
+        stations[s].session =
+            std::make_unique<app::Session>(stations[s].ws.env(prefix + QString::number(s + 1)), stations[s].prompter);
+        app::DataModuleStartup(*stations[s].session).run(listParams(db, s));
+    }
+}
+
+// The stations work on threads of their own from one moment: a round is asked for as long as it
+// answers true, and its save() stores one more document of that station. `meanwhile` runs on the
+// calling thread.
+using Round = std::function<bool(int s, int n, const std::function<bool()>& save)>;
+void runStations(Station* stations, int seed, const Round& round, const std::function<void()>& meanwhile = {}) {
+    std::atomic<int> ready{0};
+    auto work = [&](int s) {
+        Station& st = stations[s];
+        std::mt19937 rng(seed + s);
+        stock::ReceiptDocument receipt(*st.session);
+        stock::IssueDocument issue(*st.session);
+        receipt.FormShow();
+        issue.FormShow();
+        ++ready;
+        while (ready < kNodes) std::this_thread::yield();
+        for (int n = 0; round(s, n, [&] { return saveOne(st, rng, s, n, receipt, issue); }); ++n) {
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int s = 0; s < kNodes; ++s) threads.emplace_back(work, s);
+    if (meanwhile) meanwhile();
+    for (auto& t : threads) t.join();
+}
+
 } // namespace
 
 // Three workstations, one on each node, saving receipts (some opening cards) and issues of the
@@ -200,29 +213,15 @@ TEST(Cluster, WorkstationsOnThreeNodesTakeEveryNumberOnce) {
     TestDatabase db;
     addStock(db);
     Station stations[kNodes];
-    for (int s = 0; s < kNodes; ++s) {
-        stations[s].session = std::make_unique<app::Session>(stations[s].ws.env(QString("KUCHYN-%1").arg(s + 1)),
-                                                             stations[s].prompter);
-        app::DataModuleStartup(*stations[s].session).run(listParams(db, s));
-        ASSERT_EQ(stations[s].session->dm.servers->current(), address(s));
-    }
+    startStations(db, stations, "KUCHYN-");
+    for (int s = 0; s < kNodes; ++s) ASSERT_EQ(stations[s].session->dm.servers->current(), address(s));
     const long long conflictsBefore =
         statusSum(db, "wsrep_local_cert_failures") + statusSum(db, "wsrep_local_bf_aborts");
-    std::atomic<int> ready{0};
-    auto work = [&](int s) {
-        Station& st = stations[s];
-        std::mt19937 rng(77 + s);
-        stock::ReceiptDocument receipt(*st.session);
-        stock::IssueDocument issue(*st.session);
-        receipt.FormShow();
-        issue.FormShow();
-        ++ready;
-        while (ready < kNodes) std::this_thread::yield();
-        for (int n = 0; n < rounds(40); ++n) saveOne(st, rng, s, n, receipt, issue);
-    };
-    std::vector<std::thread> threads;
-    for (int s = 0; s < kNodes; ++s) threads.emplace_back(work, s);
-    for (auto& t : threads) t.join();
+    runStations(stations, 77, [](int, int n, const std::function<bool()>& save) {
+        if (n >= rounds(40)) return false;
+        save();
+        return true;
+    });
     const long long conflicts =
         statusSum(db, "wsrep_local_cert_failures") + statusSum(db, "wsrep_local_bf_aborts") - conflictsBefore;
 
@@ -247,31 +246,25 @@ TEST(Cluster, ANodeKilledInTheMiddleLosesNothing) {
     addStock(db);
     Station stations[kNodes];
     QStringList changed[kNodes];
-    for (int s = 0; s < kNodes; ++s) {
-        stations[s].session = std::make_unique<app::Session>(stations[s].ws.env(QString("SKLAD-%1").arg(s + 1)),
-                                                             stations[s].prompter);
+    startStations(db, stations, "SKLAD-");
+    for (int s = 0; s < kNodes; ++s)
         stations[s].session->serverChanged = [&changed, s](const QString& server) { changed[s] << server; };
-        app::DataModuleStartup(*stations[s].session).run(listParams(db, s));
-    }
     constexpr int victim = 1;
-    std::atomic<int> ready{0}, savesDone{0};
+    std::atomic<int> savesDone{0};
     std::atomic<bool> restarted{false};
     QElapsedTimer clock;
     std::atomic<qint64> killedAt{-1};
-    auto work = [&](int s) {
-        Station& st = stations[s];
-        std::mt19937 rng(500 + s);
-        stock::ReceiptDocument receipt(*st.session);
-        stock::IssueDocument issue(*st.session);
-        receipt.FormShow();
-        issue.FormShow();
-        ++ready;
-        while (ready < kNodes) std::this_thread::yield();
-        // Until every workstation has done its rounds and the node is back in the cluster.
-        for (int n = 0; n < rounds(30) || !restarted; ++n) {
+    int killed = -1, startedAgain = -1;
+    clock.start();
+    runStations(
+        stations, 500,
+        [&](int s, int n, const std::function<bool()>& save) {
+            // Until every workstation has done its rounds and the node is back in the cluster.
+            if ((n >= rounds(30) && restarted) || n > 400) return false;
+            Station& st = stations[s];
             try {
                 const qint64 started = clock.elapsed();
-                const bool ok = saveOne(st, rng, s, n, receipt, issue);
+                const bool ok = save();
                 ++savesDone;
                 if (ok && killedAt >= 0 && started >= killedAt && st.firstSaveAfterKillMs < 0)
                     st.firstSaveAfterKillMs = clock.elapsed() - killedAt;
@@ -279,20 +272,17 @@ TEST(Cluster, ANodeKilledInTheMiddleLosesNothing) {
                 // A statement outside the save met the dead node: the user is told, and goes on.
                 st.errors << e.text();
             }
-            if (n > 400) break;
-        }
-    };
-    clock.start();
-    std::vector<std::thread> threads;
-    for (int s = 0; s < kNodes; ++s) threads.emplace_back(work, s);
-    while (savesDone < 15) QThread::msleep(20);
-    killedAt = clock.elapsed();
-    const int killed = galera("kill-node", victim);
-    // Down for a while, as a server that dies is, while the others go on.
-    QThread::msleep(3000);
-    const int startedAgain = galera("start-node", victim);
-    restarted = true;
-    for (auto& t : threads) t.join();
+            return true;
+        },
+        [&] {
+            while (savesDone < 15) QThread::msleep(20);
+            killedAt = clock.elapsed();
+            killed = galera("kill-node", victim);
+            // Down for a while, as a server that dies is, while the others go on.
+            QThread::msleep(3000);
+            startedAgain = galera("start-node", victim);
+            restarted = true;
+        });
     ASSERT_EQ(killed, 0);
     ASSERT_EQ(startedAgain, 0);
 

@@ -6,6 +6,7 @@
 #include "support/testdatabase.h"
 
 #include <QDate>
+#include <mutex>
 #include <ostream>
 
 // Readable failures.
@@ -15,6 +16,31 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 // Articles, cards and buffer lines for the stock tests.
 namespace stock_test {
+
+// Workstations on threads: overwrites a document another workstation saved meanwhile; every other
+// question gets its first button. The texts are kept.
+class OverwritingPrompter : public ui::Prompter {
+public:
+    int ask(const ui::Message& m) override {
+        std::lock_guard g(mutex_);
+        texts_ << m.text;
+        const int i = int(m.buttons.indexOf("přepsat"));
+        return i >= 0 ? i : 0;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList texts() {
+        std::lock_guard g(mutex_);
+        return texts_;
+    }
+    void clear() {
+        std::lock_guard g(mutex_);
+        texts_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList texts_;
+};
 
 inline void addArticle(testing_support::TestDatabase& db, const QString& jkpov, const QString& nazev,
                        const QString& mj = "kg") {

@@ -14,30 +14,6 @@ using namespace stock_test;
 
 namespace {
 
-// Overwrites a document another workstation saved meanwhile; every other message is only read.
-class StressPrompter : public ui::Prompter {
-public:
-    int ask(const ui::Message& m) override {
-        std::lock_guard g(mutex_);
-        texts_ << m.text;
-        const int i = int(m.buttons.indexOf("přepsat"));
-        return i >= 0 ? i : 0;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList texts() {
-        std::lock_guard g(mutex_);
-        return texts_;
-    }
-    void clear() {
-        std::lock_guard g(mutex_);
-        texts_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    QStringList texts_;
-};
-
 struct Saved {
     QString token; // the supplier's document number, unique per document
     int lines;
@@ -65,7 +41,7 @@ TEST(ConcurrentSaves, TwoWorkstationsKeepBalancesNumbersAndDocumentsRight) {
     db.exec("update sklkarta set mnoz = -1.5 where cislokarty = \"10000101\"");
 
     struct Station {
-        StressPrompter prompter;
+        OverwritingPrompter prompter;
         TestWorkstation ws;
         std::unique_ptr<app::Session> session;
         std::vector<Saved> saved;
