@@ -271,6 +271,8 @@ TEST(Cluster, ANodeKilledInTheMiddleLosesNothing) {
             } catch (const db::Error& e) {
                 // A statement outside the save met the dead node: the user is told, and goes on.
                 st.errors << e.text();
+            } catch (const std::exception& e) {
+                st.errors << QString::fromUtf8(e.what());
             }
             return true;
         },
