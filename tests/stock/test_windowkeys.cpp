@@ -102,7 +102,6 @@ QLineEdit* cellEditor(stock::DocumentWindow* f) {
     return qobject_cast<QLineEdit*>(f->suitempDBGrid1->indexWidget(f->suitempDBGrid1->currentIndex()));
 }
 
-
 class WindowKeys : public DbTest {
 protected:
     void SetUp() override {
