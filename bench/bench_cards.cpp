@@ -1,5 +1,5 @@
 // The stock-card browser over a store at its users' scale: 5,000 articles, 20,000 cards and
-// 1,000,000 movements. Timed against the floor (the same statements by a bare client): opening
+// 1,000,000 movements (--size 10 / 300: a tenth / three times that). Timed against the floor (the same statements by a bare client): opening
 // the browser (window, the three lists, positioning) and moving the price-list cursor, each move
 // showing the article's cards and reading the movements of the first card. Measured on a
 // database without the indexes of the data maintenance and after its index check.
@@ -20,8 +20,10 @@ using namespace bench;
 using testing_support::StartedSession;
 
 int main(int argc, char** argv) {
-    return bench::main(argc, argv, [](int runs) {
-        const StoreScale scale;
+    const int size = sizeFromArguments(argc, argv);
+    return bench::main(argc, argv, [size](int runs) {
+        const StoreScale scale = scaled(StoreScale{}, size);
+        noteSize(size);
         TestDatabase db;
         buildStore(db.admin(), scale);
         StartedSession st(db, "BENCH", false);
@@ -46,7 +48,16 @@ int main(int argc, char** argv) {
             // Without the movement index every move reads the whole movement table: fewer of them.
             const int moves = indexed ? std::max(runs, 300) : runs;
             std::unique_ptr<cards::Tfskarta> f;
-            const QString article = articleNumber(2500), card = cardNumber(scale, 2500 * 4 + 2);
+            const int middle = scale.articles / 2;
+            const QString article = articleNumber(middle), card = cardNumber(scale, middle * 4 + 2);
+            // The least work that shows the same window: the first screen of the price list, the
+            // article's cards and the card's movements, each through its index.
+            Floor limitClient(p);
+            const std::vector<QByteArray> openLimit{
+                core::toCp1250("select id, jkpov, nazev, mj from cenik where jkpov >= " + sql::q(article) +
+                               " order by jkpov limit 40"),
+                core::toCp1250("select * from sklkarta where jkpov = " + sql::q(article)),
+                core::toCp1250("select * from vse where CISLPOLOZ = " + sql::q(card))};
             auto open = [&](int tag, bool nonZero) {
                 f = std::make_unique<cards::Tfskarta>(st.s());
                 f->Tag = tag;
@@ -60,27 +71,37 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
             };
             auto closeWindow = [&] { f.reset(); };
-            print(compare(floor, {"browser open from the receipt, mode 0, positioned" + label, traced,
-                                  [&] { open(0, false); }, closeWindow, 1.5, runs}));
+            print(compare(floor, {.name = "browser open from the receipt, mode 0, positioned" + label,
+                                  .traced = traced,
+                                  .program = [&] { open(0, false); },
+                                  .prepare = closeWindow,
+                                  .target = 1.5,
+                                  .pairs = runs,
+                                  .limit = [&] { limitClient.replay(openLimit); }}));
             print(compare(floor, {"browser open by name, mode 2, only non-zero cards" + label, traced,
                                   [&] { open(2, true); }, closeWindow, 1.5, runs}));
             open(0, false);
-            print(compare(floor, {"  of it the card query alone (all cards)" + label, traced,
-                                  [&] { st.s().conn().query(f->browser().cardStatement()); }, {}, 0, runs}));
+            print(compare(floor, {"  of it the card query alone (one article's cards)" + label, traced,
+                                  [&] { st.s().conn().query(f->browser().cardStatement(article)); }, {}, 0, runs}));
             int move = 0;
-            print(compare(floor, {"price-list cursor move" + label, traced,
-                                  [&] {
-                                      auto* g = f->DBGrid2;
-                                      const int rows = g->model()->rowCount();
-                                      g->setCurrentIndex(g->model()->index((++move * 5) % rows, 0));
-                                      QApplication::processEvents();   // the grids repaint as the user sees them
-                                  },
-                                  {}, 3, moves}));
+            print(compare(floor, {.name = "price-list cursor move" + label,
+                                  .traced = traced,
+                                  .program =
+                                      [&] {
+                                          auto* g = f->DBGrid2;
+                                          const int rows = g->model()->rowCount();
+                                          g->setCurrentIndex(g->model()->index((++move * 5) % rows, 0));
+                                          QApplication::processEvents();   // the grids repaint as the user sees them
+                                      },
+                                  .target = 2,
+                                  .pairs = moves,
+                                  .limit = [&] { limitClient.replay({openLimit[1], openLimit[2]}); }}));
             f.reset();
         }
 
-        // What the compressed protocol costs on loopback and what it saves on a slow line: the card
-        // list read with and without it, with the bytes the server sent for it.
+        // What the compressed protocol costs on loopback and what it saves on a slow line: the whole
+        // card table (a large list, one statement) read with and without it, with the bytes the
+        // server sent for it.
         for (const bool compress : {true, false}) {
             auto q = p;
             q.compress = compress;
@@ -89,13 +110,14 @@ int main(int argc, char** argv) {
             Floor bare(q);
             const QString label = compress ? " (Compress=yes)" : " (Compress=no)";
             const auto before = bare.bytes();
-            bare.replay({core::toCp1250("select * from sklkarta order by\nmnoz\n" + cards::CardBrowser::cardOrderTail(0))});
+            const QString list = "select * from sklkarta order by\nmnoz\n" + cards::CardBrowser::cardOrderTail(0);
+            bare.replay({core::toCp1250(list)});
             const auto after = bare.bytes();
-            print(compare(bare, {"  card query (all 20,000 cards)" + label, [&]() -> db::Connection& { return c; },
-                                 [&] { c.query("select * from sklkarta order by\nmnoz\n" + cards::CardBrowser::cardOrderTail(0)); },
+            print(compare(bare, {"  card table, all cards" + label, [&]() -> db::Connection& { return c; },
+                                 [&] { c.query(list); },
                                  {}, 0, runs}));
             // The server's own count includes the status query's answer: a few hundred bytes.
-            note(QString("  bytes the server sent for the card list%1: %2").arg(label).arg(after.first - before.first));
+            note(QString("  bytes the server sent for the card table%1: %2").arg(label).arg(after.first - before.first));
         }
     }, 9);
 }

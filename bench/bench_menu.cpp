@@ -1,9 +1,11 @@
-// The menu editors over ten years of menus of two canteens, 2,000 norms and 1,000,000 movements:
+// The menu editors over ten years of menus of two canteens, 2,000 norms and 1,000,000 movements
+// (--size 10 / 300: one year and 100,000 movements / thirty years and 3,000,000):
 // opening a week, a norm into a slot, the print (check, report, PDF and picture), the export of
 // 26 weeks to the web menu server and the week's allergen check, each against its floor.
 #include "benchsupport.h"
 
 #include "app/session.h"
+#include "core/cp1250.h"
 #include "db/sqltext.h"
 #include "menu/allergencheck.h"
 #include "menu/menuprint.h"
@@ -14,11 +16,11 @@
 
 namespace {
 
-const QDate kFirstMonday(2015, 1, 5);
 constexpr int kDays = 3654;          // ten years of menus, to 3.1.2025
+const QDate kLastDay(2025, 1, 3);
 const QDate kToday(2024, 7, 1);      // 26 weeks of menus follow
 
-void buildData(bench::TestDatabase& db, const bench::StoreScale& scale) {
+void buildData(bench::TestDatabase& db, const bench::StoreScale& scale, int days) {
     auto& c = db.admin();
     bench::buildStore(c, scale);
     const QString article = "concat(lpad(100 + %1 div 100, 3, '0'), lpad(%1 mod 100 + 1, 3, '0'))";
@@ -32,20 +34,24 @@ void buildData(bench::TestDatabase& db, const bench::StoreScale& scale) {
     c.exec(QString("insert into jidelnicek (datum, poradi, typ, jidlo, alergeny, oznac) "
                    "select %1 + interval (seq div 14) day, seq mod 7 + 1, 'hlavní jídlo', concat('Jídlo číslo ', seq mod 1999), "
                    "'1,3,7', if((seq div 7) mod 2 = 0, 'A', 'B') from seq_0_to_%2")
-               .arg(sql::date(kFirstMonday))
-               .arg(kDays * 14 - 1));
+               .arg(sql::date(kLastDay.addDays(1 - days)))
+               .arg(days * 14 - 1));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::main(argc, argv, [](int runs) {
+    const int size = bench::sizeFromArguments(argc, argv);
+    return bench::main(argc, argv, [size](int runs) {
         bench::TestDatabase db;
         bench::StoreScale scale;
         scale.articles = 2000;
         scale.cards = 8000;
         scale.years = 10;
-        buildData(db, scale);
+        scale = bench::scaled(scale, size);
+        const int days = std::max(190, kDays * size / 100);
+        bench::noteSize(size);
+        buildData(db, scale, days);
         menu_testing::WebServer web;
         testing_support::StartedSession st(db, "BENCH");
         app::Session& s = st.s();
@@ -54,8 +60,8 @@ int main(int argc, char** argv) {
         s.settings.writeBool("TForm4", "Aktivnpenosjdelnkunainternet1_Checked", true);
         s.settings.writeProperty("TForm4", "suiInputDialog1", "ValueText", "12345678");
         bench::note(QString("%1 days of menus of two canteens (%2 rows), 2,000 norms, %3 movements")
-                        .arg(kDays)
-                        .arg(kDays * 14)
+                        .arg(days)
+                        .arg(days * 14)
                         .arg(scale.movements));
 
         menu::WeekMenu m(s, menu::EditorKind::Weekly);
@@ -65,6 +71,13 @@ int main(int argc, char** argv) {
 
         bench::Operation open{"menu: open a week", [&]() -> db::Connection& { return s.conn(); }, [&] { m.open(); }};
         open.pairs = runs;
+        // The least work: the week's rows of the canteen through the date index.
+        bench::Floor limitClient(s.conn().params());
+        const QDate monday = m.weekDay(0);
+        open.limit = [&] {
+            limitClient.replay({core::toCp1250("select * from jidelnicek where datum between " + sql::date(monday) + " and " +
+                                               sql::date(monday.addDays(6)) + " and oznac = \"A\" order by datum, poradi")});
+        };
         bench::print(bench::compare(floor, open));
 
         m.second = m.third = true;

@@ -1,7 +1,7 @@
 // The period document print over a store of 1,000,000 movements (20 years of receipts and issues,
 // 40 lines a document): one year (50,000 lines) and all of it (1,000,000 lines), from running its
 // query to the first page painted in the preview window, against the query's floor, and the memory
-// it takes.
+// it takes. --size 10 / 300 builds 100,000 / 3,000,000 movements.
 #include "benchsupport.h"
 
 #include "db/sqltext.h"
@@ -81,10 +81,12 @@ Split openReport(app::Session& s, const QString& sql) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const int size = bench::sizeFromArguments(argc, argv);
     return bench::main(
         argc, argv,
-        [](int runs) {
-            const bench::StoreScale scale;
+        [size](int runs) {
+            const bench::StoreScale scale = bench::scaled(bench::StoreScale{}, size);
+            bench::noteSize(size);
             bench::TestDatabase db;
             bench::buildStore(db.admin(), scale);
             testing_support::StartedSession st(db, "BENCH");

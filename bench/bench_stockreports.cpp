@@ -1,5 +1,5 @@
 // Final balances and turnovers over a store at its users' scale: 5,000 articles, 20,000 cards and
-// 1,000,000 movements in three years (2022–2024). Final balances at 30.6.2023 (per card, by name)
+// 1,000,000 movements in three years (2022–2024); --size 10 / 300 builds a tenth / three times that. Final balances at 30.6.2023 (per card, by name)
 // and turnovers for March 2024 (per card, by name, no mask), each from "tisknout" to the first page
 // painted in the preview window, against their floor (the statements the report sent, replayed by
 // a bare client in one session), and the peak memory.
@@ -49,11 +49,14 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    const int size = bench::sizeFromArguments(argc, argv);
     return bench::main(
         argc, argv,
-        [](int runs) {
+        [size](int runs) {
             bench::StoreScale scale;
             scale.years = 3;
+            scale = bench::scaled(scale, size);
+            bench::noteSize(size);
             bench::TestDatabase db;
             bench::buildStore(db.admin(), scale);
             testing_support::StartedSession st(db, "BENCH");
@@ -76,13 +79,28 @@ int main(int argc, char** argv) {
             turnovers.DateEdit2->setDate(QDate(2024, 3, 31));
             turnovers.printByItems[0]->setChecked(true);
 
+            // The least work that shows the same figures: each card's sums in one statement over the
+            // covering index, rows fetched and dropped.
+            bench::Floor limitClient(st.s().conn().params());
+            const QByteArray balancesLimit =
+                "select cislpoloz, min(id), max(nakupcena), sum(if(typ<>\"V\", mnozstvi, -mnozstvi)), "
+                "sum(if(typ<>\"V\", celkem, -celkem)) from vse force index (stavkarty) where datum < \"2023-07-01\" "
+                "group by cislpoloz";
+            const QByteArray turnoversLimit =
+                "select cislpoloz, sum(if(datum < \"2024-03-01\", if(typ = \"V\", -mnozstvi, mnozstvi), 0)), "
+                "sum(if(datum < \"2024-03-01\", if(typ = \"V\", -celkem, celkem), 0)), "
+                "sum(if(datum >= \"2024-03-01\" and typ <> \"V\", mnozstvi, 0)), sum(if(datum >= \"2024-03-01\" and typ <> \"V\", celkem, 0)), "
+                "sum(if(datum >= \"2024-03-01\" and typ = \"V\", mnozstvi, 0)), sum(if(datum >= \"2024-03-01\" and typ = \"V\", celkem, 0)) "
+                "from vse force index (stavkarty) where datum < \"2024-04-01\" group by cislpoloz";
             const struct {
                 const char* name;
                 std::function<void()> print;
+                QByteArray limit;
             } reports[] = {
                 {"final balances at 30.6.2023 (cards by name)",
-                 [&] { reports::printFinalBalances(st.s(), balances, today, nullptr); }},
-                {"turnovers of March 2024 (cards by name, no mask)", [&] { reports::printTurnovers(st.s(), turnovers, nullptr); }},
+                 [&] { reports::printFinalBalances(st.s(), balances, today, nullptr); }, balancesLimit},
+                {"turnovers of March 2024 (cards by name, no mask)", [&] { reports::printTurnovers(st.s(), turnovers, nullptr); },
+                 turnoversLimit},
             };
             for (const auto& r : reports) {
                 PaintedPreview preview;
@@ -97,7 +115,8 @@ int main(int argc, char** argv) {
                                                               firstPage.push_back(preview.firstPageMs);
                                                           },
                                                       .target = 1.3,
-                                                      .pairs = runs});
+                                                      .pairs = runs,
+                                                      .limit = [&] { limitClient.replay({r.limit}); }});
                 if (preview.shown != runs) throw std::runtime_error("the report was not shown every time");
                 bench::print(c);
                 bench::print("  first page painted after", bench::summarize(firstPage), 2000);

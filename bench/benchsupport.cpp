@@ -187,7 +187,7 @@ std::pair<long long, long long> Floor::bytes() {
 }
 
 Comparison compare(Floor& floor, const Operation& op) {
-    std::vector<double> program, floorMs;
+    std::vector<double> program, floorMs, limitMs;
     std::vector<QByteArray> sent;
     int statements = 0;
     for (int i = 0; i < op.pairs; ++i) {
@@ -210,11 +210,18 @@ Comparison compare(Floor& floor, const Operation& op) {
         floor.replay(sent);
         floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (op.afterFloor) op.afterFloor();
+        if (op.limit) {
+            if (op.prepare) op.prepare();
+            t.start();
+            op.limit();
+            limitMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
     }
     Comparison c;
     c.name = op.name;
     c.program = summarize(std::move(program));
     c.floor = summarize(std::move(floorMs));
+    c.limit = summarize(std::move(limitMs));
     c.ratio = c.floor.median > 0 ? c.program.median / c.floor.median : 0;
     c.target = op.target;
     c.statements = statements;
@@ -233,14 +240,35 @@ void print(const Comparison& c) {
                        .arg(c.program.runs);
     if (c.target > 0)
         line += QString("; target <= %1: %2").arg(c.target, 0, 'f', 2).arg(c.ratio <= c.target ? "met" : "MISSED");
+    if (c.limit.runs > 0)
+        line += QString("; limit %1 ms, program/limit %2")
+                    .arg(c.limit.median, 0, 'f', 2)
+                    .arg(c.limit.median > 0 ? c.program.median / c.limit.median : 0, 0, 'f', 2);
     note(line);
-    note(QString("ratio\t%1\t%2\t%3\t%4\t%5")
+    note(QString("ratio\t%1\t%2\t%3\t%4\t%5\t%6")
              .arg(c.name)
              .arg(c.program.median, 0, 'f', 2)
              .arg(c.floor.median, 0, 'f', 2)
              .arg(c.ratio, 0, 'f', 2)
-             .arg(c.target > 0 ? QString::number(c.target, 'f', 2) : QString("-")));
+             .arg(c.target > 0 ? QString::number(c.target, 'f', 2) : QString("-"))
+             .arg(c.limit.runs > 0 ? QString::number(c.limit.median, 'f', 2) : QString("-")));
 }
+
+StoreScale scaled(StoreScale scale, int percent) {
+    scale.articles = std::max(1, scale.articles * percent / 100);
+    scale.cards = std::max(scale.articles, scale.cards * percent / 100);
+    scale.movements = std::max(scale.linesPerDocument, scale.movements * percent / 100);
+    return scale;
+}
+
+int sizeFromArguments(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--size") return std::max(1, QByteArray(argv[i + 1]).toInt());
+    if (qEnvironmentVariableIsSet("TALIRKA_BENCH_SIZE")) return std::max(1, qEnvironmentVariableIntValue("TALIRKA_BENCH_SIZE"));
+    return 100;
+}
+
+void noteSize(int percent) { note(QString("size\t%1").arg(percent)); }
 
 int runsFromArguments(int argc, char** argv, int def) {
     for (int i = 1; i + 1 < argc; ++i)

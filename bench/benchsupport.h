@@ -74,6 +74,7 @@ private:
 struct Comparison {
     QString name;
     Figures program, floor;
+    Figures limit;        // runs = 0 without a limit
     double ratio = 0;
     double target = 0;   // the ratio to stay under, 0 = none
     int statements = 0;  // sent by one program run
@@ -88,11 +89,15 @@ struct Operation {
     int pairs = 9;
     std::function<void()> prepareFloor;        // before a floor run instead of prepare
     std::function<void()> afterFloor;          // undoes what the replay stored, not timed
+    // The least work that shows the same result on screen (the rows shown fetched through an
+    // index in one round trip, or the best statement plan found), timed after each floor run.
+    std::function<void()> limit;
 };
 
 Comparison compare(Floor& floor, const Operation& op);
 // "{name}: program 12.3 ms, floor 8.1 ms, ratio 1.52 (target <= 1.50: MISSED)", and a line
-// "ratio\t{name}\t{program}\t{floor}\t{ratio}\t{target}" that scripts/bench gathers into its table.
+// "ratio\t{name}\t{program}\t{floor}\t{ratio}\t{target}\t{limit}" that scripts/bench gathers into
+// its table (limit "-" when there is none).
 void print(const Comparison& c);
 
 // A store at its users' scale: articles, cards (an equal number per article) and movements, receipts
@@ -107,6 +112,12 @@ struct StoreScale {
     int linesPerDocument = 40;
 };
 void buildStore(db::Connection& c, const StoreScale& scale);
+// The store at a percentage of its size (--size 10, 100, 300): articles, cards and movements.
+StoreScale scaled(StoreScale scale, int percent);
+// --size N, else TALIRKA_BENCH_SIZE, else 100.
+int sizeFromArguments(int argc, char** argv);
+// A line "size\t{percent}" for scripts/bench --sizes.
+void noteSize(int percent);
 QString articleNumber(int i);
 QString cardNumber(const StoreScale& scale, int k);
 

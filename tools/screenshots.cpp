@@ -3,7 +3,10 @@
 // menu. scripts/screenshots runs it on a
 // virtual display over the demo database; it writes prijemka.png, skladove-karty.png and
 // adresar.png, kalkulace-normy.png, kumulace.png, vyhled.png, servis.png, jidelnicek.png,
-// normy-do-vydejky.png and jidelnicek-celodenni.png into the folder given as its argument.
+// jidelnicek-vikend.png (the weekly menu in weekend mode), normy-do-vydejky.png,
+// jidelnicek-celodenni.png, chybi.png (the shortage question of "Normy do výdejky" on a desktop
+// without a text viewer), kumulace-norem.png (the revision window) and prijate-a-vydane.pdf
+// (September's received and issued goods) into the folder given as its argument.
 #include "app/commands.h"
 #include "app/vyber.h"
 #include "cards/skarta.h"
@@ -12,17 +15,25 @@
 #include "menu/jidelak.h"
 #include "menu/jidelak2.h"
 #include "norms/kaln.h"
+#include "norms/normstoissue.h"
+#include "norms/normvydf.h"
 #include "norms/norma.h"
 #include "norms/vyberdledata.h"
 #include "norms/vyhled.h"
+#include "norms/zalozeni.h"
+#include "reports/vyberprot.h"
 #include "service/service.h"
 #include "stock/adresar.h"
 #include "stock/prijemka.h"
+#include "reports/prijatezaobd.h"
+#include "reporting/datasource.h"
+#include "ui/messagedialog.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QScreen>
 #include <QThread>
@@ -52,10 +63,33 @@ bool shoot(QWidget* w, const QString& path) {
     w->show();
     w->raise();
     settle();
-    const bool ok = w->screen()->grabWindow(0).save(path);
+    // The window alone (with its frame where a window manager draws one), not the whole screen.
+    const QRect g = w->frameGeometry();
+    const bool ok = w->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).save(path);
     std::cout << (ok ? "saved " : "could not save ") << path.toStdString() << "\n";
     return ok;
 }
+
+// Shows a question with a list as the program does, saves its picture and answers the last button.
+class Shooting : public Answering {
+public:
+    explicit Shooting(QString path) : path_(std::move(path)) {}
+    int ask(const ui::Message& m) override {
+        if (m.details.isEmpty()) return Answering::ask(m);
+        ui::MessageDialog d;
+        d.setMessage(m);
+        QTimer::singleShot(300, [&] {
+            shot = shoot(&d, path_);
+            d.reject();
+        });
+        d.execute();
+        return int(m.buttons.size()) - 1;
+    }
+    bool shot = false;
+
+private:
+    QString path_;
+};
 
 // A line as the browser's "převzít" and the typed quantity make it.
 void receive(app::Session& s, stock::ReceiptDocument& doc, const QString& card, double quantity) {
@@ -148,6 +182,10 @@ int main(int argc, char** argv) {
         menu::Tjidelnicek f(s, &main);
         QTimer::singleShot(200, [&] {
             ok &= shoot(&f, out + "/jidelnicek.png");
+            // "so + ne": Saturday and Sunday, the weekday blocks hidden.
+            f.suiButton4->click();
+            ok &= shoot(&f, out + "/jidelnicek-vikend.png");
+            f.suiButton4->click();
             f.close();
         });
         f.openEditor();
@@ -164,6 +202,58 @@ int main(int argc, char** argv) {
             f.close();
         });
         f.openEditor();
+    }
+    {
+        // The accumulation that needs milk, on a desktop where nothing opens _chybi.txt.
+        Shooting asking(out + "/chybi.png");
+        s.setPrompter(asking);
+        norms::NormsToIssue gen(s);
+        const auto rs = s.conn().query("select max(identv) as v from prackalv where oznac = " + sql::q(s.aktOznac));
+        gen.checkStock(rs.isEmpty() ? 0 : int(rs.integer(0, "v")));
+        s.setPrompter(prompter);
+        ok &= asking.shot;
+    }
+    {
+        norms::Tform20 f(s, &main);
+        f.show();
+        settle();
+        f.selectAll();
+        QTimer::singleShot(300, [&] {
+            if (auto* w = qobject_cast<norms::Tnormvyd*>(QApplication::activeModalWidget())) {
+                ok &= shoot(w, out + "/kumulace-norem.png");
+                w->reject();
+            } else {
+                ok = false;
+            }
+        });
+        f.accumulate();
+        f.hide();
+    }
+    {
+        const QDate from(2026, 9, 1), to(2026, 9, 30);
+        auto rows = std::make_shared<reporting::ResultSetSource>(
+            s.conn().query("select * from vse where datum >= " + sql::datetime(from) + " and datum <= " +
+                           sql::datetime(to.endOfDay()) + " and (typ = \"P\" or typ = \"V\") order by jkpov, cislpoloz, datum, cislo, id"));
+        const auto doc = reports::Tprijateobd::start({from, to, "( P, V)"}, 0, rows);
+        const QString pdf = out + "/prijate-a-vydane.pdf";
+        const bool saved = doc->savePdf(pdf);
+        std::cout << (saved ? "saved " : "could not save ") << pdf.toStdString() << "\n";
+        ok &= saved;
+    }
+    // The pictures of the user manual that the windows above do not give.
+    ok &= shoot(&main, out + "/hlavni-okno.png");
+    {
+        norms::TForm7 f(s, &main);
+        f.ComboBox1->setCurrentIndex(f.ComboBox1->findText("Hlavní jídlo"));
+        f.ComboBox2->setCurrentIndex(f.ComboBox2->findText("Kuřecí prsa s rýží"));
+        ok &= shoot(&f, out + "/zalozeni.png");
+        f.hide();
+    }
+    {
+        reports::Tvybptisk f(s, &main);
+        f.prepare(reports::PrintKind::ReceivedIssuedByItem);
+        ok &= shoot(&f, out + "/vyber-pro-tisk.png");
+        f.hide();
     }
     return ok ? 0 : 1;
 }

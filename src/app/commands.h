@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -28,6 +29,12 @@ public:
 
     void add(const QString& component, Command c) { commands_.insert(component, std::move(c)); }
     bool has(const QString& component) const { return commands_.contains(component); }
+    // Every component name registered, sorted (the monkey test opens each of them).
+    QStringList components() const {
+        QStringList out = commands_.keys();
+        out.sort();
+        return out;
+    }
     // Runs the command; false when nothing is registered under that name.
     bool run(const QString& component, Session& s, QWidget* mainWindow) const {
         const auto it = commands_.find(component);

@@ -61,7 +61,7 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     }
     p.host = config.readString("LogOn", "IP", ownIPv4Address());
     p.user = config.readString("LogOn", "User", "root");
-    p.password = config.readString("LogOn", "Password", "906386");
+    p.password = config.readString("LogOn", "Password", kBuiltInPassword);
     p.port = config.readInteger("LogOn", "Sqlport", 3306);
     p.database = config.readString("LogOn", "Database", "talirka");
     // A local socket, for a private server started beside the program.
@@ -69,8 +69,18 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config) {
     // Seconds a statement may wait for the server before the user is told the network is gone.
     p.readTimeout = p.writeTimeout = std::max(1, config.readInteger("LogOn", "Timeout", 60));
     p.compress = compressSetting(config.readString("LogOn", "Compress"));
+    p.tls = db::tlsSetting(config.readString("LogOn", "SSL"));
+    p.tlsCa = config.readString("LogOn", "SSLCA").trimmed();
     if (p.host.compare(MakerServer::host(), Qt::CaseInsensitive) == 0) p.host = MakerServer::address();
     return p;
+}
+
+QString accountWarning(const db::ConnectionParams& p) {
+    const bool root = p.user.compare("root", Qt::CaseInsensitive) == 0;
+    const bool builtIn = p.password == kBuiltInPassword;
+    if (!root && !builtIn) return {};
+    return QString("Pozor: přihlášení k databázi %1.")
+        .arg(root && builtIn ? "jako root vestavěným heslem" : root ? "jako root" : "vestavěným heslem");
 }
 
 void DataModuleStartup::run() { run(readConnectionSettings(core::IniFile(s_.env.configPath()))); }
@@ -84,6 +94,7 @@ void DataModuleStartup::run(const db::ConnectionParams& params) {
     ensureCanteenTable();
     readCanteens();
     upgradeColumns();
+    upgradeTables();
     // After the upgrades: they test and alter the shared tables these hide.
     createWorkstationBuffers();
     recreateWorkTable();
@@ -102,7 +113,7 @@ void DataModuleStartup::computeTableNames() {
 
 void DataModuleStartup::connect(const db::ConnectionParams& params) {
     auto& c = s_.conn();
-    c.trace().setFile(s_.env.inProgramDir("monitor.sql"));
+    c.trace().setFile(s_.env.path(core::FileKind::Diagnostics, "monitor.sql"));
     // "[LogOn] IP" may list several servers (the nodes of a cluster): the first synced one that
     // answers, and after a lost connection the next one.
     s_.dm.servers = std::make_shared<db::ServerList>(params);
@@ -240,6 +251,12 @@ void DataModuleStartup::upgradeColumns() {
         if (!c.succeeds(QString(st.test) + " limit 0")) c.exec(st.upgrade);
 }
 
+void DataModuleStartup::upgradeTables() {
+    auto& c = s_.conn();
+    schema::ensureWorkIndexes(c);
+    schema::dropLegacyWorkTables(c);
+}
+
 void recreateWorkTable(Session& s) {
     auto& c = s.conn();
     s.dm.table3.close();
@@ -279,7 +296,7 @@ void DataModuleStartup::ensureNormGroups() {
 void DataModuleStartup::fillNormGroups(bool created) {
     auto& c = s_.conn();
     if (created && c.query("select 1 from dnorm limit 1").isEmpty()) {
-        const core::IniFile legacy(s_.env.inProgramDir("dnorm.ini"));
+        const core::IniFile legacy(s_.env.path(core::FileKind::Configuration, "dnorm.ini"));
         auto insertSeven = [&](const QString& marker) {
             for (int n = 1; n <= 7; ++n) {
                 const QString name = legacy.readString("Tfnastavnorm", QString("suiEdit%1_Text").arg(n));

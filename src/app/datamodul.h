@@ -19,6 +19,11 @@ db::ConnectionParams readConnectionSettings(const core::IniFile& config);
 // [LogOn] Compress: the compressed protocol unless the value says no ("no", "ne", "false", "0").
 bool compressSetting(const QString& value);
 
+// The warning the main window's status line shows when the program signs in as the server's
+// administrator or with the built-in password; empty otherwise.
+QString accountWarning(const db::ConnectionParams& params);
+inline constexpr const char* kBuiltInPassword = "906386";
+
 // This computer's own IPv4 address, dotted; 255.255.255.255 when it cannot be found.
 QString ownIPv4Address();
 
@@ -55,6 +60,8 @@ public:
     void ensureCanteenTable();
     void readCanteens();
     void upgradeColumns();
+    // The indexes the reports and the menu read through; work tables older versions left shared.
+    void upgradeTables();
     void recreateWorkTable();
     void ensureNormGroups();
     // The groups of a new dnorm (from dnorm.ini) and rows 8-10 of an older one.

@@ -14,7 +14,7 @@ QString schoolYear(const QDate& date) {
 }
 
 QString mealOrdersFolder(const core::Environment& env, const QDate& date) {
-    return QDir::cleanPath(env.programDir + "/../obedar/data" + schoolYear(date));
+    return QDir::cleanPath(env.path(core::FileKind::Configuration, "../obedar/data" + schoolYear(date)));
 }
 
 MealDatabase mealDatabase(Session& s) {

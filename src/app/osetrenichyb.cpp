@@ -1,6 +1,7 @@
 #include "app/osetrenichyb.h"
 
 #include "app/session.h"
+#include "core/safefile.h"
 #include "db/connection.h"
 #include "ui/prompter.h"
 #include "ui/unhandled.h"
@@ -26,9 +27,7 @@ ErrorHandler*& current() {
 const QString kCaption = QStringLiteral("Talírka SQL");
 
 bool writeLine(const QString& path, const QString& line) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write((line + '\n').toUtf8()) >= 0;
+    return core::SafeFile::write(path, (line + '\n').toUtf8()).isEmpty();
 }
 
 // Each step of the record on its own: one that fails must not keep the others or the end away.
@@ -44,8 +43,8 @@ void guarded(Step&& step) {
 
 ErrorHandler::ErrorHandler(Session& s) : session_(&s) {}
 
-ErrorHandler::ErrorHandler(QString programDir, ui::Prompter& prompter, db::Connection* connection)
-    : programDir_(std::move(programDir)), prompter_(&prompter), conn_(connection) {}
+ErrorHandler::ErrorHandler(QString diagnosticsDir, ui::Prompter& prompter, db::Connection* connection)
+    : diagnosticsDir_(std::move(diagnosticsDir)), prompter_(&prompter), conn_(connection) {}
 
 ErrorHandler::~ErrorHandler() {
     if (current() != this) return;
@@ -60,10 +59,12 @@ void ErrorHandler::install() {
 
 ErrorHandler* ErrorHandler::installed() { return current(); }
 
-QString ErrorHandler::programDir() const { return session_ ? session_->env.programDir : programDir_; }
+QString ErrorHandler::diagnosticsDir() const {
+    return session_ ? session_->env.folder(core::FileKind::Diagnostics) : diagnosticsDir_;
+}
 ui::Prompter* ErrorHandler::prompter() const { return session_ ? &session_->prompter() : prompter_; }
 db::Connection* ErrorHandler::connection() const { return session_ ? &session_->conn() : conn_; }
-QString ErrorHandler::screenDir() const { return programDir() + "/screen"; }
+QString ErrorHandler::screenDir() const { return diagnosticsDir() + "/screen"; }
 
 void ErrorHandler::hardExit(int status) {
     std::fflush(nullptr);
@@ -159,27 +160,30 @@ void ErrorHandler::writeRecord(const QString& stamp, const QString& message) {
     // Straight to JPEG: no intermediate bitmap is left behind.
     guarded([&] {
         const QImage picture = grab_ ? grab_() : QImage();
-        if (!picture.isNull()) picture.save(stem + ".jpg", "JPG");
+        core::SafeFile jpg(stem + ".jpg");
+        if (!picture.isNull() && jpg.open() && picture.save(&jpg.device(), "JPG")) jpg.commit();
     });
     guarded([&] { writeLine(stem + ".txt", message); });
     guarded([&] {
-        const QString monitor = programDir() + "/monitor.sql";
+        const QString monitor = diagnosticsDir() + "/monitor.sql";
         if (!QFile::exists(monitor)) return;
         db::Connection* c = connection();
         if (c) {
             c->trace().setActive(false);
             c->trace().writeLast();
         }
-        QFile::remove(stem + ".log");
         // The end of the trace is what tells what happened; a long trace is cut at a line start.
-        QFile in(monitor), log(stem + ".log");
-        if (in.open(QIODevice::ReadOnly) && log.open(QIODevice::WriteOnly)) {
+        QFile in(monitor);
+        core::SafeFile log(stem + ".log");
+        if (in.open(QIODevice::ReadOnly) && log.open()) {
             if (in.size() > kCrashLogBytes) {
                 in.seek(in.size() - kCrashLogBytes);
                 in.readLine();
             }
             log.write(in.readAll());
-            log.setFileTime(QFileInfo(monitor).lastModified(), QFileDevice::FileModificationTime);
+            log.device().flush();
+            log.device().setFileTime(QFileInfo(monitor).lastModified(), QFileDevice::FileModificationTime);
+            log.commit();
         }
         if (c) c->trace().setActive(true);
     });

@@ -27,7 +27,7 @@ public:
 
     // The program's own: folder, prompter and connection of the session (read when an error comes).
     explicit ErrorHandler(Session& s);
-    ErrorHandler(QString programDir, ui::Prompter& prompter, db::Connection* connection);
+    ErrorHandler(QString diagnosticsDir, ui::Prompter& prompter, db::Connection* connection);
     ~ErrorHandler();
     ErrorHandler(const ErrorHandler&) = delete;
     ErrorHandler& operator=(const ErrorHandler&) = delete;
@@ -62,14 +62,14 @@ public:
     static constexpr qint64 kCrashLogBytes = 1024 * 1024;
 
 private:
-    QString programDir() const;
+    QString diagnosticsDir() const;
     ui::Prompter* prompter() const;
     db::Connection* connection() const;
     void fatal(const QString& message);
     void writeRecord(const QString& stamp, const QString& message);
 
     Session* session_ = nullptr;
-    QString programDir_;
+    QString diagnosticsDir_;
     ui::Prompter* prompter_ = nullptr;
     db::Connection* conn_ = nullptr;
     ExitAction exit_ = &ErrorHandler::hardExit;

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/commands.h"
+#include "app/crashmarker.h"
 #include "app/datamodul.h"
 #include "core/inifile.h"
 #include "app/osetrenichyb.h"
@@ -33,9 +34,13 @@ int runProgram(int argc, char** argv, const CommandRegistry& commands) {
     a.setApplicationName("Talírka");
     a.setApplicationDisplayName("Talírka");
     a.setApplicationVersion(QStringLiteral(TALIRKA_VERSION));
+    // The menu entry's name: the desktop shows the window with the entry's icon.
+    QGuiApplication::setDesktopFileName("cz.talirka.Talirka");
     installQtTranslations(a);
 
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());
+    // A crash the error handler never sees leaves the marker too, so the next start checks the data.
+    installCrashSignalHandlers(crashMarkerPath(env.folder(core::FileKind::Diagnostics)));
     // One program per buffer table of a database: a second start on this computer comes to the
     // first one (the server lock on the table covers other computers).
     const db::ConnectionParams target = readConnectionSettings(core::IniFile(env.configPath()));

@@ -11,19 +11,22 @@
 #include "ui/windowstate.h"
 #include "core/inifile.h"
 #include "db/sqltext.h"
+#include "ui/fileopener.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -205,6 +208,15 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         statusBar()->showMessage("Spojení se serverem bylo přerušeno, program nyní pracuje se serverem " + server + ".",
                                  120000);
     };
+    if (const QString warning = accountWarning(session_->conn().params()); !warning.isEmpty()) {
+        auto* w = new QLabel(warning, statusBar());
+        w->setObjectName("accountWarning");
+        w->setStyleSheet("color: #b00000");
+        w->setToolTip("Nastavte v talirka.ini ([LogOn] User a Password) účet s menšími právy a vlastním heslem.");
+        // In the maker's place: the fixed-size window has room for one of them.
+        if (auto* maker = statusBar()->findChild<QLabel*>("makerLine")) maker->hide();
+        statusBar()->addWidget(w, 1);
+    }
     onStartupTimer = [this](Session& s) { Aktualizaceprogr(s, commands_, this, true); };
 
     startTimer_ = new QTimer(this);
@@ -243,7 +255,7 @@ QMenu* TForm4::menu(const QString& name) const { return findChild<QMenu*>(name);
 
 void TForm4::buildMenu() {
     QMenuBar* mb = menuBar();
-    canteenMenu_ = mb->addMenu("Výběr jídelny");
+    canteenMenu_ = mb->addMenu("&Výběr jídelny");
     canteenMenu_->setObjectName("Vyberjidelny1");
     QAction* a1 = canteenMenu_->addAction("a");
     a1->setObjectName("a1");
@@ -261,15 +273,15 @@ void TForm4::buildMenu() {
         const char* component;
     };
     static const Item items[] = {
-        {"#Sklad", "Sklad1"},
+        {"#&Sklad", "Sklad1"},
         {"Příjem zboží", "Pjemzbo1"}, {"Výdej zboží", "Vdejzbo1"}, {"-", ""},
         {"Skladová karta", "Skladovakarta21"}, {"Adresář", "Adres1"}, {"-", ""}, {"Konec", "Konec1"},
-        {"#Normy", "Normy1"},
+        {"#&Normy", "Normy1"},
         {"Definice norem jídel", "Zaloit1"}, {"Kalkulace normy podle počtu", "Kalkulacenormy1"},
         {"Kumulace surovin z norem", "isksurovinznorem1"}, {"Normy do výdejky", "iskpodledata1"},
         {"Výhled nedostatku surovin", "Vyhlednedostatkusurovin1"}, {"-", "N3"},
         {"Výmaz přepoč.norem", "Vmazpeponorem1"},
-        {"#Tisky", "Tisky1"},
+        {"#&Tisky", "Tisky1"},
         {"Přijaté a vydané za období - položkově", "Pjmyavdejezaobdob1"},
         {"Přijaté a vydané za období - dokladově", "Pijatavydanzaobdobdokladov1"},
         {"Konečné stavy k datu", "Konenstavykdatu1"}, {"Obraty za období", "Potenstavykdatu1"}, {"-", ""},
@@ -277,7 +289,7 @@ void TForm4::buildMenu() {
         {"-", ""}, {"Vytvoření jídelního lístku", "Vytvoenjdelnholstku1"}, {"-", ""},
         {">Alergeny", "Alergeny1"},
         {"Opis seznamu alergenů", "Seznamalergen1"}, {"Opis alergenů u položek", "Alergenyknormm1"}, {"<", ""},
-        {"#Servis", "Servis1"},
+        {"#S&ervis", "Servis1"},
         {"Nastavení tiskárny", "Nastaventiskrny1"}, {"Nastavení skupin", "Nastavennormy1"},
         {"[x]Aktivní přenos jídelníčku na internet", "Aktivnpenosjdelnkunainternet1"},
         {"[x]Jídelníček celodenní", "Jdelnekcelodenn1"}, {"-", ""},
@@ -285,10 +297,10 @@ void TForm4::buildMenu() {
         {"Rušení nepoužitých položek ceníku", "Ruennepouitchpoloekcenku1"},
         {"Rušení prázdných skladových karet", "Ruenprzdnchpoloekcenku1"},
         {"Rušení nulových skl.karet  starších dvou let", "Ruennulovchsklkaretstarchdvoulet1"},
-        {"#Pomoc", "Pomoc1"},
+        {"#&Pomoc", "Pomoc1"},
         {"Kontrola nové verze", "Zkontrolovatnovouverzinainternetu1"}, {"Popis programu", "Popisprogramu1"},
         {"Poslední změny", "Poslednzmny1"}, {"-", ""}, {"O programu", "Oprogramu2"},
-        {"#Konec", "Konec2"},
+        {"#&Konec", "Konec2"},
         {"Opravdu ukončit!", "Opravduukonit1"},
     };
     QMenu* top = nullptr;
@@ -315,6 +327,16 @@ void TForm4::buildMenu() {
             addItem(cur, caption, it.component);
         }
     }
+    // F10 opens the first menu, as on the desktops the users came from.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName("menuKey");
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions())
+            if (a->isVisible() && a->isEnabled() && a->menu()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+    });
 }
 
 void TForm4::buildButtons() {
@@ -547,8 +569,16 @@ void TForm4::runCommand(const QString& component) {
         QAction* a = action(component);
         if (a->isChecked()) {
             const auto ico = s.prompter().input("Talírka SQL", "Vložte IČ organizace", input1_->valueText());
-            if (!ico || ico->trimmed().isEmpty()) a->setChecked(false);
-            else input1_->setValueText(ico->trimmed());
+            const QString typed = ico ? ico->trimmed() : QString();
+            if (typed.isEmpty()) {
+                a->setChecked(false);
+            } else if (!isOrganisationId(typed)) {
+                // Every export would fail on it later, with the server's words: turned down here.
+                s.prompter().tell("Talírka SQL", kBadOrganisationIdText, ui::Icon::Warning);
+                a->setChecked(false);
+            } else {
+                input1_->setValueText(typed);
+            }
         }
         // Written at once: the menu editors' export reads the switch and the id from the file.
         s.settings.writeBool(kSection, "Aktivnpenosjdelnkunainternet1_Checked", a->isChecked());
@@ -571,14 +601,34 @@ void TForm4::runCommand(const QString& component) {
     commands_.run(component, s, this);
 }
 
+bool TForm4::isOrganisationId(const QString& ico) {
+    // The web menu's tables key the menus by it in ten characters; an IČ is digits.
+    static const QRegularExpression digits("^[0-9]{1,10}$");
+    return digits.match(ico).hasMatch();
+}
+
 QString TForm4::versionText() const {
     return QStringLiteral(TALIRKA_VERSION);
 }
 
 void TForm4::openHelp(const QString& file) {
-    const QString path = session_->env.inProgramDir(file);
-    // A missing document or no viewer: nothing happens.
-    if (QFile::exists(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QStringList folders = options_.helpFolders;
+    if (folders.isEmpty()) {
+        folders = session_->env.docDirs.isEmpty() ? QStringList{session_->env.programDir} : session_->env.docDirs;
+        folders << QStringLiteral(TALIRKA_DOC_DIR);
+        folders.removeDuplicates();
+    }
+    QStringList tried;
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(file);
+        tried << QDir::toNativeSeparators(path);
+        // No viewer: the user is told where the document lies.
+        if (QFileInfo(path).isFile()) {
+            ui::openFile(path, session_->prompter());
+            return;
+        }
+    }
+    session_->prompter().tell("Talírka", "Dokument " + file + " nebyl nalezen.\nHledáno: " + tried.join(", "));
 }
 
 void TForm4::showHotKeyInfo() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/commands.h"
 #include "app/session.h"
 
@@ -34,6 +36,9 @@ struct TForm4Options {
     bool splash = true;
     int splashMinimumMs = 3000;
     int startupTimerMs = 1000;
+    // Where the help documents are looked for, in order; default: the program folder, then the
+    // folder the package installs them into.
+    QStringList helpFolders;
 };
 
 // The main window: menu, picture buttons, the active canteen, status bar. It owns the Session.
@@ -67,6 +72,10 @@ public:
     ui::InputBox* suiInputDialog1() const { return input1_; }
 
     static QString twoYearCleanupCaption(const QDate& today);
+    // What "Aktivní přenos jídelníčku na internet" takes as the organisation's id.
+    static bool isOrganisationId(const QString& ico);
+    static inline const QString kBadOrganisationIdText =
+        QStringLiteral("IČ organizace musí být číslo o nejvýše 10 číslicích!");
     static QString statusClockText(const QDateTime& now, const QLocale& locale = QLocale::system());
     QString versionText() const;
 

@@ -26,7 +26,6 @@ QString spojalergeny(db::Connection& c, const QString& existing) {
 }
 
 QString documentAllergens(db::Connection& c, const QString& table) {
-    c.exec("drop table if exists _alerg");
     c.exec("drop temporary table if exists _alerg");
     c.exec("create temporary table _alerg select jkpov, 00 as alergen, 00 as alergen2, 00 as alergen3,\n"
            "00 as alergen4, 00 as alergen5, 00 as alergen6,\n"

@@ -33,13 +33,15 @@ QString CardBrowser::cardOrderTail(int tag) {
 }
 
 QString CardBrowser::priceListStatement(int tag) {
-    // Names in Czech order: Č after C, Ch after H.
-    return tag == 0 || tag == 11 ? "select * from cenik order by jkpov"
-                                 : QString("select * from cenik order by nazev collate ") + core::kCzechCollation;
+    // The columns the list shows and the id its editing needs. Names in Czech order: Č after C,
+    // Ch after H.
+    const QString columns = "select id, jkpov, nazev, mj from cenik order by ";
+    return tag == 0 || tag == 11 ? columns + "jkpov" : columns + "nazev collate " + core::kCzechCollation;
 }
 
-QString CardBrowser::cardStatement() const {
-    return "select * from sklkarta order by\n" + sortKey_ + "\n" + cardOrderTail(set_.Tag);
+QString CardBrowser::cardStatement(const QString& jkpov) const {
+    return "select * from sklkarta where jkpov = " + sql::q(jkpov) + (set_.jen_nenulove ? " and mnoz <> 0" : "") +
+           " order by\n" + sortKey_ + "\n" + cardOrderTail(set_.Tag);
 }
 
 void CardBrowser::tell(const QString& text) { s_.prompter().tell(kCaption, text, ui::Icon::Warning); }
@@ -50,9 +52,6 @@ void CardBrowser::openLists() {
     tvse.close();
     sqlkarta.close();
     sqlcenik.close();
-    sqlkarta.setStatement(cardStatement());
-    sqlkarta.open();
-    mnozColumn_ = sqlkarta.fieldIndex("MNOZ");
     sqlcenik.setStatement(priceListStatement(set_.Tag));
     sqlcenik.open();
     linked_ = was;
@@ -94,8 +93,9 @@ void CardBrowser::sortCards(const QString& key) {
     const QString k = key.toLower();
     if (k != "mcena" && k != "mnoz") return;
     sortKey_ = k;
-    sqlkarta.setStatement(cardStatement());
-    // The article filter stays on the dataset, so the reopened list shows the same article.
+    if (!sqlkarta.isOpen()) return;
+    // The same article's cards in the new order.
+    sqlkarta.setStatement(cardStatement(currentCardsArticle_));
     sqlkarta.open();
     if (!linked_) return;
     if (cardsChanged) cardsChanged();
@@ -104,12 +104,17 @@ void CardBrowser::sortCards(const QString& key) {
 void CardBrowser::setLinked(bool on) { linked_ = on; }
 
 void CardBrowser::linkCards() {
-    // Without an article no card is listed (a card without an article number is no answer).
-    const QString jkpov = hasArticle() ? QString(currentJkpov().isNull() ? QString("") : currentJkpov()) : QString();
-    const int mc = mnozColumn_;
-    db::Dataset::Filter nonZero;
-    if (set_.jen_nenulove) nonZero = [mc](const db::Dataset& ds, int row) { return ds.sourceValue(row, mc).toDouble() != 0.0; };
-    sqlkarta.setKeyFilter("JKPOV", jkpov, nonZero);
+    // Only the current article's cards are read, by the article index: the cost of a move does
+    // not grow with the store. Without an article no card is listed.
+    if (!hasArticle()) {
+        sqlkarta.close();
+        currentCardsArticle_.clear();
+        if (linked_) loadMovements();
+    } else {
+        currentCardsArticle_ = currentJkpov();
+        sqlkarta.setStatement(cardStatement(currentCardsArticle_));
+        sqlkarta.open();
+    }
     if (cardsChanged) cardsChanged();
 }
 

@@ -20,13 +20,13 @@ public:
     CardBrowser(app::Session& s, BrowserSettings& settings);
 
     db::Dataset sqlcenik;   // the price list
-    db::Dataset sqlkarta;   // all cards, filtered to the current article
+    db::Dataset sqlkarta;   // the cards of the current article
     db::Dataset tvse;       // movements of the current card
 
     // The card order after the first key, and the price-list query, by mode.
     static QString cardOrderTail(int tag);
     static QString priceListStatement(int tag);
-    QString cardStatement() const;
+    QString cardStatement(const QString& jkpov) const;
     const QString& cardSortKey() const { return sortKey_; }
 
     // Opens the lists for the mode and positions them when najdi is set (then clears it).
@@ -71,7 +71,7 @@ private:
     QString sortKey_ = "mnoz";
     bool linked_ = true;
     QDate today_;
-    int mnozColumn_ = -1;
+    QString currentCardsArticle_;   // whose cards sqlkarta holds
 };
 
 } // namespace cards

@@ -25,12 +25,13 @@ Tfskarta::Tfskarta(app::Session& s, QWidget* parent)
       vseModel_(browser_.tvse) {
     build();
     ui::WindowState::restore(this, s_.settings);
+    // A cursor move reads the lists again with the same columns: only their rows are repainted.
     browser_.cardsChanged = [this] {
-        kartaModel_.reload();
+        DBGrid1->rowsReplaced();
         DBGrid1->syncToDataset();
     };
     browser_.movementsChanged = [this] {
-        vseModel_.reload();
+        DBGrid3->rowsReplaced();
         DBGrid3->syncToDataset();
     };
 }
@@ -151,6 +152,11 @@ void Tfskarta::build() {
     connect(DBGrid2, &ui::DataGrid::rowDoubleClicked, this, [this](int) {
         if (Tag == 12) prevzit();
     });
+    // Enter takes a row over as a double-click does.
+    connect(DBGrid1, &ui::DataGrid::rowEntered, this, [this](int) { prevzit(); });
+    connect(DBGrid2, &ui::DataGrid::rowEntered, this, [this](int) {
+        if (Tag == 12) prevzit();
+    });
     connect(DBGrid2, &ui::DataGrid::titleClicked, this, [this](const QString& key) { hledatVCeniku(key); });
     DBGrid2->installEventFilter(this);
     connect(DBGrid1, &ui::DataGrid::titleClicked, this, [this](const QString& key) { browser_.sortCards(key); });
@@ -197,7 +203,7 @@ void Tfskarta::afterListsReopened() {
     DBGrid3->syncToDataset();
 }
 
-QString Tfskarta::layoutPath(const QString& file) const { return s_.env.inProgramDir(file); }
+QString Tfskarta::layoutPath(const QString& file) const { return s_.env.path(core::FileKind::Data, file); }
 
 void Tfskarta::done(int r) {
     DBGrid2->saveLayout(layoutPath("slzb.ini"));

@@ -1,9 +1,9 @@
 #include "core/inifile.h"
 
 #include "core/cp1250.h"
+#include "core/safefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace core {
 
@@ -75,10 +75,7 @@ QString IniFile::toText() const {
 
 bool IniFile::save() const {
     if (path_.isEmpty()) return false;
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(toText().toUtf8());
-    return f.commit();
+    return SafeFile::write(path_, toText().toUtf8()).isEmpty();
 }
 
 const IniFile::Section* IniFile::find(const QString& section) const {

@@ -42,4 +42,19 @@ double roundTo(double value, int places) {
     return value < 0 ? -r : r;
 }
 
+std::vector<long long> splitExactly(long long whole, const std::vector<long long>& wanted) {
+    std::vector<long long> parts(wanted.size(), 0);
+    if (parts.empty()) return parts;
+    const long long sign = whole < 0 ? -1 : 1;
+    long long left = whole * sign;
+    for (size_t i = 0; i + 1 < wanted.size(); ++i) {
+        const long long want = wanted[i] * sign;
+        parts[i] = want <= 0 ? 0 : (want < left ? want : left);
+        left -= parts[i];
+    }
+    parts.back() = left;
+    for (auto& p : parts) p *= sign;
+    return parts;
+}
+
 } // namespace core

@@ -3,9 +3,14 @@
 #include "db/counterrow.h"
 #include "db/sqltext.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QThread>
+#include <cerrno>
+#include <csignal>
 
 namespace db {
 
@@ -18,7 +23,27 @@ QString randomToken() {
 }
 // The server the program works on: the port tells apart nodes that share a host.
 const char* const kNode = "concat(@@hostname, ':', @@port)";
+
+// This computer, and the process numbering within it: containers of one machine share its
+// machine id but each counts its processes apart.
+QString computerKey() {
+    static const QString key = QString::fromLatin1(QSysInfo::machineUniqueId()) + '/' +
+                               QFileInfo("/proc/self/ns/pid").symLinkTarget().section('/', -1);
+    return key;
+}
+
+// A claim written by a process of this computer that no longer runs.
+bool holderGone(const QString& proces) {
+    const QString prefix = computerKey() + '#';
+    if (computerKey().startsWith('/') || !proces.startsWith(prefix)) return false;
+    bool ok = false;
+    const qint64 pid = proces.mid(prefix.size()).toLongLong(&ok);
+    if (!ok || pid <= 0) return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
 } // namespace
+
+QString Claim::processKey(qint64 pid) { return computerKey() + '#' + QString::number(pid); }
 
 Claim::Claim(Connection& c, const QString& name) : c_(c), name_(name), token_(randomToken()) {}
 
@@ -29,13 +54,14 @@ Claim::~Claim() {
 bool Claim::take() {
     held_ = retryOnConflict(c_, [&] {
         Transaction t(c_);
-        const auto rs = c_.query("select token, obnoveno < utc_timestamp() - interval " + sql::num(staleSeconds) +
+        const auto rs = c_.query("select token, proces, obnoveno < utc_timestamp() - interval " + sql::num(staleSeconds) +
                                  " second as stara from zamky where nazev = " + sql::q(name_) + " for update");
+        const QString proces = sql::q(processKey(QCoreApplication::applicationPid()));
         if (rs.isEmpty())
-            c_.exec("insert into zamky (nazev, token, uzel, obnoveno) values (" + sql::q(name_) + ", " + sql::q(token_) +
-                    ", " + kNode + ", utc_timestamp(6))");
-        else if (rs.text(0, "token") == token_ || rs.integer(0, "stara") == 1)
-            c_.exec("update zamky set token = " + sql::q(token_) + ", uzel = " + kNode +
+            c_.exec("insert into zamky (nazev, token, uzel, proces, obnoveno) values (" + sql::q(name_) + ", " +
+                    sql::q(token_) + ", " + kNode + ", " + proces + ", utc_timestamp(6))");
+        else if (rs.text(0, "token") == token_ || rs.integer(0, "stara") == 1 || holderGone(rs.text(0, "proces")))
+            c_.exec("update zamky set token = " + sql::q(token_) + ", uzel = " + kNode + ", proces = " + proces +
                     ", obnoveno = utc_timestamp(6) where nazev = " + sql::q(name_));
         else
             return false;

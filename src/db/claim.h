@@ -6,12 +6,14 @@
 
 namespace db {
 
-// A claim by name in the table zamky (nazev, token, uzel, obnoveno): the row says which running
-// program holds something for a long time (a workstation's buffer table, the data maintenance),
-// with a random token of that program, the server it works on and the moment it last said it is
-// alive. A row is shared by every server of a cluster, where server locks are each node's own.
-// A holder refreshes it every heartbeatSeconds; a claim not refreshed for staleSeconds (a program
-// killed together with its computer) is taken over.
+// A claim by name in the table zamky (nazev, token, uzel, proces, obnoveno): the row says which
+// running program holds something for a long time (a workstation's buffer table, the data
+// maintenance), with a random token of that program, the server it works on, the process (this
+// computer and its process id) and the moment it last said it is alive. A row is shared by every
+// server of a cluster, where server locks are each node's own. A holder refreshes it every
+// heartbeatSeconds; a claim not refreshed for staleSeconds (a program killed together with its
+// computer) is taken over, and so at once is one whose process on this very computer is gone (a
+// program that crashed and is started again).
 class Claim {
 public:
     static constexpr int heartbeatSeconds = 60;
@@ -34,6 +36,8 @@ public:
     bool held() const { return held_; }
     const QString& name() const { return name_; }
     const QString& token() const { return token_; }
+    // What the column proces holds for a process of this computer.
+    static QString processKey(qint64 pid);
 
 private:
     Connection& c_;

@@ -4,9 +4,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <errmsg.h>
 #include <mysql.h>
 
+#include <QElapsedTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <poll.h>
 
 namespace db {
 
@@ -39,7 +46,46 @@ FieldKind kindOf(const MYSQL_FIELD& f) {
     }
 }
 
+// The numbers a column of the type holds. Decimal columns report their length as precision,
+// a point when they have decimals and a sign unless unsigned.
+void setRange(const MYSQL_FIELD& f, Field& out) {
+    const bool isUnsigned = (f.flags & UNSIGNED_FLAG) != 0;
+    auto integer = [&](double signedMax) {
+        out.minimum = isUnsigned ? 0 : -signedMax - 1;
+        out.maximum = isUnsigned ? signedMax * 2 + 1 : signedMax;
+    };
+    switch (f.type) {
+    case MYSQL_TYPE_TINY: integer(127); break;
+    case MYSQL_TYPE_SHORT: integer(32767); break;
+    case MYSQL_TYPE_INT24: integer(8388607); break;
+    case MYSQL_TYPE_LONG: integer(2147483647); break;
+    // Past 2^53 a double does not tell the last units; the bound errs on the safe side.
+    case MYSQL_TYPE_LONGLONG: integer(9223372036854775807.0 - 1024); break;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: {
+        const int decimals = int(f.decimals);
+        const int precision = int(f.length) - (decimals > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
+        if (precision <= 0 || precision > 65 || decimals < 0 || decimals > 38) break;
+        out.maximum = std::pow(10.0, precision - decimals) - std::pow(10.0, -decimals);
+        out.minimum = isUnsigned ? 0 : -out.maximum;
+        break;
+    }
+    case MYSQL_TYPE_FLOAT:
+        out.maximum = std::numeric_limits<float>::max();
+        out.minimum = isUnsigned ? 0 : -out.maximum;
+        break;
+    default: break;
+    }
+}
+
 } // namespace
+
+Tls tlsSetting(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    if (v.isEmpty() || v == "ne" || v == "no" || v == "n") return Tls::Preferred;
+    if (v == "overit" || v == QStringLiteral("ověřit")) return Tls::Verified;
+    return Tls::Required;
+}
 
 Connection::Connection() = default;
 
@@ -51,9 +97,10 @@ const char* Connection::sessionSqlMode() {
 
 bool Connection::isConnectionLost(unsigned errorNumber) {
     // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR,
-    // ER_CONNECTION_KILLED, and "Not connected".
+    // ER_CONNECTION_KILLED, "Not connected", and CR_SSL_CONNECTION_ERROR (an encrypted session
+    // that timed out or broke).
     return errorNumber == 2006 || errorNumber == 2013 || errorNumber == 2002 || errorNumber == 2003 ||
-           errorNumber == 1927 || errorNumber == 2055;
+           errorNumber == 1927 || errorNumber == 2055 || errorNumber == 2026;
 }
 
 void Connection::open(const ConnectionParams& params) {
@@ -74,6 +121,7 @@ void Connection::connectHandle() {
     mysql_options(h, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     if (params_.compress) mysql_options(h, MYSQL_OPT_COMPRESS, nullptr);
     mysql_options(h, MYSQL_SET_CHARSET_NAME, "cp1250");
+    setSecurityOptions(h);
     const ConnectionParams& params = params_;
     const QByteArray host = params.host.toUtf8(), user = core::toCp1250(params.user),
                      pass = core::toCp1250(params.password), dbname = core::toCp1250(params.database),
@@ -85,15 +133,92 @@ void Connection::connectHandle() {
                             dbname.isEmpty() ? nullptr : dbname.constData(), unsigned(params.port),
                             params.socket.isEmpty() ? nullptr : sock.constData(), 0)) {
         const unsigned no = mysql_errno(h);
-        const QString text = core::fromCp1250(mysql_error(h));
+        QString text = core::fromCp1250(mysql_error(h));
         mysql_close(h);
+        if (no == CR_PLUGIN_NOT_ALLOWED) text = kClearTextRefused;
+        else if (no == CR_SSL_CONNECTION_ERROR)
+            text = (params_.tls == Tls::Verified && !text.contains("does not support") ? kCertificateRefused
+                                                                                       : kTlsNotOffered) +
+                   "\n" + text;
         throw Error(no, text, "connect");
     }
+    try {
+        checkEncryption(h);
+    } catch (...) {
+        mysql_close(h);
+        throw;
+    }
     handle_ = h;
+    nonblocking_ = false;
     // Before any text goes to the server: the escaping of quoted texts relies on this mode, whatever
     // the server's global one is.
     exec(QString("set session sql_mode = '%1'").arg(sessionSqlMode()));
+    session_ = identify();
 }
+
+Connection::SessionIdentity Connection::identify() {
+    // A server that does not tell (MySQL keeps the status elsewhere) leaves the session unknown:
+    // it is then never ended by us.
+    ResultSet rs;
+    try {
+        rs = query("select p.id, unix_timestamp() - s.variable_value, p.user, p.host "
+                   "from information_schema.processlist p, information_schema.global_status s "
+                   "where p.id = connection_id() and s.variable_name = 'UPTIME'");
+    } catch (const Error& e) {
+        if (isConnectionLost(e.number())) throw;
+        return {};
+    }
+    if (rs.isEmpty()) return {};
+    return {rs.textAt(0, 0), rs.textAt(0, 1), rs.textAt(0, 2), rs.textAt(0, 3)};
+}
+
+// A session we gave up may still hold its locks and an open transaction (a network that died,
+// not a server that dropped it). It is ended only when the server is the same run and the id
+// still belongs to our account from our address: after a restart the id may be another
+// workstation's. Anything less certain is left to the server's own timeout.
+void Connection::endIfStillOurs(const SessionIdentity& old) {
+    if (!old.known()) return;
+    const SessionIdentity& now = session_;
+    // Two readings of one start differ by the second that may pass between now and uptime.
+    if (!now.known() || std::abs(now.serverStart.toLongLong() - old.serverStart.toLongLong()) > 2) return;
+    const ResultSet rs = query("select user, host from information_schema.processlist where id = " + old.id);
+    if (rs.isEmpty() || rs.textAt(0, 0) != old.user || rs.textAt(0, 1) != old.host) return;
+    exec("kill connection " + old.id);
+}
+
+// Everything that keeps the password and the data from the network's eyes, in one place.
+void Connection::setSecurityOptions(MYSQL* h) const {
+    // Only the methods that never send the password itself: a server (or someone in its place)
+    // that asks for mysql_clear_password or the PAM dialog is refused before anything is sent.
+    // caching_sha2_password and sha256_password hand the password to a key the server gives, so
+    // they are allowed only where the server's certificate is checked.
+    const char* allowed = params_.tls == Tls::Verified
+                              ? "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password"
+                              : "mysql_native_password,client_ed25519";
+    mysql_optionsv(h, MARIADB_OPT_RESTRICTED_AUTH, allowed);
+    // A local socket never leaves the computer.
+    if (!params_.socket.isEmpty()) return;
+    // Encrypted whenever the server offers it; what a setting requires is checked once connected.
+    const my_bool on = 1;
+    mysql_optionsv(h, MYSQL_OPT_SSL_ENFORCE, &on);
+    if (params_.tls == Tls::Verified) {
+        mysql_optionsv(h, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        if (!params_.tlsCa.isEmpty()) {
+            const QByteArray ca = params_.tlsCa.toLocal8Bit();
+            mysql_optionsv(h, MYSQL_OPT_SSL_CA, ca.constData());
+        } else {
+            // The system's store of authorities.
+            mysql_optionsv(h, MYSQL_OPT_SSL_CAPATH, "/etc/ssl/certs");
+        }
+    }
+}
+
+void Connection::checkEncryption(MYSQL* h) const {
+    if (params_.tls == Tls::Preferred || !params_.socket.isEmpty()) return;
+    if (!mysql_get_ssl_cipher(h)) throw Error(CR_SSL_CONNECTION_ERROR, kTlsNotOffered, "connect");
+}
+
+bool Connection::encrypted() const { return handle_ && (!params_.socket.isEmpty() || mysql_get_ssl_cipher(handle_)); }
 
 void Connection::close() {
     lost_ = false;
@@ -115,16 +240,14 @@ void Connection::reconnectIfLost(const QString& statement) {
         throw Error(e.number(), e.text(), statement);
     }
     lost_ = false;
+    SessionIdentity old = lostSession_;
+    lostSession_ = {};
     // A session id means nothing on another server of a list.
-    if (lostServer != params_.host + ':' + QString::number(params_.port)) lostThreadId_ = 0;
-    if (lostThreadId_ != 0) {
-        // The old session may still hold locks and an open transaction (a network that died,
-        // not a server that dropped it): end it before anything is taken again.
-        const unsigned long old = lostThreadId_;
-        lostThreadId_ = 0;
-        const QByteArray kill = "kill connection " + QByteArray::number(qulonglong(old));
-        trace_.record(QString::fromLatin1(kill));
-        mysql_real_query(handle_, kill.constData(), static_cast<unsigned long>(kill.size()));
+    if (lostServer != params_.host + ':' + QString::number(params_.port)) old = {};
+    try {
+        endIfStillOurs(old);
+    } catch (const Error&) {
+        // The old session ended meanwhile, or the server would not tell: its timeout ends it.
     }
     if (onReconnect) onReconnect();
 }
@@ -138,7 +261,7 @@ void Connection::fail(const QString& statement, unsigned no, const QString& text
     if (isConnectionLost(no)) {
         // The server rolls back and releases what this session held once it notices; after a
         // timeout on our side it may not have noticed yet, so the next connection ends it.
-        lostThreadId_ = mysql_thread_id(handle_);
+        lostSession_ = session_;
         mysql_close(handle_);
         handle_ = nullptr;
         lost_ = true;
@@ -146,7 +269,7 @@ void Connection::fail(const QString& statement, unsigned no, const QString& text
     throw Error(no, text, statement);
 }
 
-void Connection::run(const QString& statement, bool stores) {
+QByteArray Connection::prepare(const QString& statement, bool stores) {
     trace_.record(statement);
     // Characters cp1250 has an equal of become it; one it cannot hold would be stored as "?",
     // so a statement that writes them is refused before it is sent. A read only finds nothing.
@@ -155,7 +278,11 @@ void Connection::run(const QString& statement, bool stores) {
         if (const QStringList bad = core::unstorableCp1250(text); !bad.isEmpty()) throw UnstorableText(bad, statement);
     reconnectIfLost(statement);
     if (!handle_) fail(statement);
-    const QByteArray bytes = core::toCp1250(text);
+    return core::toCp1250(text);
+}
+
+void Connection::run(const QString& statement, bool stores) {
+    const QByteArray bytes = prepare(statement, stores);
     if (mysql_real_query(handle_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) fail(statement);
 }
 
@@ -172,6 +299,15 @@ void Connection::drainResults(const QString& statement) {
 
 void Connection::exec(const QString& statement) {
     run(statement, true);
+    finishExec(statement);
+}
+
+void Connection::exec(const QString& statement, const LongWait& wait) {
+    runLong(statement, wait, true);
+    finishExec(statement);
+}
+
+void Connection::finishExec(const QString& statement) {
     if (MYSQL_RES* res = mysql_store_result(handle_)) {
         mysql_free_result(res);
         affected_ = 0;
@@ -182,8 +318,68 @@ void Connection::exec(const QString& statement) {
     drainResults(statement);
 }
 
+void Connection::runLong(const QString& statement, const LongWait& wait, bool stores) {
+    const QByteArray bytes = prepare(statement, stores);
+    if (!nonblocking_) {
+        // The client library's own waits stop at the read timeout; the non-blocking calls leave
+        // the waiting to us.
+        if (mysql_options(handle_, MYSQL_OPT_NONBLOCK, nullptr) != 0) fail(statement, 2008, "MySQL client ran out of memory");
+        nonblocking_ = true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool cancelled = false;
+    int err = 0;
+    int status = mysql_real_query_start(&err, handle_, bytes.constData(), static_cast<unsigned long>(bytes.size()));
+    while (status) status = mysql_real_query_cont(&err, handle_, await(status, wait, clock, cancelled));
+    if (err) fail(statement);
+}
+
+int Connection::await(int status, const LongWait& wait, const QElapsedTimer& clock, bool& cancelled) {
+    for (;;) {
+        pollfd p{int(mysql_get_socket(handle_)), 0, 0};
+        if (status & MYSQL_WAIT_READ) p.events |= POLLIN;
+        if (status & MYSQL_WAIT_WRITE) p.events |= POLLOUT;
+        if (status & MYSQL_WAIT_EXCEPT) p.events |= POLLPRI;
+        const int n = ::poll(&p, 1, 100);
+        if (n > 0) {
+            int ready = 0;
+            if (p.revents & (POLLIN | POLLHUP | POLLERR)) ready |= MYSQL_WAIT_READ;
+            if (p.revents & POLLOUT) ready |= MYSQL_WAIT_WRITE;
+            if (p.revents & POLLPRI) ready |= MYSQL_WAIT_EXCEPT;
+            return ready;
+        }
+        if (n < 0 && errno != EINTR) return MYSQL_WAIT_TIMEOUT;
+        if (clock.elapsed() > qint64(wait.seconds) * 1000) return MYSQL_WAIT_TIMEOUT;
+        if (!cancelled && wait.waiting && !wait.waiting()) {
+            cancelled = true;
+            cancelStatement();
+        }
+    }
+}
+
+void Connection::cancelStatement() {
+    // From a second session: this one is busy with the statement.
+    try {
+        Connection side;
+        side.open(params_);
+        side.exec("kill query " + QString::number(threadId()));
+    } catch (const Error&) {
+        // The statement then runs to its end (or its timeout).
+    }
+}
+
 ResultSet Connection::query(const QString& statement) {
     run(statement);
+    return readResult(statement, nullptr);
+}
+
+ResultSet Connection::query(const QString& statement, const LongWait& wait) {
+    runLong(statement, wait, false);
+    return readResult(statement, &wait);
+}
+
+ResultSet Connection::readResult(const QString& statement, const LongWait* wait) {
     ResultSet rs;
     // Rows come straight from the network into the result's own memory, without a second copy
     // held by the client library.
@@ -206,9 +402,24 @@ ResultSet Connection::query(const QString& statement) {
         f.length = int(fs[i].length);
         f.autoIncrement = (fs[i].flags & AUTO_INCREMENT_FLAG) != 0;
         f.notNull = (fs[i].flags & NOT_NULL_FLAG) != 0;
+        setRange(fs[i], f);
         rs.fields.push_back(f);
     }
-    while (MYSQL_ROW row = mysql_fetch_row(res)) rs.appendRaw(row, mysql_fetch_lengths(res), int(n));
+    if (wait) {
+        // A sorting statement sends its first row only when it has sorted them all.
+        bool cancelled = false;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            MYSQL_ROW row = nullptr;
+            int status = mysql_fetch_row_start(&row, res);
+            while (status) status = mysql_fetch_row_cont(&row, res, await(status, *wait, clock, cancelled));
+            if (!row) break;
+            rs.appendRaw(row, mysql_fetch_lengths(res), int(n));
+        }
+    } else {
+        while (MYSQL_ROW row = mysql_fetch_row(res)) rs.appendRaw(row, mysql_fetch_lengths(res), int(n));
+    }
     if (const unsigned no = mysql_errno(handle_)) {
         const QString text = core::fromCp1250(mysql_error(handle_));
         mysql_free_result(res);

@@ -9,8 +9,19 @@
 #include <memory>
 
 struct st_mysql;
+class QElapsedTimer;
 
 namespace db {
+
+// How a connection over the network is protected ([LogOn] / [Internet] SSL=).
+enum class Tls {
+    Preferred, // "ne": encrypted whenever the server offers it, plain otherwise
+    Required,  // "ano": no connection without encryption
+    Verified,  // "overit": encrypted, and the server's certificate checked against SSLCA or the system's store
+};
+// The SSL= value: "ne" (or empty), "ano", "overit"; anything else is taken as "ano", since a
+// mistyped setting must not quietly lower the protection.
+Tls tlsSetting(const QString& value);
 
 struct ConnectionParams {
     QString host;
@@ -27,6 +38,16 @@ struct ConnectionParams {
     // The compressed client protocol: fewer bytes on a slow line, more processor time on both
     // ends (on a fast network it only costs).
     bool compress = true;
+    Tls tls = Tls::Preferred;
+    QString tlsCa;            // SSLCA=: the authority's certificate file for Tls::Verified; empty: the system's store
+};
+
+// How a statement that may run longer than the read timeout is waited for (a report over the whole
+// history): up to `seconds`, calling `waiting` about ten times a second; `waiting` answering false
+// cancels the statement on the server, which then fails with "Query execution was interrupted".
+struct LongWait {
+    int seconds = 3600;
+    std::function<bool()> waiting;
 };
 
 // One connection to a MariaDB/MySQL server. It speaks cp1250 to the server and UTF-8 QString to
@@ -50,6 +71,11 @@ public:
     void exec(const QString& statement);
     // Runs a select (or show) and fetches all its rows.
     ResultSet query(const QString& statement);
+    // The same for a statement that may take longer than the read timeout.
+    void exec(const QString& statement, const LongWait& wait);
+    ResultSet query(const QString& statement, const LongWait& wait);
+    // The server's error of a statement cancelled by LongWait::waiting.
+    static constexpr unsigned kInterrupted = 1317;
     // Runs a test statement and answers whether the server accepted it (the upgrade checks).
     bool succeeds(const QString& statement);
 
@@ -73,17 +99,49 @@ public:
     // Lost connection errors (2006, 2013) and the like.
     static bool isConnectionLost(unsigned errorNumber);
 
+    // What the user is told when the sign-in was refused for the connection's safety.
+    static inline const QString kClearTextRefused =
+        QStringLiteral("Server požaduje přihlášení nešifrovaným heslem; Talírka jej odmítá.");
+    static inline const QString kTlsNotOffered =
+        QStringLiteral("Server nenabízí šifrované spojení, které nastavení SSL vyžaduje; Talírka se bez něj nepřihlásí.");
+    static inline const QString kCertificateRefused =
+        QStringLiteral("Certifikát serveru se nepodařilo ověřit (SSL=overit); Talírka se k serveru nepřihlásí.");
+    // Whether the session runs encrypted (a local socket never leaves the computer).
+    bool encrypted() const;
+
 private:
     void connectHandle();
+    void setSecurityOptions(st_mysql* h) const;
+    void checkEncryption(st_mysql* h) const;
     void reconnectIfLost(const QString& statement);
     [[noreturn]] void fail(const QString& statement);
     [[noreturn]] void fail(const QString& statement, unsigned errorNumber, const QString& text);
+    // Traces the statement, refuses text the database cannot hold, reconnects when the last
+    // statement met a dropped connection, and gives the bytes to send.
+    QByteArray prepare(const QString& statement, bool stores);
     void run(const QString& statement, bool stores = false);
+    void runLong(const QString& statement, const LongWait& wait, bool stores);
+    // Waits for the socket as a suspended non-blocking call asks; returns what became ready.
+    int await(int status, const LongWait& wait, const QElapsedTimer& clock, bool& cancelled);
+    void cancelStatement();
+    void finishExec(const QString& statement);
+    ResultSet readResult(const QString& statement, const LongWait* wait);
     void drainResults(const QString& statement);
 
     st_mysql* handle_ = nullptr;
+    bool nonblocking_ = false; // the handle can run the client library's non-blocking calls
     bool lost_ = false;       // opened once, then dropped by the server or the network
-    unsigned long lostThreadId_ = 0; // the server's id of the dropped session
+    // What tells our session from any other on the server: its id, the server's start, and the
+    // account and client address the server shows for it.
+    struct SessionIdentity {
+        QString id, serverStart, user, host;
+        bool known() const { return !id.isEmpty(); }
+        bool operator==(const SessionIdentity&) const = default;
+    };
+    SessionIdentity identify();
+    void endIfStillOurs(const SessionIdentity& old);
+    SessionIdentity session_;
+    SessionIdentity lostSession_; // the dropped session, to be ended when it is certainly ours
     ConnectionParams params_;
     StatementTrace trace_;
     unsigned long long affected_ = 0;

@@ -8,8 +8,10 @@
 
 namespace db {
 
-void Dataset::open() {
-    data_ = conn_->query(sql_);
+void Dataset::open() { open(conn_->query(sql_)); }
+
+void Dataset::open(ResultSet rows) {
+    data_ = std::move(rows);
     ++reading_;
     keyRowsValid_ = false;
     open_ = true;
@@ -196,7 +198,9 @@ void Dataset::storeRow(int row, const QVector<QPair<QString, QVariant>>& values)
             } else {
                 n.toDouble(&ok);
             }
-            if (!ok) throw ConversionError(data_.fields[c].name, v.toString());
+            // A number the column cannot hold is refused here, as one that is no number: the
+            // server would turn it down with an error that ends the program.
+            if (!ok || !data_.fields[c].holds(n.toDouble())) throw ConversionError(data_.fields[c].name, v.toString());
             value = kind == FieldKind::Decimal ? QVariant(n.toDouble()) : QVariant(n.toLongLong());
         }
         sets << data_.fields[c].name + " = " + literal(data_.fields[c], value);

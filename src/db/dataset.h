@@ -26,6 +26,9 @@ public:
     const QString& keyColumn() const { return key_; }
 
     void open();
+    // Opens with rows already read (a statement that served several datasets at once); refresh
+    // asks the dataset's own statement again.
+    void open(ResultSet rows);
     void close();
     bool isOpen() const { return open_; }
     // Reads the rows again and keeps the cursor on the same key (or the same position).

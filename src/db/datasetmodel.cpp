@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 
 namespace db {
 
@@ -27,12 +28,45 @@ int DatasetModel::columnOf(const QString& field) const {
     return -1;
 }
 
+namespace {
+QStringList fieldNames(const Dataset& ds) {
+    QStringList out;
+    for (const auto& f : ds.fields()) out << f.name;
+    return out;
+}
+} // namespace
+
 void DatasetModel::reload() {
     beginResetModel();
+    fieldsShown_ = fieldNames(*ds_);
     endResetModel();
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ds_->rowCount(); }
+void DatasetModel::rowsReplaced(int before) {
+    if (fieldNames(*ds_) != fieldsShown_ || before < 0) {
+        reload();
+        return;
+    }
+    const int after = ds_->rowCount();
+    if (after > before) {
+        announced_ = before;
+        beginInsertRows({}, before, after - 1);
+        announced_ = -1;
+        endInsertRows();
+    } else if (after < before) {
+        announced_ = before;
+        beginRemoveRows({}, after, before - 1);
+        announced_ = -1;
+        endRemoveRows();
+    }
+    if (const int kept = std::min(before, after); kept > 0 && !cols_.isEmpty())
+        emit dataChanged(index(0, 0), index(kept - 1, int(cols_.size()) - 1));
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return announced_ >= 0 ? announced_ : ds_->rowCount();
+}
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
 
@@ -93,7 +127,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const FieldKind kind = ds_->fields()[fi].kind;
     if (kind == FieldKind::Decimal || kind == FieldKind::Integer) {
         const auto n = core::parseNumber(value.toString());
-        if (!n || (c.nonNegative && *n < 0)) {
+        if (!n || (c.nonNegative && *n < 0) || !fits(index.row(), fi, *n)) {
             const ConversionError e(ds_->fields()[fi].name, value.toString());
             if (!conversionError) throw e;
             conversionError(e);
@@ -125,6 +159,16 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         throw;
     }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+bool DatasetModel::fits(int row, int field, double value) const {
+    if (!ds_->fields()[field].holds(value)) return false;
+    if (!follows) return true;
+    for (const auto& [column, derived] : follows(row, ds_->fields()[field].name, value)) {
+        const int f = ds_->fieldIndex(column);
+        if (f >= 0 && !ds_->fields()[f].holds(derived)) return false;
+    }
     return true;
 }
 

@@ -3,15 +3,17 @@
 #include "db/dataset.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <functional>
 
 namespace db {
 
 // A grid's view of a Dataset: the chosen columns with their captions and display formats.
-// Editing a cell stores the row by its key. A value that is not a number in a numeric column
-// throws db::ConversionError (the handler of unexpected errors only warns about it); a row the
-// server refuses, and a text with characters the database cannot hold (db::UnstorableText), go
-// to storeError and the edit is not taken.
+// Editing a cell stores the row by its key. A value that is not a number in a numeric column, or
+// a number the column (or a column the edit changes with it) cannot hold, throws
+// db::ConversionError (the handler of unexpected errors only warns about it) before any statement
+// is sent; a row the server refuses, and a text with characters the database cannot hold
+// (db::UnstorableText), go to storeError and the edit is not taken.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -36,11 +38,18 @@ public:
 
     // Call after the dataset was opened, refreshed or filtered.
     void reload();
+    // The same after a reading with the same columns, where the view knew `before` rows: only the
+    // rows added or removed are announced and the rest repainted, the columns keep their widths.
+    // A reading with other fields is a reload.
+    void rowsReplaced(int before);
 
     std::function<void(const Error&)> storeError;
     // When set, a value that is not a number goes here instead of being thrown (a grid hands it
     // on without unwinding through the view), and the edit is not taken.
     std::function<void(const ConversionError&)> conversionError;
+    // The numbers an edit of a row's field brings into other columns of the row (a line's value
+    // from its quantity and price), as {column, value}: each must fit its column too.
+    std::function<QVector<QPair<QString, double>>(int row, const QString& field, double value)> follows;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,12 +67,15 @@ signals:
 
 private:
     int fieldOf(int column) const;   // the dataset's field of a grid column, -1 when missing
+    bool fits(int row, int field, double value) const;
     QVariant cellValue(int row, int column) const;
 
     Dataset* ds_;
     QVector<Column> cols_;
     mutable QVector<int> fieldOf_;
     mutable int readingSeen_ = -1;
+    QStringList fieldsShown_;   // the dataset's fields at the last reload
+    int announced_ = -1;        // the row count told to the views while rows come or go
 };
 
 } // namespace db

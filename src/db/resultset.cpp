@@ -1,5 +1,7 @@
 #include "db/resultset.h"
 
+#include <cmath>
+
 #include "core/cp1250.h"
 #include "db/error.h"
 
@@ -54,6 +56,18 @@ QVariant dateTimeOf(const char* p, qsizetype n) {
 }
 
 } // namespace
+
+bool Field::holds(double value) const {
+    if (!std::isfinite(value)) return false;
+    if (kind == FieldKind::Integer) return std::round(value) >= minimum && std::round(value) <= maximum;
+    if (kind == FieldKind::Decimal && decimals > 0 && decimals <= 30) {
+        // Compared in units of the last place, as the server rounds and stores it.
+        const double scale = std::pow(10.0, decimals);
+        const double units = std::round(value * scale);
+        return std::isfinite(units) && units >= std::round(minimum * scale) && units <= std::round(maximum * scale);
+    }
+    return value >= minimum && value <= maximum;
+}
 
 int ResultSet::indexOf(const QString& column) const {
     for (int i = 0; i < fields.size(); ++i)
@@ -154,6 +168,27 @@ char* ResultSet::allocate(size_t bytes) {
     blockPos_ += bytes;
     blockFree_ -= bytes;
     return p;
+}
+
+ResultSet ResultSet::rows(const QVector<int>& which) const {
+    ResultSet out;
+    out.fields = fields;
+    out.blocks_ = blocks_;
+    const size_t n = size_t(fields.size());
+    out.rowStart_.reserve(size_t(which.size()));
+    out.cellEnd_.reserve(size_t(which.size()) * n);
+    for (int r : which) {
+        if (r < 0 || r >= rows_) continue;
+        out.rowStart_.push_back(rowStart_[size_t(r)]);
+        out.cellEnd_.insert(out.cellEnd_.end(), cellEnd_.begin() + qsizetype(size_t(r) * n),
+                            cellEnd_.begin() + qsizetype(size_t(r) * n + n));
+        for (size_t c = 0; c < n; ++c) {
+            const auto it = changed_.constFind(qint64(r) * qint64(n) + qint64(c));
+            if (it != changed_.constEnd()) out.changed_.insert(qint64(out.rows_) * qint64(n) + qint64(c), *it);
+        }
+        ++out.rows_;
+    }
+    return out;
 }
 
 void ResultSet::appendRaw(const char* const* cells, const unsigned long* lengths, int n) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct Field {
     int decimals = 0;
     bool autoIncrement = false;
     bool notNull = false;
+    // The numbers a numeric column holds, as the server reported its type; any finite number
+    // when it is not known.
+    double minimum = -std::numeric_limits<double>::max();
+    double maximum = std::numeric_limits<double>::max();
+
+    // Whether the column takes the number (after the server's rounding to its decimals): a value
+    // it does not is refused before a statement is sent.
+    bool holds(double value) const;
 };
 
 using Row = QVector<QVariant>;
@@ -53,6 +62,9 @@ public:
     void set(int row, int column, const QVariant& v);
     // A row of values (results put together by the program).
     void appendRow(const Row& values);
+
+    // These rows, in this order, sharing this result's bytes (one reading split among its users).
+    ResultSet rows(const QVector<int>& which) const;
 
     // One row as the client library gives it: `n` cells (null pointer = SQL null) and their lengths.
     void appendRaw(const char* const* cells, const unsigned long* lengths, int n);

@@ -1,5 +1,7 @@
 #include "db/statementtrace.h"
 
+#include "core/safefile.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -19,13 +21,12 @@ void StatementTrace::record(const QString& statement) {
     last_.push_back(statement);
     while (last_.size() > kKept) last_.pop_front();
     if (path_.isEmpty()) return;
-    QFile f(path_);
-    if (!f.open(QIODevice::Append)) return;
+    // Never through a symlink or into someone else's file planted under the trace's name.
+    QFile f;
+    if (!core::openForAppend(f, path_)) return;
     if (f.size() >= rotateAt_) {
         f.close();
-        QFile::remove(path_ + ".1");
-        QFile::rename(path_, path_ + ".1");
-        if (!f.open(QIODevice::Append)) return;
+        if (!core::replaceFile(path_, path_ + ".1").isEmpty() || !core::openForAppend(f, path_)) return;
     }
     f.write(line(statement).toUtf8());
 }
@@ -34,8 +35,8 @@ QStringList StatementTrace::last() const { return QStringList(last_.begin(), las
 
 bool StatementTrace::writeLast() const {
     if (path_.isEmpty()) return false;
-    QFile f(path_);
-    if (!f.open(QIODevice::Append)) return false;
+    QFile f;
+    if (!core::openForAppend(f, path_)) return false;
     f.write("-- last statements\n");
     for (const auto& s : last_) f.write(line(s).toUtf8());
     return true;

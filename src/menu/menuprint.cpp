@@ -3,9 +3,12 @@
 #include "app/session.h"
 #include "menu/allergencheck.h"
 #include "core/inifile.h"
+#include "core/safefile.h"
+#include "core/trustedprogram.h"
 #include "db/sqltext.h"
+#include "reporting/preview.h"
+#include "ui/fileopener.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -147,11 +150,15 @@ QImage Tjid_tisk::picture(const reporting::Document& d) {
 }
 
 MenuPrint::MenuPrint(app::Session& s) : s_(s) {
-    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    openFile = [this](const QString& path) {
+        std::function<void()> inProgram;
+        if (auto doc = opening_) inProgram = [this, doc] { reporting::preview(doc, s_.prompter(), nullptr); };
+        ui::openFile(path, s_.prompter(), inProgram);
+    };
 }
 
-QString MenuPrint::pdfPath() const { return s_.env.inProgramDir(kMenuPdf); }
-QString MenuPrint::jpegPath() const { return s_.env.inProgramDir(kMenuJpeg); }
+QString MenuPrint::pdfPath() const { return s_.env.path(core::FileKind::Data, kMenuPdf); }
+QString MenuPrint::jpegPath() const { return s_.env.path(core::FileKind::Data, kMenuJpeg); }
 
 std::shared_ptr<reporting::Document> MenuPrint::report(WeekMenu& m) {
     const db::ResultSet rows = s_.conn().query(Tjid_tisk::query(m, s_.aktOznac));
@@ -172,16 +179,21 @@ std::shared_ptr<reporting::Document> MenuPrint::report(WeekMenu& m) {
 
 int MenuPrint::templateCount(const QString& ico) const {
     int k = 0;
-    while (k < 11 && QFile::exists(s_.env.inProgramDir(QString("%1_%2.fr3").arg(ico).arg(k + 1)))) ++k;
+    while (k < 11 && QFile::exists(s_.env.path(core::FileKind::Configuration, QString("%1_%2.fr3").arg(ico).arg(k + 1)))) ++k;
     return k;
 }
 
-QString MenuPrint::programPath(EditorKind kind) const {
+QString MenuPrint::programSetting(EditorKind kind) const {
     const bool full = kind == EditorKind::FullDay;
-    const QString name = core::IniFile(s_.env.configPath())
-                             .readString("Jidelnicek", full ? "Program2" : "Program", full ? "tjidelnicek2.exe" : "tjidelnicek.exe")
-                             .trimmed();
-    return QFileInfo(name).isAbsolute() ? name : s_.env.inProgramDir(name);
+    return core::IniFile(s_.env.configPath())
+        .readString("Jidelnicek", full ? "Program2" : "Program", full ? "tjidelnicek2.exe" : "tjidelnicek.exe")
+        .trimmed();
+}
+
+QString MenuPrint::programPath(EditorKind kind) const {
+    // From PATH or an absolute path, never from the program folder anyone with the trace's
+    // rights could write to; empty when there is none.
+    return core::trustedProgram(programSetting(kind), {}, {s_.env.programDir});
 }
 
 bool MenuPrint::print(WeekMenu& m) {
@@ -215,18 +227,20 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
         if (!ok || n < 1 || n > k) return External::Ended;
     }
     const QString program = programPath(m.kind());
+    const QString shown = program.isEmpty() ? programSetting(m.kind()) : program;
     // The first day the editor shows: Saturday in weekend mode.
     const QString first = m.weekDay(m.blockDay(0)).toString("dd.MM.yyyy");
     QProcess p;
-    p.setWorkingDirectory(s_.env.programDir);
-    p.start(program, {ico, QString::number(n), first});
-    if (!p.waitForStarted()) {
+    p.setWorkingDirectory(s_.env.folder(core::FileKind::Data));
+    // Never a bare name: QProcess would search PATH again, the working folder included.
+    if (!program.isEmpty()) p.start(program, {ico, QString::number(n), first});
+    if (program.isEmpty() || !p.waitForStarted()) {
         // A Windows program, or none at all: the built-in report prints, and the user hears once.
         static QStringList told;
-        if (!told.contains(program)) {
-            told << program;
+        if (!told.contains(shown)) {
+            told << shown;
             s_.prompter().tell(kMenuCaption, QString("Tiskový program %1 nelze spustit, jídelní lístek vytiskne Talírka.")
-                                                 .arg(QFileInfo(program).fileName()),
+                                                 .arg(QFileInfo(shown).fileName()),
                                ui::Icon::Warning);
         }
         return External::NotStarted;
@@ -235,11 +249,11 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
     if (!QFile::exists(pdfPath())) {
         s_.prompter().tell(kMenuCaption, "Tiskový program nevytvořil jidelnicek.pdf.", ui::Icon::Warning);
         QFile::remove(jpegPath());
-        QFile::remove(s_.env.inProgramDir("jidelnicek.1.jpg"));
+        QFile::remove(s_.env.path(core::FileKind::Data, "jidelnicek.1.jpg"));
         return External::Ended;
     }
     openFile(pdfPath());
-    const QString other = s_.env.inProgramDir("jidelnicek.1.jpg");
+    const QString other = s_.env.path(core::FileKind::Data, "jidelnicek.1.jpg");
     if (!m.fullDay() && QFile::exists(other)) {
         QFile::remove(jpegPath());
         QFile::rename(other, jpegPath());
@@ -249,9 +263,12 @@ MenuPrint::External MenuPrint::printExternal(WeekMenu& m, const QString& ico) {
 
 bool MenuPrint::printBuiltIn(WeekMenu& m) {
     const auto doc = report(m);
-    if (!Tjid_tisk::picture(*doc).save(jpegPath(), "JPG", 90)) return false;
+    core::SafeFile jpeg(jpegPath());
+    if (!jpeg.open() || !Tjid_tisk::picture(*doc).save(&jpeg.device(), "JPG", 90) || !jpeg.commit()) return false;
     if (!doc->savePdf(pdfPath())) return false;
+    opening_ = doc;
     openFile(pdfPath());
+    opening_.reset();
     return true;
 }
 

@@ -53,7 +53,8 @@ class MenuPrint {
 public:
     explicit MenuPrint(app::Session& s);
 
-    // Opens a file in the desktop's viewer; tests look instead.
+    // Opens a file in the desktop's viewer (without one: the preview of the built-in print, or
+    // where the file lies); tests look instead.
     std::function<void(const QString& path)> openFile;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
@@ -65,7 +66,8 @@ public:
     // The templates "{ico}_1.fr3", "{ico}_2.fr3", … without a gap, at most 11.
     int templateCount(const QString& ico) const;
     // The menu-printing program of an editor: talirka.ini [Jidelnicek] Program / Program2.
-    QString programPath(EditorKind kind) const;
+    QString programPath(EditorKind kind) const;     // empty when not in a trusted place
+    QString programSetting(EditorKind kind) const;  // [Jidelnicek] Program / Program2
     // The report of the displayed week without writing anything.
     std::shared_ptr<reporting::Document> report(WeekMenu& m);
 
@@ -78,6 +80,8 @@ private:
     bool printBuiltIn(WeekMenu& m);
 
     app::Session& s_;
+    // The report whose PDF is being opened: shown in the preview when no viewer takes the file.
+    std::shared_ptr<const reporting::Document> opening_;
 };
 
 } // namespace menu

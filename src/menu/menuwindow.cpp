@@ -187,10 +187,12 @@ int MenuWindow::openEditor() {
 }
 
 void MenuWindow::showWeek() {
-    for (int b = 0; b < 5; ++b) {
+    for (int b = 0; b < WeekMenu::kBlocks; ++b) {
         const bool shown = menu_.blockShown(b);
         dayFrames[b]->setVisible(shown);
         dayLabels[b]->setText(menu_.blockCaption(b));
+        // A hidden block keeps the day it showed last; it stands for none meanwhile.
+        if (!shown) continue;
         DayModel* m = dayModels_[menu_.blockDay(b)].get();
         if (dayGrids[b]->datasetModel() != m) {
             dayGrids[b]->setDatasetModel(m);
@@ -208,7 +210,7 @@ void MenuWindow::showWeek() {
 }
 
 void MenuWindow::selectBlock(int block) {
-    if (menu_.selectedBlock == block) return;
+    if (menu_.selectedBlock == block || !menu_.blockShown(block)) return;
     menu_.selectedBlock = block;
     showWeek();
 }

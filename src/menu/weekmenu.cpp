@@ -105,20 +105,51 @@ void WeekMenu::open() {
     VyberTyden(today_);
 }
 
-QString WeekMenu::slotFilter() const {
+QString WeekMenu::slotCondition() const {
     QString f = "and (poradi = 2 or poradi = 3";
     if (snack) f += " or poradi = 1";
     if (ownSnack) f += " or poradi = 7";
     if (second) f += " or poradi = 4";
     if (third) f += " or poradi = 5";
     if (drink) f += " or poradi = 6";
-    return f + ") order by poradi";
+    return f + ")";
 }
+
+QString WeekMenu::slotFilter() const { return slotCondition() + " order by poradi"; }
 
 QString WeekMenu::dayStatement(const QDate& date) const {
     if (fullDay()) return "select * from jidelnicek \nwhere datum = " + sql::date(date) + "\n order by poradi";
     return "select * from jidelnicek \nwhere datum = " + sql::date(date) + " and oznac = " + sql::q(s_.aktOznac) + "\n" +
            slotFilter();
+}
+
+QString WeekMenu::weekStatement() const {
+    const QString days = "datum between " + sql::date(monday_) + " and " + sql::date(monday_.addDays(6));
+    if (fullDay()) return "select * from jidelnicek \nwhere " + days + "\n order by datum, poradi";
+    return "select * from jidelnicek \nwhere " + days + " and oznac = " + sql::q(s_.aktOznac) + "\n" + slotCondition() +
+           " order by datum, poradi";
+}
+
+void WeekMenu::openWeek(bool fillEmpty) {
+    // The whole week in one reading, each day's rows handed to its grid.
+    const db::ResultSet week = s_.conn().query(weekStatement());
+    std::array<QVector<int>, 7> rows;
+    const int datum = week.indexOf("datum");
+    for (int r = 0; r < week.rowCount(); ++r) {
+        const qint64 d = monday_.daysTo(week.at(r, datum).toDate());
+        if (d >= 0 && d < 7) rows[size_t(d)].push_back(r);
+    }
+    for (int d = 0; d < 7; ++d) {
+        db::Dataset& ds = *days_[d];
+        ds.close();
+        ds.setStatement(dayStatement(weekDay(d)));
+        if (rows[size_t(d)].isEmpty() && fillEmpty) {
+            fillDay(d);
+            ds.open();
+            continue;
+        }
+        ds.open(week.rows(rows[size_t(d)]));
+    }
 }
 
 QList<WeekMenu::Slot> WeekMenu::newDaySlots() const {
@@ -155,35 +186,31 @@ void WeekMenu::fillDay(int d) {
 
 void WeekMenu::VyberTyden(const QDate& from) {
     monday_ = mondayFrom(from);
-    for (auto& d : days_) d->close();
-    for (int d = 0; d < 7; ++d) {
-        db::Dataset& ds = *days_[d];
-        ds.setStatement(dayStatement(weekDay(d)));
-        ds.open();
-        if (ds.isEmpty()) {
-            fillDay(d);
-            ds.refresh();
-        }
-    }
+    openWeek(true);
     norms_.close();
     norms_.open();
 }
 
-void WeekMenu::filterChanged() {
-    for (int d = 0; d < 7; ++d) {
-        days_[d]->close();
-        days_[d]->setStatement(dayStatement(weekDay(d)));
-        days_[d]->open();
-    }
-}
+void WeekMenu::filterChanged() { openWeek(false); }
 
 void WeekMenu::refreshDays() {
     for (auto& d : days_) d->refresh();
 }
 
+void WeekMenu::setWeekend(bool on) {
+    weekend_ = on;
+    if (!blockShown(selectedBlock)) selectedBlock = 0;
+}
+
 QString WeekMenu::blockCaption(int block) const {
     const int d = blockDay(block);
+    if (d < 0) return {};
     return QString::fromUtf8(kWeekdays[d]) + ' ' + reporting::dateText(weekDay(d));
+}
+
+db::Dataset* WeekMenu::blockDataset(int block) {
+    const int d = blockDay(block);
+    return d < 0 ? nullptr : days_[d].get();
 }
 
 void WeekMenu::previousWeek() { stepWeek(-7); }
@@ -228,14 +255,15 @@ void WeekMenu::tellFormat() {
 
 bool WeekMenu::insertNorm() {
     if (norms_.recNo() < 0) return false;
-    db::Dataset& target = *days_[blockDay(selectedBlock)];
+    db::Dataset* shown = blockDataset(selectedBlock);
+    if (!shown) return false;
+    db::Dataset& target = *shown;
     if (target.recNo() < 0) return false;
     const long long id = target.value("id").toLongLong();
     const QString typjid = norms_.text("typjid");
     const QString popis = norms_.text("popis");
     db::Connection& c = s_.conn();
-    // Dropping a table ends a transaction, so the ingredient lines are gathered before it starts.
-    c.exec("drop table if exists _alerg");
+    // The ingredient lines are gathered before the transaction starts.
     c.exec("drop temporary table if exists _alerg");
     c.exec("create temporary table _alerg select *, 00 as alergen, 00 as alergen2, 00 as alergen3,\n"
            "00 as alergen4, 00 as alergen5, 00 as alergen6,\n"
@@ -259,20 +287,24 @@ bool WeekMenu::insertNorm() {
                ") where id = \n" + sql::num(id));
         t.commit();
     }
-    refreshDays();
+    // Only this slot's day changed.
+    target.refresh();
     return true;
 }
 
 void WeekMenu::clearSlot(int block) {
-    db::Dataset& ds = *days_[blockDay(block)];
+    db::Dataset* shown = blockDataset(block);
+    if (!shown) return;
+    db::Dataset& ds = *shown;
     if (ds.recNo() < 0 || ds.value("id").isNull() || ds.text("jidlo").isEmpty()) return;
     s_.conn().exec("update jidelnicek set jidlo = \"\", alergeny = \"\" where id = " + sql::num(ds.value("id").toLongLong()));
     ds.refresh();
 }
 
 db::ResultSet WeekMenu::savedMeals(int block) {
-    db::Dataset& ds = *days_[blockDay(block)];
-    if (ds.recNo() < 0) return {};
+    db::Dataset* shown = blockDataset(block);
+    if (!shown || shown->recNo() < 0) return {};
+    db::Dataset& ds = *shown;
     const int poradi = int(ds.value("poradi").toLongLong());
     if (fullDay())
         return s_.conn().query("select jidlo, alergeny from jidelnicek\nwhere jidlo <> \"\" and \nporadi = " +
@@ -284,14 +316,16 @@ db::ResultSet WeekMenu::savedMeals(int block) {
 }
 
 void WeekMenu::takeSavedMeal(int block, const QString& jidlo, const QString& alergeny) {
-    db::Dataset& ds = *days_[blockDay(block)];
-    if (ds.recNo() < 0) return;
+    db::Dataset* shown = blockDataset(block);
+    if (!shown || shown->recNo() < 0) return;
+    db::Dataset& ds = *shown;
     s_.conn().exec("update jidelnicek set jidlo = " + sql::q(jidlo) + ", alergeny = " + sql::q(alergeny) +
                    "\nwhere id = " + sql::num(ds.value("id").toLongLong()));
     ds.refresh();
 }
 
 bool WeekMenu::storeCell(int d, int row, const QString& column, const QString& value) {
+    if (d < 0 || d >= int(days_.size())) return false;
     db::Dataset& ds = *days_[d];
     if (column.compare("alergeny", Qt::CaseInsensitive) == 0) {
         const auto cell = allergenCell(value, knownAllergens());

@@ -73,11 +73,15 @@ public:
     db::Dataset& normList() { return norms_; }
 
     // Day blocks 0-4 of the window: Monday to Friday, or Saturday and Sunday in weekend mode.
+    // Weekend mode hides blocks 2-4: they stand for no day, and a selection there moves to
+    // Saturday.
+    static constexpr int kBlocks = 5;
     bool weekend() const { return weekend_; }
-    void setWeekend(bool on) { weekend_ = on; }
-    int blockDay(int block) const { return weekend_ ? 5 + block : block; }
-    bool blockShown(int block) const { return !weekend_ || block < 2; }
-    QString blockCaption(int block) const;
+    void setWeekend(bool on);
+    bool blockShown(int block) const { return block >= 0 && block < (weekend_ ? 2 : kBlocks); }
+    // The day (0-6) a block shows; -1 for a hidden block.
+    int blockDay(int block) const { return blockShown(block) ? (weekend_ ? 5 + block : block) : -1; }
+    QString blockCaption(int block) const;   // "" for a hidden block
     int selectedBlock = 0;
 
     // Arrows and the week list.
@@ -113,10 +117,17 @@ private:
     QList<Slot> newDaySlots() const;
     void fillDay(int d);
     QString dayStatement(const QDate& date) const;
+    QString slotCondition() const;
+    QString weekStatement() const;
+    // Reads the week in one statement into the seven days; with fillEmpty a day without rows gets
+    // its slots first.
+    void openWeek(bool fillEmpty);
     QString canteenInsert() const;
     QList<int> knownAllergens();
     void stepWeek(int days);
     void tellFormat();
+    // The day query of a shown block, none for a hidden one.
+    db::Dataset* blockDataset(int block);
 
     app::Session& s_;
     EditorKind kind_;

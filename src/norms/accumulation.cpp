@@ -79,7 +79,6 @@ bool NormAccumulation::selectRecalculations(const QList<int>& selected) {
     for (int row : selected) idents_ << int(list_.valueAt(row, "ident").toLongLong());
     auto& c = s_.conn();
     c.exec("drop temporary table if exists vybernor");
-    c.exec("drop table if exists vybernor");
     // The share columns hold a group's whole total until it becomes a percentage: wide enough for
     // any total prackal can hold.
     c.exec("create temporary table vybernor select *, " +
@@ -98,7 +97,6 @@ bool NormAccumulation::accumulate(const QList<int>& selected) {
     description_ = description(selected);
 
     c.exec("drop temporary table if exists _normvydz");
-    c.exec("drop table if exists _normvydz");
     c.exec("create temporary table _normvydz like normvyd");
     c.exec("alter table _normvydz " + shareColumns("modify s{g} decimal(20,4) NOT NULL DEFAULT 0", ", ") +
            ", modify sc decimal(20,4) NOT NULL DEFAULT 0, modify popis text");
@@ -158,7 +156,8 @@ void NormAccumulation::computeShares() {
 
 bool NormAccumulation::revise(int row, const QString& text) {
     const auto v = core::parseNumber(text);
-    if (!v || *v < 0 || row < 0 || row >= revision_.rowCount()) {
+    const int column = revision_.fieldIndex("ucelkem");
+    if (!v || *v < 0 || row < 0 || row >= revision_.rowCount() || column < 0 || !revision_.fields()[column].holds(*v)) {
         s_.prompter().tell(kCaption, "Chyba ve vyplněném množství! ", ui::Icon::Warning);
         return false;
     }
@@ -174,7 +173,6 @@ std::shared_ptr<const reporting::DataSource> NormAccumulation::printRows() {
 int NormAccumulation::confirm(QWidget* parent) {
     auto& c = s_.conn();
     c.exec("drop temporary table if exists _normvyd");
-    c.exec("drop table if exists _normvyd");
     int identv = 0;
     {
         // Two workstations confirming at once must not share a number: the counter row is written

@@ -147,9 +147,17 @@ void NormCalculation::fillLines(const QString& description, int pocet, int skupi
 
 int NormCalculation::store() {
     zeroTotalRow = -1;
+    descriptionMissing = false;
     auto& p = s_.prompter();
     reload();
     auto& b = buffer();
+    // The lines of a norm chosen before stay when the description is typed over; stored under
+    // no description they would belong to no meal.
+    if (!b.isEmpty() && popis.trimmed().isEmpty()) {
+        descriptionMissing = true;
+        p.tell(kCaption, kNoDescriptionText, ui::Icon::Warning);
+        return 0;
+    }
     for (int r = 0; r < b.rowCount(); ++r)
         if (b.valueAt(r, "CELKEM").toDouble() == 0) {
             zeroTotalRow = r;
@@ -190,6 +198,10 @@ int NormCalculation::store() {
     c.exec("update pracn set CELKEM = 0");
     reload();
     return ident;
+}
+
+bool NormCalculation::recalculatedUnstored() const {
+    return !popis.isEmpty() && !s_.conn().query("select id from pracn where celkem <> 0 limit 1").isEmpty();
 }
 
 } // namespace norms

@@ -19,6 +19,9 @@ class Dataset;
 
 namespace norms {
 
+// "Uložit" with a description that is no norm of the list (typed over the chosen one).
+inline const QString kNoDescriptionText = QStringLiteral("Nelze uložit - vyberte popis jídla ze seznamu!");
+
 // What "Kalkulace normy" does to data: one norm from norma into the workstation's calculation
 // buffer pracn, multiplied by a number of portions for a day and a diner group, stored into
 // prackal as one calculation. Widget-free; the window shows the fields and the buffer.
@@ -67,9 +70,13 @@ public:
     // "Tisk": recalculated, the lines filled for the report.
     void prepareReport();
     // "Uložit": the calculation into prackal under the next ident. Returns the ident, 0 when
-    // refused; a zero total names its buffer row in zeroTotalRow.
+    // refused; a zero total names its buffer row in zeroTotalRow, a missing description sets
+    // descriptionMissing.
     int store();
+    // Lines recalculated (a non-zero total) and not stored yet.
+    bool recalculatedUnstored() const;
     int zeroTotalRow = -1;
+    bool descriptionMissing = false;
 
 private:
     void reload();

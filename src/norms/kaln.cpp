@@ -27,7 +27,7 @@ const char* const kAutoKey = "Automaticky";
 } // namespace
 
 TForm14::TForm14(app::Session& s, QWidget* parent, QDate today)
-    : QDialog(parent), s_(s), calc_(s), model_(s.dm.pracn) {
+    : ui::GuardedDialog(parent), s_(s), calc_(s), model_(s.dm.pracn) {
     setObjectName("TForm14");
     setWindowTitle("Kalkulace normy");
     build();
@@ -212,15 +212,28 @@ void TForm14::print() {
                          this);
 }
 
-void TForm14::store() {
+int TForm14::store() {
     takeFields();
     const int ident = calc_.store();
     MaskEdit1->setText(calc_.portions);
     showBuffer();
+    if (ident == 0 && calc_.descriptionMissing) ComboBox2->setFocus();
     if (ident == 0 && calc_.zeroTotalRow >= 0) {
         DBGrid1->setFocus();
         DBGrid1->setCurrentIndex(model_.index(calc_.zeroTotalRow, model_.columnOf("celkem")));
     }
+    if (ident > 0)
+        s_.prompter().tell("Talírka", QString("Přepočet uložen pod číslem %1.").arg(ident), ui::Icon::Information);
+    return ident;
+}
+
+bool TForm14::mayClose() {
+    // Recalculated totals not stored yet: storing resets them to zero.
+    if (!calc_.recalculatedUnstored()) return true;
+    const QString a = s_.prompter().choose("Talírka", "Přepočet není uložen. Uložit?", ui::Icon::Question,
+                                           {"ano", "ne", "storno"});
+    if (a == "ano") return store() > 0;
+    return a == "ne";
 }
 
 } // namespace norms

@@ -4,7 +4,7 @@
 #include "norms/calculation.h"
 
 #include <QDate>
-#include <QDialog>
+#include "ui/guardeddialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +24,7 @@ namespace norms {
 
 // "Kalkulace normy": one norm times a number of portions for a day and a diner group. The data
 // work is NormCalculation's; the window keeps the fields and the buffer in view.
-class TForm14 : public QDialog {
+class TForm14 : public ui::GuardedDialog {
     Q_OBJECT
 public:
     explicit TForm14(app::Session& s, QWidget* parent = nullptr, QDate today = QDate::currentDate());
@@ -49,8 +49,12 @@ public:
 
     void recalculate();
     void print();
-    void store();
+    // "Uložit": the number it was stored under, 0 when refused.
+    int store();
     void count();
+
+protected:
+    bool mayClose() override;
 
 private:
     void build();

@@ -17,7 +17,7 @@
 
 namespace norms {
 
-Tform20::Tform20(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), acc_(s), model_(acc_.list()) {
+Tform20::Tform20(app::Session& s, QWidget* parent) : ui::GuardedDialog(parent), s_(s), acc_(s), model_(acc_.list()) {
     setObjectName("Tform20");
     setWindowTitle("Norma");
     build();
@@ -34,7 +34,7 @@ Tform20::Tform20(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), acc
 
 Tform20::~Tform20() = default;
 
-QString Tform20::layoutPath() const { return s_.env.inProgramDir("dbgrid_form20.ini"); }
+QString Tform20::layoutPath() const { return s_.env.path(core::FileKind::Data, "dbgrid_form20.ini"); }
 
 void Tform20::build() {
     resize(720, 520);
@@ -169,7 +169,7 @@ void Tform20::done(int r) {
     DBGrid1->saveLayout(layoutPath());
     ui::WindowState::save(this, s_.settings);
     s_.saveSettings();
-    QDialog::done(r);
+    ui::GuardedDialog::done(r);
 }
 
 } // namespace norms

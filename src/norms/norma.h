@@ -2,8 +2,7 @@
 
 #include "db/datasetmodel.h"
 #include "norms/accumulation.h"
-
-#include <QDialog>
+#include "ui/guardeddialog.h"
 
 class QLabel;
 class QMenu;
@@ -21,7 +20,7 @@ namespace norms {
 
 // "Norma": the canteen's stored recalculations; several are selected, accumulated, printed or
 // deleted. The data work is NormAccumulation's.
-class Tform20 : public QDialog {
+class Tform20 : public ui::GuardedDialog {
     Q_OBJECT
 public:
     explicit Tform20(app::Session& s, QWidget* parent = nullptr);

@@ -24,6 +24,11 @@ QString descriptionColumn(const QString& popis) {
 bool tableExists(db::Connection& c, const QString& name) {
     return !c.query("show tables like " + sql::likeExactly(name)).isEmpty();
 }
+
+QString scalarText(db::Connection& c, const QString& sql) {
+    const auto rs = c.query(sql);
+    return rs.isEmpty() ? QString() : rs.at(0, 0).toString();
+}
 } // namespace
 
 NormEditor::NormEditor(app::Session& s) : s_(s) {}
@@ -260,6 +265,15 @@ bool NormEditor::applyChangeTemplate() {
     reload();
     p.tell(kCaption, "Rozdíly vloženy!", ui::Icon::Information);
     return true;
+}
+
+bool NormEditor::unsaved() const {
+    auto& c = s_.conn();
+    const QString lines = "select group_concat(concat_ws('|', jkpov, mnozstvi) order by id separator ';') from ";
+    const QString typed = scalarText(c, lines + "pracnorm where jkpov <> \"\" or mnozstvi <> 0");
+    const QString stored =
+        scalarText(c, lines + "norma where popis = " + sql::q(descriptionColumn(popis)) + " and typjid = " + sql::q(MealTypes::column(typjid)));
+    return typed != stored;
 }
 
 } // namespace norms

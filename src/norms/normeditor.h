@@ -56,6 +56,9 @@ public:
     bool storeChangeTemplate();
     bool applyChangeTemplate();
     bool changeTemplateExists() const;
+    // The buffer holds lines that differ from the stored norm of the type and description (blank
+    // lines left aside).
+    bool unsaved() const;
 
 private:
     void reload();

@@ -1,5 +1,6 @@
 #include "norms/normsplit.h"
 
+#include "core/rounding.h"
 #include "db/connection.h"
 #include "db/resultset.h"
 #include "db/sqltext.h"
@@ -97,11 +98,8 @@ std::vector<Portion> splitAccumulation(const std::vector<AccumulationLine>& line
     std::vector<Portion> out;
     out.reserve(lines.size() * 2);
     const auto allocate = [&](int line, int group, const QString& jkpov, Units r) {
-        if (r == 0) return;
-        if (r < 0) {
-            out.push_back({line, group, {}, r, 0});
-            return;
-        }
+        // Nothing to issue: a line or shortage below zero would put goods back on a card.
+        if (r <= 0) return;
         for (CardStock::Card* k : cards.available(jkpov)) {
             const QString card = k->cislokarty; // take() may move nothing, but keep the number
             const double price = k->mcena;
@@ -131,13 +129,15 @@ std::vector<Portion> splitAccumulation(const std::vector<AccumulationLine>& line
             allocate(i, 0, l.jkpov, need);
             continue;
         }
+        std::vector<int> groups;
+        std::vector<Units> wanted;
         for (int g = 1; g <= last; ++g) {
             if (l.shares[g] == 0) continue;
-            Units q = mulDivRound(l.ucelkem, l.shares[g], 1000000);
-            need -= q;
-            if (g == last) q += need;
-            allocate(i, g, l.jkpov, q);
+            groups.push_back(g);
+            wanted.push_back(mulDivRound(l.ucelkem, l.shares[g], 1000000));
         }
+        const std::vector<Units> parts = core::splitExactly(need, wanted);
+        for (size_t k = 0; k < groups.size(); ++k) allocate(i, groups[k], l.jkpov, parts[k]);
     }
     return out;
 }

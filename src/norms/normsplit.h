@@ -63,10 +63,11 @@ private:
 };
 
 // Turns needs and shares into portions: per line the need to three places, per group 1–10 with a
-// share its part to four places, the rest of the rounding on the last group; each group's
+// share its part to four places, the rest of the rounding on the last group (core::splitExactly:
+// no part above what is left, none below zero, so a tiny need gives no negative line); each group's
 // quantity from the cards with the smallest balances first, what they do not cover as one
 // shortage portion. A line whose shares lie only in group 0 is issued whole without a group; a
-// quantity of 0 gives no portion.
+// quantity of 0 or below gives no portion.
 std::vector<Portion> splitAccumulation(const std::vector<AccumulationLine>& lines, CardStock& cards);
 
 } // namespace norms

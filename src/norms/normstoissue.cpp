@@ -1,11 +1,13 @@
 #include "norms/normstoissue.h"
 
 #include "app/session.h"
+#include "core/rounding.h"
+#include "core/safefile.h"
 #include "db/sqltext.h"
+#include "ui/fileopener.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
-#include <QUrl>
 
 namespace norms {
 
@@ -58,7 +60,8 @@ bool AccumulationList::smazat(const QList<int>& selectedRows) {
 }
 
 NormsToIssue::NormsToIssue(app::Session& s)
-    : openFile([](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }), s_(s) {}
+    // The question shows the list itself: a desktop without a viewer needs no other word.
+    : openFile([&s](const QString& path) { ui::openFile(path, s.prompter(), [] {}); }), s_(s) {}
 
 std::vector<NormsToIssue::Shortage> NormsToIssue::shortages(int identv) {
     // Stock and difference in columns as wide as the quantities themselves.
@@ -92,22 +95,27 @@ bool NormsToIssue::checkStock(int identv) {
     const auto rows = shortages(identv);
     if (rows.empty()) return true;
     show(false);
-    const QString path = s_.env.inProgramDir(shortageFile);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(shortageList(rows)) >= 0 && f.flush()) {
-        f.close();
+    const QString path = s_.env.path(core::FileKind::Data, shortageFile);
+    const QByteArray list = shortageList(rows);
+    bool written = false;
+    if (const QString error = core::SafeFile::write(path, list); error.isEmpty()) {
+        written = true;
         if (openFile) openFile(path);
     } else {
-        s_.prompter().tell(
-            kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + f.errorString(),
-            ui::Icon::Warning);
+        s_.prompter().tell(kCaption, "Seznam chybějících položek nelze zapsat do souboru " + path + ": " + error,
+                           ui::Icon::Warning);
     }
-    const bool goOn =
-        s_.prompter().choose(
-            kCaption,
-            "POZOR - pokud budete pokračovat, vystavujete se riziku nekonzistence konečných stavů. "
-            "Opravdu pokračovat?",
-            ui::Icon::Stop, {"pokračovat", "zpět"}) == "pokračovat";
+    // The list goes with the question, so that it is seen whether a viewer opened the file or not;
+    // going on by a mere Enter is not offered.
+    ui::Message question{kCaption,
+                         "POZOR - pokud budete pokračovat, vystavujete se riziku nekonzistence konečných stavů. "
+                         "Opravdu pokračovat?",
+                         ui::Icon::Stop,
+                         {"pokračovat", "zpět"}};
+    question.details = QString::fromUtf8(list);
+    if (written) question.details += "\nSeznam je uložen v souboru " + QDir::toNativeSeparators(path);
+    question.defaultButton = 1;
+    const bool goOn = s_.prompter().ask(question) == 0;
     if (goOn) show(true);
     return goOn;
 }
@@ -162,7 +170,7 @@ void NormsToIssue::writeLines(const std::vector<AccumulationLine>& lines,
     c.exec("drop temporary table if exists prac_n");
     c.exec("create temporary table prac_n like vse");
     const QString head =
-        "insert into prac_n (ICO, DATUM, CISLPOLOZ, JKPOV, TEXT, MNOZSTVI, NAKUPCENA, MJ, SKUPINA) values ";
+        "insert into prac_n (ICO, DATUM, CISLPOLOZ, JKPOV, TEXT, MNOZSTVI, NAKUPCENA, CELKEM, MJ, SKUPINA) values ";
     constexpr int batch = 500;
     QStringList values;
     const auto flush = [&] {
@@ -175,7 +183,9 @@ void NormsToIssue::writeLines(const std::vector<AccumulationLine>& lines,
         values << "(" + sql::q(p.shortage() ? QStringLiteral("malo") : QString()) + ", " +
                       (l.datum.isValid() ? sql::datetime(l.datum) : QStringLiteral("null")) + ", " +
                       sql::q(p.card) + ", " + sql::q(l.jkpov) + ", " + sql::q(l.text) + ", " +
-                      sql::num(fromUnits(p.quantity), 4) + ", " + sql::num(p.price, 4) + ", " + sql::q(l.mj) +
+                      sql::num(fromUnits(p.quantity), 4) + ", " + sql::num(p.price, 4) + ", " +
+                      // The value the save will compute, shown before it.
+                      sql::num(core::lineValue(fromUnits(p.quantity), p.price), 2) + ", " + sql::q(l.mj) +
                       ", " + sql::num(p.group) + ")";
         if (values.size() == batch) flush();
     }

@@ -24,10 +24,10 @@ Tnormvyd::Tnormvyd(app::Session& s, NormAccumulation& acc, QWidget* parent)
     f.setBold(true);
     Label2->setFont(f);
 
-    model_.setColumns({{"jkpov", "JKPOV", {}, false, 0, {}},
-                       {"text", "text", {}, false, 0, {}},
-                       {"mj", "mj", {}, false, 0, {}},
-                       {"mnozstvi", "mnozstvi", "### ##0.0000", false, 0, {}},
+    model_.setColumns({{"jkpov", "Číslo zboží", {}, false, 0, {}},
+                       {"text", "Popis zboží", {}, false, 0, {}},
+                       {"mj", "MJ", {}, false, 0, {}},
+                       {"mnozstvi", "Množství", "### ##0.0000", false, 0, {}},
                        {"ucelkem", "revize", "### ##0.0000", true, 0, {}, true}});
     model_.conversionError = [this](const db::ConversionError&) {
         s_.prompter().tell("Talírka", "Chyba ve vyplněném množství! ", ui::Icon::Warning);
@@ -61,6 +61,9 @@ Tnormvyd::Tnormvyd(app::Session& s, NormAccumulation& acc, QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
     model_.reload();
     DBGrid1->syncToDataset();
+    // "revize", the column to type into, is the last one: every column in view without scrolling.
+    const auto m = layout->contentsMargins();
+    resize(std::max(width(), DBGrid1->fullWidth() + m.left() + m.right()), height());
 }
 
 } // namespace norms

@@ -4,20 +4,20 @@
 #include "core/cp1250.h"
 #include "core/czechtext.h"
 #include "core/environment.h"
+#include "core/safefile.h"
 #include "ui/windowstate.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace norms {
 
 QString MealTypes::path(const core::Environment& env) {
-    return env.inProgramDir("typjidla.txt");
+    return env.path(core::FileKind::Data, "typjidla.txt");
 }
 
 QStringList MealTypes::load(const core::Environment& env) {
@@ -53,13 +53,9 @@ QStringList MealTypes::sorted(const QStringList& lines) {
 
 QString MealTypes::save(const core::Environment& env, const QStringList& lines) {
     // Written whole or not at all: a failed write leaves the old list.
-    QSaveFile f(path(env));
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
     QByteArray bytes;
     for (const QString& line : sorted(lines)) bytes += line.toUtf8() + "\n";
-    f.write(bytes);
-    if (!f.commit()) return f.errorString();
-    return {};
+    return core::SafeFile::write(path(env), bytes);
 }
 
 TForm13::TForm13(app::Session& s, QWidget* parent) : QDialog(parent), s_(s) {

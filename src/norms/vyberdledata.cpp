@@ -25,7 +25,7 @@ TForm15::TForm15(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), lis
     Label2 = new QLabel(s_.aktNazev, box);
     Label2->setObjectName("Label2");
 
-    model_.setColumns({{"identv", "identv", {}, false, 0, {}}, {"datum", "datum", {}, false, 0, {}}});
+    model_.setColumns({{"identv", "Kumulace č.", {}, false, 0, {}}, {"datum", "Datum", {}, false, 0, {}}});
     DBGrid1 = new ui::DataGrid(box);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -129,7 +129,7 @@ QString ShortagePreview::print(const QDate& od, const QDate& to, QWidget* parent
         return {};
     }
     const auto doc = report(od, to, rows);
-    const QString path = s_.env.inProgramDir(fileName(od, to));
+    const QString path = s_.env.path(core::FileKind::Data, fileName(od, to));
     QString written;
     if (doc->savePdf(path)) {
         written = path;

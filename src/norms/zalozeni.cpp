@@ -1,5 +1,7 @@
 #include "norms/zalozeni.h"
 
+#include "core/cp1250.h"
+
 #include "app/session.h"
 #include "cards/skarta.h"
 #include "norms/typjidla.h"
@@ -21,7 +23,7 @@
 
 namespace norms {
 
-TForm7::TForm7(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), ed_(s), model_(s.dm.pracnorm) {
+TForm7::TForm7(app::Session& s, QWidget* parent) : ui::GuardedDialog(parent), s_(s), ed_(s), model_(s.dm.pracnorm) {
     setObjectName("TForm7");
     setWindowTitle("Založení");
     build();
@@ -179,18 +181,30 @@ void TForm7::build() {
     });
     connect(suiButton4, &QPushButton::clicked, this, [this] { ed_.storeTemplate(); });
     connect(suiButton5, &QPushButton::clicked, this, [this] { ed_.storeChangeTemplate(); });
-    connect(Button2, &QPushButton::clicked, this, [this] {
-        ed_.typjid = ComboBox1->currentText();
-        ed_.popis = ComboBox2->currentText();
-        if (!ed_.save()) return;
-        const QSignalBlocker b(ComboBox2);
-        ComboBox2->clear();
-        ComboBox2->addItems(ed_.descriptions(ed_.typjid));
-        ComboBox2->setEditText(QString());
-        showBuffer();
-        showState();
-    });
+    connect(Button2, &QPushButton::clicked, this, &TForm7::save);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TForm7::save() {
+    ed_.typjid = ComboBox1->currentText();
+    ed_.popis = ComboBox2->currentText();
+    if (!ed_.save()) return false;
+    const QSignalBlocker b(ComboBox2);
+    ComboBox2->clear();
+    ComboBox2->addItems(ed_.descriptions(ed_.typjid));
+    ComboBox2->setEditText(QString());
+    showBuffer();
+    showState();
+    return true;
+}
+
+bool TForm7::mayClose() {
+    ed_.typjid = ComboBox1->currentText();
+    if (!ed_.unsaved()) return true;
+    const QString a = s_.prompter().choose("Talírka", "Norma není uložena. Uložit?", ui::Icon::Question,
+                                           {"ano", "ne", "storno"});
+    if (a == "ano") return save();
+    return a == "ne";
 }
 
 void TForm7::loadTypes() {
@@ -212,6 +226,9 @@ void TForm7::typeChosen(const QString& type) {
 
 void TForm7::descriptionChanged(const QString& text) {
     ed_.typjid = ComboBox1->currentText();
+    // The combo box tells its text before the input guard takes a character the database cannot
+    // hold out of it; the guard tells the user, and such a text names no norm.
+    if (!core::unstorableCp1250(text).isEmpty()) return;
     ed_.chooseDescription(text);
     showBuffer();
     showState();
@@ -257,8 +274,10 @@ void TForm7::pickArticle(int mode) {
     browser.SpeedButton1->setVisible(mode != 11);
     browser.Button5->setVisible(false);
     browser.Button6->setVisible(mode != 12);
-    browser.exec();
+    const bool taken = browser.exec() == QDialog::Accepted;
     showBuffer();
+    // The reload forgot the cell the take-over put the cursor in.
+    if (taken) focusQuantity();
 }
 
 QString TForm7::mealType() const {

@@ -4,7 +4,7 @@
 #include "db/datasetmodel.h"
 #include "norms/normeditor.h"
 
-#include <QDialog>
+#include "ui/guardeddialog.h"
 
 class QAction;
 class QComboBox;
@@ -24,7 +24,7 @@ namespace norms {
 
 // "Založení": the norms of meals. The data work is NormEditor's; this window shows the type,
 // the description and the norm buffer and forwards the commands.
-class TForm7 : public QDialog, public cards::NormLineContext {
+class TForm7 : public ui::GuardedDialog, public cards::NormLineContext {
     Q_OBJECT
 public:
     explicit TForm7(app::Session& s, QWidget* parent = nullptr);
@@ -62,6 +62,12 @@ public:
     QString mealType() const override;
     QString mealDescription() const override;
     void focusQuantity() override;
+
+    // "Uložit/Opravit"; false when refused.
+    bool save();
+
+protected:
+    bool mayClose() override;
 
 private:
     void build();

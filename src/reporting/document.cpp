@@ -1,5 +1,7 @@
 #include "reporting/document.h"
 
+#include "core/safefile.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -122,7 +124,9 @@ QImage Document::renderPage(int index, double dpi) const {
 
 bool Document::savePdf(const QString& path) const {
     completeLayout();
-    QPdfWriter w(path);
+    core::SafeFile file(path);
+    if (!file.open()) return false;
+    QPdfWriter w(&file.device());
     w.setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter));
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
     w.setResolution(600);
@@ -136,12 +140,13 @@ bool Document::savePdf(const QString& path) const {
         if (i > 0) w.newPage();
         paintPage(p, i, pxPerMm);
     }
-    return p.end();
+    return p.end() && file.commit();
 }
 
 bool Document::saveJpeg(const QString& path, int index, double dpi, int quality) const {
     if (index < 0 || index >= pageCount()) return false;
-    return renderPage(index, dpi).save(path, "JPG", quality);
+    core::SafeFile file(path);
+    return file.open() && renderPage(index, dpi).save(&file.device(), "JPG", quality) && file.commit();
 }
 
 void Document::print(QPrinter& printer) const {

@@ -34,6 +34,8 @@ void setPrinterLookup(std::function<QPrinterInfo()> lookup) {
     state().printer.reset();
 }
 
+void usePrinter(std::unique_ptr<QPrinter> printer) { state().printer = std::move(printer); }
+
 QPrinter* currentPrinter(ui::Prompter& prompter) {
     PrinterState& s = state();
     if (!s.printer) {

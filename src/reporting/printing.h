@@ -4,6 +4,7 @@
 
 #include <QPrinterInfo>
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -21,5 +22,9 @@ void printerSetup(ui::Prompter& prompter, QWidget* parent);
 
 // Where the default printer comes from; tests put a workstation without printers in place.
 void setPrinterLookup(std::function<QPrinterInfo()> lookup);
+
+// Puts a printer of the caller's in place of the system's for the rest of the run (a PDF file, so
+// that a test that prints never reaches a real printer).
+void usePrinter(std::unique_ptr<QPrinter> printer);
 
 } // namespace reporting

@@ -43,7 +43,6 @@ std::shared_ptr<reporting::Document> buildTtiskalergenu(app::Session& s, const Q
 std::shared_ptr<reporting::Document> buildTtiskalergenukp(app::Session& s, const QDate& today) {
     db::Connection& c = s.conn();
     c.exec("drop temporary table if exists _alrg");
-    c.exec("drop table if exists _alrg");
     // Every article with any allergen column filled; the descriptions as wide as the allergen
     // table's, one per column, left blank for a number the table does not know.
     QStringList create{"create temporary table _alrg select cenik.id, cenik.nazev, cenik.alergen, cenik.alergen2, "

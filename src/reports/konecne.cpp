@@ -37,16 +37,20 @@ FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d, const QString&
     const QStringList mask = maskLines(d.maskCondition());
     const QString until = untilLine(d.atDate());
     const int by = d.printBy();
+    // The sums come from the movements' index alone; the row's other columns are those of the
+    // key's first movement, read by its id afterwards.
+    auto sums = [&](const QString& key, const QString& aggregates, const QStringList& more) {
+        return statement(QStringList{"from (select " + key + ", min(id) as prvni, " + aggregates, "from " + movements + " where"}
+                         << mask << until << more << "group by " + key + ") k join vse v on v.id = k.prvni order by k." + key);
+    };
     FinalBalanceStatements st;
     QStringList& out = st.build;
     if (isCardReport(by)) {
         // One pass over the movements per card; the article rows are the sums of their cards.
-        out << "drop table if exists _vse_celkem" << "drop temporary table if exists _vse_celkem";
-        out << "drop table if exists _vse_karta" << "drop temporary table if exists _vse_karta";
-        out << statement(QStringList{"create temporary table _vse_karta select datum, typ, text, jkpov, cislpoloz, mj, "
-                                     "max(nakupcena) as nakupcena, ",
-                                     kSigned + " from " + movements + " where"}
-                         << mask << until << "group by cislpoloz");
+        out << "drop temporary table if exists _vse_celkem" << "drop temporary table if exists _vse_karta";
+        out << "create temporary table _vse_karta select v.datum, v.typ, v.text, v.jkpov, k.cislpoloz, v.mj, k.nakupcena, "
+               "k.mnozstvi, k.celkem\n" +
+                   sums("cislpoloz", "max(nakupcena) as nakupcena, " + kSigned, {});
         out << "create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, "
                "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem from _vse_karta group by jkpov";
         st.total = "select sum(celkem) as celkem from _vse_celkem";
@@ -60,12 +64,11 @@ FinalBalanceStatements finalBalanceStatements(const Tvybptisk& d, const QString&
                                   : QString("order by jkpov, cislpoloz")});
         return st;
     }
-    out << "drop temporary table if exists _vse_celkem" << "drop table if exists _vse_celkem";
-    QStringList create{"create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, ",
-                       "nakupcena, " + kSigned + " from " + movements + " where"};
-    create << mask << until << "and mnozstvi <> 0";
-    create << (by == 2 ? "group by cislpoloz" : "group by jkpov");
-    out << statement(create);
+    out << "drop temporary table if exists _vse_celkem";
+    const QString key = by == 2 ? "cislpoloz" : "jkpov";
+    out << "create temporary table _vse_celkem select v.datum, v.typ, v.text, " +
+               QString(by == 2 ? "v.jkpov, k.cislpoloz" : "k.jkpov, v.cislpoloz") + ", v.mj, v.nakupcena, k.mnozstvi, k.celkem\n" +
+               sums(key, kSigned, {"and mnozstvi <> 0"});
     st.complete << "update _vse_celkem set celkem = round(mnozstvi * nakupcena, 2)";
     if (by == 2)
         st.rows = statement({"select * from _vse_celkem where", "mnozstvi <> 0 order by jkpov, cislpoloz"});
@@ -152,7 +155,19 @@ void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today,
     db::Connection& c = s.conn();
     const FinalBalanceStatements st = finalBalanceStatements(d, movementsForCardSums(c));
     const bool cards = isCardReport(d.printBy());
-    for (const QString& stmt : st.build) c.exec(stmt);
+    auto dropWorkTables = [&] {
+        c.exec("drop temporary table if exists _vse_celkem");
+        if (cards) c.exec("drop temporary table if exists _vse_karta");
+    };
+    LongStatements history(c, parent);
+    try {
+        for (const QString& stmt : st.build) history.exec(stmt);
+    } catch (const db::Error& e) {
+        if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
+        // Stopped by the user: nothing to show.
+        dropWorkTables();
+        return;
+    }
     const long long total = st.total.isEmpty() ? 0 : units(c.query(st.total).number(0, "celkem"), 2);
     for (const QString& stmt : st.complete) c.exec(stmt);
     auto rows = std::make_shared<reporting::ResultSetSource>(c.query(st.rows));
@@ -166,8 +181,7 @@ void printFinalBalances(app::Session& s, const Tvybptisk& d, const QDate& today,
         doc = startTkonecCelkem(today, rows);
     }
     // The rows are read: the work tables go before the preview, so that nothing is left behind.
-    c.exec("drop temporary table if exists _vse_celkem");
-    if (cards) c.exec("drop temporary table if exists _vse_karta");
+    dropWorkTables();
     reporting::preview(doc, s.prompter(), parent);
 }
 

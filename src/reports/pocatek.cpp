@@ -24,7 +24,7 @@ TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movemen
     const QString mask = d.maskCondition();
     const QString key = perCard(mode) ? "cislpoloz" : "jkpov";
     TurnoverStatements t;
-    t.prepare << "drop table if exists seltisk" << "drop temporary table if exists seltisk";
+    t.prepare << "drop temporary table if exists seltisk";
     QStringList create{"create temporary table seltisk"};
     if (perCard(mode)) {
         create << "select cislokarty, jkpov, nazev, jedn, mnoz, mcena, 00000.00 as mnozkc from sklkarta";
@@ -44,50 +44,52 @@ TurnoverStatements turnoverStatements(const Tvybptisk& d, const QString& movemen
     }
     t.prepare << statement(create);
 
-    // Every figure of the report in one pass: per key, before the period or within it, issues or
-    // not, with a quantity or without; the figures are put together from these sums.
+    // Every figure of the report in one pass, one row per key: before the period or within it,
+    // issues or receipts with a quantity; the opening total counts every movement before it.
+    // Grouped by the key alone, the sums stream from the movements' index in key order.
     const QString from = sql::datetime(d.fromDate());
-    QStringList select{"select " + key + ", datum >= " + from + " as obdobi, typ = \"V\" as vydej, mnozstvi <> 0 as nenul,",
-                       "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem, count(*) as pocet", "from " + movements + " where"};
+    const QString before = "datum < " + from, within = "datum >= " + from;
+    const QString receipt = "typ <> \"V\" and mnozstvi <> 0", issue = "typ = \"V\"";
+    auto sum = [](const QString& cond, const QString& what, const QString& as) {
+        return "sum(if(" + cond + ", " + what + ", 0)) as " + as;
+    };
+    QStringList figures{sum(before + " and " + receipt, "mnozstvi", "prijmyp"), sum(before + " and " + receipt, "celkem", "prijmypkc"),
+                        sum(before + " and " + issue, "mnozstvi", "vydejep"), sum(before + " and " + issue, "celkem", "vydejepkc"),
+                        sum(before, "if(" + issue + ", -celkem, celkem)", "pocatek"),
+                        sum(within + " and " + receipt, "mnozstvi", "prijmy"), sum(within + " and " + receipt, "celkem", "prijmykc"),
+                        sum(within + " and " + receipt, "1", "nprijmy"), sum(within + " and " + issue, "mnozstvi", "vydeje"),
+                        sum(within + " and " + issue, "celkem", "vydejekc"), sum(within + " and " + issue, "1", "nvydeje")};
+    QStringList select{"select " + key + ",", figures.join(",\n"), "from " + movements + " where"};
     select << maskLines(mask);
-    select << "datum < " + sql::datetime(d.toDate().addDays(1)) << "group by " + key + ", obdobi, vydej, nenul";
+    select << "datum < " + sql::datetime(d.toDate().addDays(1)) << "group by " + key;
     t.movements = statement(select);
     return t;
 }
 
 TurnoverFigures readTurnovers(const db::ResultSet& rs) {
     TurnoverFigures f;
-    const int cKey = 0, cIn = rs.indexOf("obdobi"), cIssue = rs.indexOf("vydej"), cQty = rs.indexOf("nenul"),
-              cM = rs.indexOf("mnozstvi"), cC = rs.indexOf("celkem"), cN = rs.indexOf("pocet");
+    auto col = [&](const char* name) { return rs.indexOf(name); };
+    const int cKey = 0, cPm = col("prijmyp"), cPc = col("prijmypkc"), cVm = col("vydejep"), cVc = col("vydejepkc"),
+              cOpen = col("pocatek"), cIm = col("prijmy"), cIc = col("prijmykc"), cIn = col("nprijmy"), cOm = col("vydeje"),
+              cOc = col("vydejekc"), cOn = col("nvydeje");
     f.byKey.reserve(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
         Turnover& t = f.byKey[rs.textAt(r, cKey)];
-        const long long m = units(rs.numberAt(r, cM), 4), c = units(rs.numberAt(r, cC), 2);
-        const bool within = rs.numberAt(r, cIn) != 0, issue = rs.numberAt(r, cIssue) != 0, withQuantity = rs.numberAt(r, cQty) != 0;
-        if (within) {
-            if (issue) {
-                t.vydeje += m;
-                t.vydejekc += c;
-                t.anyIssue = t.anyIssue || rs.numberAt(r, cN) > 0;
-                f.totals.issues += c;
-            } else if (withQuantity) {
-                t.prijmy += m;
-                t.prijmykc += c;
-                t.anyReceipt = t.anyReceipt || rs.numberAt(r, cN) > 0;
-                f.totals.receipts += c;
-            }
-            continue;
-        }
-        // Before the period: the opening total counts every movement, the keys' openings the
-        // receipts with a quantity and all issues.
-        f.totals.opening += issue ? -c : c;
-        if (issue) {
-            t.vydejep += m;
-            t.vydejepkc += c;
-        } else if (withQuantity) {
-            t.prijmyp += m;
-            t.prijmypkc += c;
-        }
+        auto q = [&](int c) { return units(rs.numberAt(r, c), 4); };
+        auto v = [&](int c) { return units(rs.numberAt(r, c), 2); };
+        t.prijmyp += q(cPm);
+        t.prijmypkc += v(cPc);
+        t.vydejep += q(cVm);
+        t.vydejepkc += v(cVc);
+        t.prijmy += q(cIm);
+        t.prijmykc += v(cIc);
+        t.vydeje += q(cOm);
+        t.vydejekc += v(cOc);
+        t.anyReceipt = t.anyReceipt || rs.numberAt(r, cIn) > 0;
+        t.anyIssue = t.anyIssue || rs.numberAt(r, cOn) > 0;
+        f.totals.opening += v(cOpen);
+        f.totals.receipts += v(cIc);
+        f.totals.issues += v(cOc);
     }
     return f;
 }
@@ -162,7 +164,16 @@ void printTurnovers(app::Session& s, const Tvybptisk& d, QWidget* parent) {
     const TurnoverStatements st = turnoverStatements(d, movementsForCardSums(c));
     for (const QString& stmt : st.prepare) c.exec(stmt);
     auto base = std::make_shared<reporting::ResultSetSource>(c.query(st.base));
-    auto figures = std::make_shared<const TurnoverFigures>(readTurnovers(c.query(st.movements)));
+    LongStatements history(c, parent);
+    std::shared_ptr<const TurnoverFigures> figures;
+    try {
+        figures = std::make_shared<const TurnoverFigures>(readTurnovers(history.query(st.movements)));
+    } catch (const db::Error& e) {
+        if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
+        // Stopped by the user: nothing to show.
+        c.exec("drop temporary table if exists seltisk");
+        return;
+    }
     c.exec("drop temporary table if exists seltisk");
     const TurnoverOptions o{d.fromDate(), d.toDate(), d.printBy(), d.jennenulChecked(), d.jensumarChecked()};
     reporting::preview(startTobraty(o, figures, base), s.prompter(), parent);

@@ -52,19 +52,20 @@ reporting::Report Tprijateobd::build() {
     r.fileTitle = "prijate-a-vydane";
     r.title(10).text("nadpis", 0, 1, 185, 8, "Přijaté a vydané za období").bold().size(13);
 
+    // Each column as wide as its widest value and a millimetre apart from the next.
     Band& ch = r.columnHeader(14);
-    ch.text("lOd", 0, 0, 22, 5, "Za období od:");
-    ch.text("od", 22, 0, 22, 5, reporting::dateText(heading_.from)).bold();
-    ch.text("lDo", 45, 0, 8, 5, "do:");
-    ch.text("do", 53, 0, 22, 5, reporting::dateText(heading_.to)).bold();
-    ch.text("typy", 78, 0, 60, 5, heading_.types);
-    ch.text("hDatum", 0, 7, 18, 5, "Datum").bold();
-    ch.text("hCislo", 19, 7, 18, 5, "Č.dokladu").bold();
-    ch.text("hKarta", 38, 7, 18, 5, "Č.karty").bold();
-    ch.text("hText", 57, 7, 62, 5, "Text").bold();
-    ch.text("hMnozstvi", 119, 7, 22, 5, "Množství").bold().right();
-    ch.text("hCena", 142, 7, 18, 5, "Cena").bold().right();
-    ch.text("hCelkem", 161, 7, 24, 5, "Celkem").bold().right();
+    ch.text("lOd", 0, 0, 26, 5, "Za období od:");
+    ch.text("od", 27, 0, 22, 5, reporting::dateText(heading_.from)).bold();
+    ch.text("lDo", 51, 0, 8, 5, "do:");
+    ch.text("do", 60, 0, 22, 5, reporting::dateText(heading_.to)).bold();
+    ch.text("typy", 85, 0, 100, 5, heading_.types);
+    ch.text("hDatum", 0, 7, 20, 5, "Datum").bold();
+    ch.text("hCislo", 21, 7, 20, 5, "Č.dokladu").bold();
+    ch.text("hKarta", 42, 7, 18, 5, "Č.karty").bold();
+    ch.text("hText", 61, 7, 41, 5, "Text").bold();
+    ch.text("hMnozstvi", 119, 7, 24, 5, "Množství").bold().right();
+    ch.text("hCena", 144, 7, 17, 5, "Cena").bold().right();
+    ch.text("hCelkem", 162, 7, 23, 5, "Celkem").bold().right();
     ch.hline("hRule", 0, 13, 185);
 
     reporting::Group& article = r.group("jkpov", "JKPOV");
@@ -77,9 +78,9 @@ reporting::Report Tprijateobd::build() {
     };
     Band& f = article.setFooter(7);
     f.hline("rule", 119, 0.5, 66);
-    f.text("lCelkem", 57, 1, 30, 5, "Celkem za období:").bold();
-    f.field("jkpov", 87, 1, 25, 5, "JKPOV");
-    f.text("mnozstvi", 113, 1, 28, 5, "").bold().right();
+    f.text("lCelkem", 50, 1, 40, 5, "Celkem za období:").bold();
+    f.field("jkpov", 92, 1, 20, 5, "JKPOV");
+    f.text("mnozstvi", 113, 1, 30, 5, "").bold().right();
     f.text("celkem", 157, 1, 28, 5, "").bold().right();
     f.beforePrint = [this](BandContext& c) {
         if (mode_ >= 2) c.setVisible("rule", false);
@@ -92,15 +93,15 @@ reporting::Report Tprijateobd::build() {
     };
 
     Band& d = r.detail(5);
-    d.field("DATUM", 0, 0, 18, 5, "DATUM");
-    d.field("CISLO", 19, 0, 18, 5, "CISLO");
-    d.field("CISLPOLOZ", 38, 0, 18, 5, "CISLPOLOZ");
-    d.field("TEXT", 57, 0, 42, 5, "TEXT");
-    d.field("MJ", 100, 0, 8, 5, "MJ");
-    d.field("TYP", 108, 0, 4, 5, "TYP");
-    d.field("MNOZSTVI", 113, 0, 28, 5, "MNOZSTVI", "### ###.000").right();
-    d.field("NAKUPCENA", 142, 0, 18, 5, "NAKUPCENA", "### ###.00").right();
-    d.field("CELKEM", 161, 0, 24, 5, "CELKEM", "### ###.00").right();
+    d.field("DATUM", 0, 0, 20, 5, "DATUM");
+    d.field("CISLO", 21, 0, 20, 5, "CISLO");
+    d.field("CISLPOLOZ", 42, 0, 18, 5, "CISLPOLOZ");
+    d.field("TEXT", 61, 0, 41, 5, "TEXT");
+    d.field("MJ", 103, 0, 12, 5, "MJ");
+    d.field("TYP", 115, 0, 4, 5, "TYP");
+    d.field("MNOZSTVI", 119, 0, 24, 5, "MNOZSTVI", "### ###.000").right();
+    d.field("NAKUPCENA", 144, 0, 17, 5, "NAKUPCENA", "### ###.00").right();
+    d.field("CELKEM", 162, 0, 23, 5, "CELKEM", "### ###.00").right();
     d.alternate = true;
     d.beforePrint = [this](BandContext& c) {
         const int sign = c.string("TYP") == "V" ? -1 : 1;

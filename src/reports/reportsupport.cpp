@@ -3,10 +3,46 @@
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "reporting/report.h"
+#include "ui/pracuji.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <cmath>
 
 namespace reports {
+
+LongStatements::LongStatements(db::Connection& c, QWidget* parent) : c_(c), parent_(parent) {}
+
+LongStatements::~LongStatements() = default;
+
+bool LongStatements::waiting() {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (started_ == 0) started_ = now;
+    // A quick report shows no window.
+    if (!window_ && now - started_ >= 700) {
+        window_ = std::make_unique<ui::WorkingWindow>("Sestava se připravuje...", parent_);
+        window_->allowCancel("přerušit");
+    }
+    return !window_ || window_->keepAlive();
+}
+
+static db::LongWait longWait(db::Connection& c, const std::function<bool()>& waiting) {
+    // Ten times what any other statement may take, and never less than ten minutes.
+    return {std::max(600, 10 * c.params().readTimeout), waiting};
+}
+
+void LongStatements::exec(const QString& statement) {
+    started_ = 0;
+    c_.exec(statement, longWait(c_, [this] { return waiting(); }));
+}
+
+db::ResultSet LongStatements::query(const QString& statement) {
+    started_ = 0;
+    return c_.query(statement, longWait(c_, [this] { return waiting(); }));
+}
+
+bool LongStatements::cancelled() const { return window_ && window_->cancelled(); }
 
 QString statement(const QStringList& lines) { return lines.join('\n'); }
 
@@ -37,13 +73,15 @@ long long roundQuantity3(long long q) {
 }
 
 QString movementsForCardSums(db::Connection& c) {
-    const bool indexed = !c.query("show keys from vse where key_name = \"cislpoloz\"").isEmpty();
-    return indexed ? "vse ignore index for group by (cislpoloz)" : "vse";
-}
-
-void dropWorkTable(db::Connection& c, const QString& name) {
-    c.exec("drop table if exists " + name);
-    c.exec("drop temporary table if exists " + name);
+    const auto keys = c.query("show keys from vse where key_name in (\"stavkarty\", \"cislpoloz\")");
+    bool covering = false, card = false;
+    for (int r = 0; r < keys.rowCount(); ++r) {
+        const QString name = keys.textAt(r, 2).toLower(); // Key_name
+        covering = covering || name == "stavkarty";
+        card = card || name == "cislpoloz";
+    }
+    if (covering) return "vse force index (stavkarty)";
+    return card ? "vse ignore index for group by (cislpoloz)" : "vse";
 }
 
 bool choose(Tvybptisk& d, PrintKind kind) {

@@ -11,6 +11,10 @@ class QWidget;
 
 namespace db {
 class Connection;
+class ResultSet;
+}
+namespace ui {
+class WorkingWindow;
 }
 namespace reporting {
 class Document;
@@ -18,6 +22,25 @@ class Band;
 }
 
 namespace reports {
+
+// The statements of a report that read the whole history may run longer than the connection's
+// read timeout: they wait as long as a report may take. After a moment the working window shows,
+// with a button that cancels the statement on the server; the report then shows nothing.
+class LongStatements {
+public:
+    LongStatements(db::Connection& c, QWidget* parent);
+    ~LongStatements();
+    void exec(const QString& statement);
+    db::ResultSet query(const QString& statement);
+    bool cancelled() const;
+
+private:
+    bool waiting();
+    db::Connection& c_;
+    QWidget* parent_;
+    std::unique_ptr<ui::WorkingWindow> window_;
+    qint64 started_ = 0;
+};
 
 // The lines of one statement.
 QString statement(const QStringList& lines);
@@ -34,12 +57,10 @@ double fromUnits(long long units, int places);
 // ten-thousandths.
 long long roundQuantity3(long long tenThousandths);
 
-// The movement table as the per-card sums read it: where the card index exists the server is told
-// not to walk it for grouping (a million look-ups instead of one pass over the table).
+// The movement table as the per-card sums read it: through the covering index of the card sums
+// where it exists (a narrow pass in card order); otherwise the server is told not to walk the card
+// index for grouping (a million look-ups instead of one pass over the table).
 QString movementsForCardSums(db::Connection& c);
-
-// A work table dropped as both a table and a temporary table.
-void dropWorkTable(db::Connection& c, const QString& name);
 
 // A report command's dialog: prepared for its report, its lists loaded, shown; false on "zpět".
 bool choose(Tvybptisk& d, PrintKind kind);

@@ -189,3 +189,74 @@ INSERT INTO norma (JKPOV, TYPJID, DATUM, TEXT, POPIS, MNOZSTVI, MJ, CELKEM, POCE
  ('107002','Nápoj','2026-09-01 00:00:00','Cukr krystal','Čaj ovocný',0.0100,'kg',0,1,'4'),
  ('101005','Přesnídávka','2026-09-01 00:00:00','Chléb konzumní','Chléb s máslem',0.1000,'ks',0,1,'5'),
  ('102002','Přesnídávka','2026-09-01 00:00:00','Máslo 82 %','Chléb s máslem',0.0100,'kg',0,1,'5');
+INSERT INTO norma (JKPOV, TYPJID, DATUM, TEXT, POPIS, MNOZSTVI, MJ, CELKEM, POCET, CNORMY) VALUES
+ ('106002','Polévka','2026-09-01 00:00:00','Mrkev','Mrkvová polévka',0.0600,'kg',0,0,'6'),
+ ('106001','Polévka','2026-09-01 00:00:00','Brambory','Mrkvová polévka',0.0300,'kg',0,0,'6'),
+ ('102005','Polévka','2026-09-01 00:00:00','Smetana ke šlehání','Mrkvová polévka',0.0100,'l',0,0,'6'),
+ ('105001','Hlavní jídlo','2026-09-01 00:00:00','Filé z tresky','Rybí filé s bramborem',0.0900,'kg',0,0,'7'),
+ ('106001','Hlavní jídlo','2026-09-01 00:00:00','Brambory','Rybí filé s bramborem',0.2000,'kg',0,0,'7'),
+ ('102002','Hlavní jídlo','2026-09-01 00:00:00','Máslo 82 %','Rybí filé s bramborem',0.0050,'kg',0,0,'7'),
+ ('104001','Hlavní jídlo','2026-09-01 00:00:00','Vepřová plec','Vepřová plec se zeleninou',0.0900,'kg',0,0,'8'),
+ ('106003','Hlavní jídlo','2026-09-01 00:00:00','Cibule','Vepřová plec se zeleninou',0.0200,'kg',0,0,'8'),
+ ('101004','Hlavní jídlo','2026-09-01 00:00:00','Rýže dlouhozrnná','Vepřová plec se zeleninou',0.0700,'kg',0,0,'8'),
+ ('102004','Svačina','2026-09-01 00:00:00','Tvaroh měkký','Tvarohová pomazánka s chlebem',0.0400,'kg',0,0,'9'),
+ ('101005','Svačina','2026-09-01 00:00:00','Chléb konzumní','Tvarohová pomazánka s chlebem',0.1000,'ks',0,0,'9'),
+ ('102006','Svačina','2026-09-01 00:00:00','Jogurt bílý','Jogurt s jablkem',1.0000,'ks',0,0,'10'),
+ ('106007','Svačina','2026-09-01 00:00:00','Jablka','Jogurt s jablkem',0.1000,'kg',0,0,'10');
+
+-- A second canteen, and the diner groups of both with the meal-ordering program's pupil codes
+-- (the table as the program creates it at start; a filled one is left alone).
+INSERT INTO jidelny (nazev, oznac) VALUES ('MŠ Kopretina - výdejna', 'B');
+CREATE TABLE IF NOT EXISTS `dnorm` (`id` int(6) NOT NULL AUTO_INCREMENT, `poradi` int(1) DEFAULT NULL, `oznaceni` varchar(100) DEFAULT NULL, `skupina` varchar(2) DEFAULT NULL, `oznac` char(1) NOT NULL DEFAULT '', PRIMARY KEY (`id`)) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;
+INSERT INTO dnorm (poradi, oznaceni, skupina, oznac) VALUES
+ (1,'Žáci 7–10 let','1','A'), (2,'Žáci 11–14 let','2','A'), (3,'Žáci 15 a více let','3','A'), (4,'Zaměstnanci','4','A'),
+ (5,'','0','A'), (6,'','0','A'), (7,'','0','A'), (8,'','0','A'), (9,'','0','A'), (10,'','0','A'),
+ (1,'Děti 3–6 let','5','B'), (2,'Zaměstnanci MŠ','6','B'),
+ (3,'','0','B'), (4,'','0','B'), (5,'','0','B'), (6,'','0','B'), (7,'','0','B'), (8,'','0','B'), (9,'','0','B'), (10,'','0','B');
+
+-- The menu of the week the demo was created in, Monday to Friday, for the first canteen.
+SET @po = CURDATE() - INTERVAL WEEKDAY(CURDATE()) DAY;
+INSERT INTO jidelnicek (datum, poradi, typ, jidlo, alergeny, oznac) VALUES
+ (@po, 1, 'přesnídávka', 'Chléb s máslem', '1,7,11', 'A'), (@po, 2, 'polévka', 'Bramborová polévka', '1', 'A'),
+ (@po, 3, 'hlavní jídlo', 'Kuřecí prsa s rýží', '7', 'A'), (@po, 4, 'hlavní jídlo', '', '', 'A'), (@po, 5, 'hlavní jídlo', '', '', 'A'),
+ (@po, 6, 'nápoj', 'Čaj ovocný', '', 'A'), (@po, 7, 'svačina', 'Jogurt s jablkem', '7', 'A'),
+ (@po + INTERVAL 1 DAY, 1, 'přesnídávka', 'Chléb s máslem', '1,7,11', 'A'), (@po + INTERVAL 1 DAY, 2, 'polévka', 'Mrkvová polévka', '7', 'A'),
+ (@po + INTERVAL 1 DAY, 3, 'hlavní jídlo', 'Těstoviny se sýrem', '1,3,7', 'A'), (@po + INTERVAL 1 DAY, 4, 'hlavní jídlo', '', '', 'A'), (@po + INTERVAL 1 DAY, 5, 'hlavní jídlo', '', '', 'A'),
+ (@po + INTERVAL 1 DAY, 6, 'nápoj', 'Čaj ovocný', '', 'A'), (@po + INTERVAL 1 DAY, 7, 'svačina', 'Tvarohová pomazánka s chlebem', '1,7,11', 'A'),
+ (@po + INTERVAL 2 DAY, 1, 'přesnídávka', 'Chléb s máslem', '1,7,11', 'A'), (@po + INTERVAL 2 DAY, 2, 'polévka', 'Bramborová polévka', '1', 'A'),
+ (@po + INTERVAL 2 DAY, 3, 'hlavní jídlo', 'Rybí filé s bramborem', '4,7', 'A'), (@po + INTERVAL 2 DAY, 4, 'hlavní jídlo', '', '', 'A'), (@po + INTERVAL 2 DAY, 5, 'hlavní jídlo', '', '', 'A'),
+ (@po + INTERVAL 2 DAY, 6, 'nápoj', 'Čaj ovocný', '', 'A'), (@po + INTERVAL 2 DAY, 7, 'svačina', 'Jogurt s jablkem', '7', 'A'),
+ (@po + INTERVAL 3 DAY, 1, 'přesnídávka', 'Chléb s máslem', '1,7,11', 'A'), (@po + INTERVAL 3 DAY, 2, 'polévka', 'Mrkvová polévka', '7', 'A'),
+ (@po + INTERVAL 3 DAY, 3, 'hlavní jídlo', 'Vepřová plec se zeleninou', '', 'A'), (@po + INTERVAL 3 DAY, 4, 'hlavní jídlo', '', '', 'A'), (@po + INTERVAL 3 DAY, 5, 'hlavní jídlo', '', '', 'A'),
+ (@po + INTERVAL 3 DAY, 6, 'nápoj', 'Čaj ovocný', '', 'A'), (@po + INTERVAL 3 DAY, 7, 'svačina', 'Tvarohová pomazánka s chlebem', '1,7,11', 'A'),
+ (@po + INTERVAL 4 DAY, 1, 'přesnídávka', 'Chléb s máslem', '1,7,11', 'A'), (@po + INTERVAL 4 DAY, 2, 'polévka', 'Bramborová polévka', '1', 'A'),
+ (@po + INTERVAL 4 DAY, 3, 'hlavní jídlo', 'Kuřecí prsa s rýží', '7', 'A'), (@po + INTERVAL 4 DAY, 4, 'hlavní jídlo', '', '', 'A'), (@po + INTERVAL 4 DAY, 5, 'hlavní jídlo', '', '', 'A'),
+ (@po + INTERVAL 4 DAY, 6, 'nápoj', 'Čaj ovocný', '', 'A'), (@po + INTERVAL 4 DAY, 7, 'svačina', 'Jogurt s jablkem', '7', 'A');
+
+-- Two issues of the first canteen in September; the cards' balances follow their lines.
+INSERT INTO vse (CISLO, TYP, ICO, DODAVATEL, ORGJD, CISLDOKL, PROVOZOVNA, DATUM, CISLPOLOZ, JKPOV, TEXT, MNOZSTVI, NAKUPCENA, CELKEM, PREVZAL, ROZUCTOVAL, POPIS, MJ, NORMA, SKUPINA, INDEXSKUP, POPIS2, POPIS3, oznac) VALUES
+ ('20260001','V','','','','','Kuchyně','2026-09-14 00:00:00','10600101','106001','Brambory',8.0000,56.9500,455.60,'Svobodová','Dvořák','Bramborová polévka','kg','',1,0,'','','A'),
+ ('20260001','V','','','','','Kuchyně','2026-09-14 00:00:00','10600201','106002','Mrkev',2.0000,169.7900,339.58,'Svobodová','Dvořák','Bramborová polévka','kg','',1,0,'','','A'),
+ ('20260001','V','','','','','Kuchyně','2026-09-14 00:00:00','10400201','104002','Kuřecí prsa',10.0000,122.9300,1229.30,'Svobodová','Dvořák','Kuřecí prsa s rýží','kg','',2,0,'','','A'),
+ ('20260002','V','','','','','Kuchyně','2026-09-15 00:00:00','10100301','101003','Těstoviny vřetena',9.0000,49.3900,444.51,'Svobodová','Dvořák','Těstoviny se sýrem','kg','',1,0,'','','A'),
+ ('20260002','V','','','','','Kuchyně','2026-09-15 00:00:00','10200301','102003','Sýr eidam 30 %',3.0000,108.0400,324.12,'Svobodová','Dvořák','Těstoviny se sýrem','kg','',1,0,'','','A');
+UPDATE sklkarta k JOIN (SELECT cislpoloz, SUM(mnozstvi) AS q FROM vse WHERE typ = 'V' GROUP BY cislpoloz) v ON v.cislpoloz = k.cislokarty SET k.mnoz = k.mnoz - v.q;
+
+-- Monday's recalculated norms of the first canteen, ready for "Kumulace surovin z norem", and two
+-- accumulations for "Normy do výdejky" (the second needs milk, which the store has run out of).
+INSERT INTO prackal (JKPOV, TYPJID, DATUM, TEXT, POPIS, MNOZSTVI, MJ, CELKEM, POCET, skupina, indexskup, ident, oznac) VALUES
+ ('106001','Polévka',@po,'Brambory','Bramborová polévka',0.0800,'kg',4.8000,60,1,0,1,'A'),
+ ('106002','Polévka',@po,'Mrkev','Bramborová polévka',0.0200,'kg',1.2000,60,1,0,1,'A'),
+ ('101001','Polévka',@po,'Mouka hladká','Bramborová polévka',0.0100,'kg',0.6000,60,1,0,1,'A'),
+ ('106001','Polévka',@po,'Brambory','Bramborová polévka',0.0800,'kg',6.4000,80,2,0,2,'A'),
+ ('106002','Polévka',@po,'Mrkev','Bramborová polévka',0.0200,'kg',1.6000,80,2,0,2,'A'),
+ ('101001','Polévka',@po,'Mouka hladká','Bramborová polévka',0.0100,'kg',0.8000,80,2,0,2,'A'),
+ ('104002','Hlavní jídlo',@po,'Kuřecí prsa','Kuřecí prsa s rýží',0.1000,'kg',6.0000,60,1,0,3,'A'),
+ ('101004','Hlavní jídlo',@po,'Rýže dlouhozrnná','Kuřecí prsa s rýží',0.0700,'kg',4.2000,60,1,0,3,'A'),
+ ('102002','Hlavní jídlo',@po,'Máslo 82 %','Kuřecí prsa s rýží',0.0050,'kg',0.3000,60,1,0,3,'A');
+INSERT INTO prackalv (id, jkpov, datum, text, mj, mnozstvi, identv, ucelkem, s0, s1, s2, s3, s4, s5, s6, s7, s8, s9, s10, sc, popis, popis2, popis3, oznac) VALUES
+ (0,'101001',@po,'Mouka hladká','kg',1.4000,1,1.4000,0,42.8571,57.1429,0,0,0,0,0,0,0,0,1.4000,'Bramborová polévka(60/1), Bramborová polévka(80/2)','','','A'),
+ (0,'106001',@po,'Brambory','kg',11.2000,1,11.2000,0,42.8571,57.1429,0,0,0,0,0,0,0,0,11.2000,'Bramborová polévka(60/1), Bramborová polévka(80/2)','','','A'),
+ (0,'106002',@po,'Mrkev','kg',2.8000,1,2.8000,0,42.8571,57.1429,0,0,0,0,0,0,0,0,2.8000,'Bramborová polévka(60/1), Bramborová polévka(80/2)','','','A'),
+ (0,'102001',@po + INTERVAL 1 DAY,'Mléko polotučné','l',10.0000,2,10.0000,0,100,0,0,0,0,0,0,0,0,0,10.0000,'Kakao s mlékem(50/1)','','','A'),
+ (0,'108002',@po + INTERVAL 1 DAY,'Kakao','kg',0.5000,2,0.5000,0,100,0,0,0,0,0,0,0,0,0,0.5000,'Kakao s mlékem(50/1)','','','A');

@@ -231,11 +231,12 @@ CREATE TABLE cisla (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;
 
 -- What a running program holds for long (its buffer table, the data maintenance), with its
--- heartbeat.
+-- process and heartbeat.
 CREATE TABLE zamky (
   nazev varchar(100) NOT NULL,
   token char(32) NOT NULL DEFAULT '',
   uzel varchar(100) NOT NULL DEFAULT '',
+  proces varchar(120) NOT NULL DEFAULT '',
   obnoveno datetime(6) NOT NULL,
   PRIMARY KEY (nazev)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;
@@ -267,3 +268,9 @@ CREATE INDEX jkpovc ON cenik (jkpov);
 CREATE INDEX cislpoloz ON vse (cislpoloz);
 -- A new document's number is the highest of its type for the year: read backwards along this one.
 CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);
+-- Final balances and turnovers sum the movements per card from this index alone, in its order.
+CREATE INDEX stavkarty ON vse (CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV);
+-- The allergen check reads the issues of a few days.
+CREATE INDEX typdatum ON vse (TYP, DATUM);
+-- A week of the menu is a range of days.
+CREATE INDEX datumoznac ON jidelnicek (datum, oznac);

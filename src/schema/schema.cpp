@@ -5,33 +5,76 @@
 #include <stdexcept>
 
 #include "db/connection.h"
+#include "db/sqltext.h"
+
+#include <QSet>
 
 namespace schema {
 
 QStringList ensureIndexes(db::Connection& c) {
     QStringList created;
-    if (c.query("SHOW KEYS FROM sklkarta WHERE Key_name=\"jkpovs\"").isEmpty()) {
-        // A database may hold some of them already (one dropped by hand): only the missing ones.
-        const struct {
-            const char *name, *table, *column;
-        } indexes[] = {{"jkpovs", "sklkarta", "jkpov"},
-                       {"cislokarty", "sklkarta", "cislokarty"},
-                       {"jkpovc", "cenik", "jkpov"},
-                       {"cislpoloz", "vse", "cislpoloz"}};
-        for (const auto& i : indexes) {
-            if (QString(i.name) != "jkpovs" &&
-                !c.query(QString("SHOW KEYS FROM %1 WHERE Key_name=\"%2\"").arg(i.table, i.name)).isEmpty())
-                continue;
-            c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.column));
-            created << i.name;
-        }
+    // Each index on its own: a database may lack any of them (one dropped by hand, a check that
+    // ended half way), and the balance statement names cislpoloz.
+    const struct {
+        const char *name, *table, *columns;
+    } indexes[] = {{"jkpovs", "sklkarta", "jkpov"},
+                   {"cislokarty", "sklkarta", "cislokarty"},
+                   {"jkpovc", "cenik", "jkpov"},
+                   {"cislpoloz", "vse", "cislpoloz"},
+                   // Databases indexed before the numbering read its number backwards lack this one.
+                   {"typcislodatum", "vse", "TYP, CISLO, DATUM"}};
+    for (const auto& i : indexes) {
+        if (!c.query(QString("SHOW KEYS FROM %1 WHERE Key_name=\"%2\"").arg(i.table, i.name)).isEmpty()) continue;
+        c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
+        created << i.name;
     }
-    // Databases indexed before the numbering read its number backwards lack this one.
-    if (c.query("SHOW KEYS FROM vse WHERE Key_name=\"typcislodatum\"").isEmpty()) {
-        c.exec("CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);");
-        created << "typcislodatum";
+    return created + ensureWorkIndexes(c);
+}
+
+namespace {
+// What the stock reports and the menu read through. The movements' sums per card come from the
+// first index alone (jkpov at its end covers the article mask and the article totals).
+const struct {
+    const char *name, *table, *columns;
+} kWorkIndexes[] = {
+    {"stavkarty", "vse", "CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV"},
+    {"typdatum", "vse", "TYP, DATUM"},
+    {"datumoznac", "jidelnicek", "datum, oznac"},
+};
+} // namespace
+
+QStringList ensureWorkIndexes(db::Connection& c) {
+    QStringList names;
+    for (const auto& i : kWorkIndexes) names << sql::q(i.name);
+    // By table as well: a table made "like vse" has the same index names.
+    const auto rs = c.query("select distinct lower(concat(table_name, '.', index_name)) from information_schema.statistics "
+                            "where table_schema = database() and table_name in ('vse', 'jidelnicek') and index_name in (" +
+                            names.join(", ") + ")");
+    QSet<QString> present;
+    for (int r = 0; r < rs.rowCount(); ++r) present.insert(rs.textAt(r, 0));
+    QStringList created;
+    for (const auto& i : kWorkIndexes) {
+        if (present.contains(QString(i.table) + "." + i.name)) continue;
+        c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
+        created << i.name;
     }
     return created;
+}
+
+QStringList legacyWorkTables() {
+    return {"_vse_celkem", "_vse_karta", "seltisk", "_alrg", "_alerg", "vybernor", "_normvydz", "_normvyd", "klon_", "_nkarta", "_zalk"};
+}
+
+QStringList dropLegacyWorkTables(db::Connection& c) {
+    QStringList names;
+    for (const QString& t : legacyWorkTables()) names << sql::q(t);
+    // Only the base tables: the session's own temporary tables of these names are not listed here.
+    const auto rs = c.query("select table_name from information_schema.tables where table_schema = database() "
+                            "and table_type = 'BASE TABLE' and table_name in (" + names.join(", ") + ")");
+    QStringList dropped;
+    for (int r = 0; r < rs.rowCount(); ++r) dropped << rs.textAt(r, 0);
+    if (!dropped.isEmpty()) c.exec("drop table if exists " + dropped.join(", "));
+    return dropped;
 }
 
 QStringList statements(const QString& script) {
@@ -114,7 +157,7 @@ void ensureNumberingTables(db::Connection& c) {
         c.exec("insert ignore into cisla (druh, klic, posledni) select \"identv\", \"\", ifnull(max(identv), 0) "
                "from prackalv");
     }
-    if (!c.succeeds("select obnoveno from zamky limit 0"))
+    if (!c.succeeds("select proces from zamky limit 0"))
         c.exec("CREATE TABLE IF NOT EXISTS zamky" + definitionBody(script, "zamky"));
 }
 

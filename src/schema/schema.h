@@ -17,10 +17,19 @@ QStringList statements(const QString& script);
 // Runs every statement of a script.
 void run(db::Connection& c, const QString& script);
 
-// The index check of the data maintenance: the card, price-list and movement indexes when `jkpovs`
-// is missing, and the index the document numbering reads backwards along when it is missing.
-// Returns the names of the indexes it created.
+// The index check of the data maintenance: each of the card, price-list and movement indexes and
+// the index the document numbering reads backwards along that is missing, and ensureWorkIndexes.
+// Returns the names of the indexes it created. Two checks at once would both create one: the
+// caller holds the maintenance lock.
 QStringList ensureIndexes(db::Connection& c);
+// The indexes the stock reports, the menu week and the allergen check read through, each created
+// where it is missing (the start-up upgrade and the index check). Returns the names created.
+QStringList ensureWorkIndexes(db::Connection& c);
+
+// Work tables older versions left as shared tables (the program now makes them temporary); the
+// start-up upgrade drops those it finds, so that everyday work never drops a shared table.
+QStringList legacyWorkTables();
+QStringList dropLegacyWorkTables(db::Connection& c);
 
 // The norm and calculation buffers each workstation keeps for itself: temporary tables on its
 // connection that hide the shared ones of the same name, so the buffers' statements stand as

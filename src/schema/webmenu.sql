@@ -1,7 +1,7 @@
 -- The web menu server's tables and procedure as the menu export uses them: for the tests and
--- the demo. A real server is set up by its own operator.
+-- the demo. A real server is set up by its own operator; its tables have exactly these columns
+-- and no key of their own, so the export finds rows by organisation, canteen and day.
 CREATE TABLE jidelnicek (
-  id int(11) NOT NULL AUTO_INCREMENT,
   ico varchar(10) NOT NULL DEFAULT '',
   oznac char(1) NOT NULL DEFAULT '',
   datum date DEFAULT NULL,
@@ -11,18 +11,13 @@ CREATE TABLE jidelnicek (
   text_c text,
   alergen_a varchar(254) NOT NULL DEFAULT '',
   alergen_b varchar(254) NOT NULL DEFAULT '',
-  alergen_c varchar(254) NOT NULL DEFAULT '',
-  PRIMARY KEY (id),
-  KEY jidelnicek_den (ico, datum)
+  alergen_c varchar(254) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;
 
 CREATE TABLE jidelnicek_pdf (
-  id int(11) NOT NULL AUTO_INCREMENT,
   ico varchar(10) NOT NULL DEFAULT '',
   datum date DEFAULT NULL,
-  PDF longblob,
-  PRIMARY KEY (id),
-  KEY jidelnicek_pdf_tyden (ico, datum)
+  PDF longblob
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;
 
 -- What the server does after an export is its own business; this one records the call.

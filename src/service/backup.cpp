@@ -1,6 +1,10 @@
 #include "service/backup.h"
 
 #include "core/cp1250.h"
+#include "core/environment.h"
+#include "core/inifile.h"
+#include "core/safefile.h"
+#include "core/trustedprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <zip.h>
 #include <zlib.h>
@@ -110,17 +115,19 @@ bool endsCompleted(const QString& path) {
 
 } // namespace
 
-Backup::Backup(db::ConnectionParams connection, QString programDir)
-    : c_(std::move(connection)), programDir_(std::move(programDir)) {}
+QString configuredMysqldump(const core::Environment& env) {
+    return core::IniFile(env.configPath()).readString("Programy", "Mysqldump");
+}
+
+Backup::Backup(db::ConnectionParams connection, QString programDir, QString configuredMysqldump)
+    : c_(std::move(connection)), programDir_(std::move(programDir)), configuredMysqldump_(std::move(configuredMysqldump)) {}
 
 QString Backup::baseName(const QString& folder, const QDate& today) {
     return QDir(folder).filePath("SQL_" + today.toString("yyyyMMdd"));
 }
 
 QString Backup::mysqldump() const {
-    const QString beside = QDir(programDir_).filePath("mysqldump");
-    if (QFileInfo(beside).isExecutable() && QFileInfo(beside).isFile()) return beside;
-    return QStandardPaths::findExecutable("mysqldump");
+    return core::trustedProgram(configuredMysqldump_, "mysqldump", {programDir_});
 }
 
 QByteArray Backup::defaultsFile() const {
@@ -131,17 +138,27 @@ QByteArray Backup::defaultsFile() const {
     return "[client]\npassword=\"" + pw + "\"\n";
 }
 
-QStringList Backup::arguments(const QString& resultFile, const QString& defaultsPath) const {
+QStringList Backup::arguments(const QString& defaultsPath) const {
     // Only this option file: the connection is exactly the program's own, and nothing asks for a
     // password.
     QStringList a{"--defaults-file=" + defaultsPath};
     if (!c_.socket.isEmpty()) a << "--socket=" + c_.socket;
-    else a << "--protocol=tcp" << "--host=" + c_.host << "--port=" + QString::number(c_.port);
-    a << "--user=" + c_.user << "--single-transaction" << "--result-file=" + resultFile << c_.database;
+    else {
+        a << "--protocol=tcp" << "--host=" + c_.host << "--port=" + QString::number(c_.port);
+        // The dump travels as the program's own connection does: encrypted, and checked where set.
+        a << "--ssl";
+        if (c_.tls == db::Tls::Verified) {
+            a << "--ssl-verify-server-cert";
+            a << "--ssl-ca=" + (c_.tlsCa.isEmpty() ? QStringLiteral("/etc/ssl/certs/ca-certificates.crt") : c_.tlsCa);
+        }
+    }
+    // The dump comes on standard output into a file the program created itself: mysqldump never
+    // opens a name in the backup folder, where a symlink could send the data elsewhere.
+    a << "--user=" + c_.user << "--single-transaction" << c_.database;
     return a;
 }
 
-QString Backup::dump(const QString& program, const QString& resultFile, const std::function<void()>& tick) {
+QString Backup::dump(const QString& program, QFile& out, const std::function<void()>& tick) {
     // The password never stands on a command line other users can read: it goes in an option
     // file only this user can read, removed when the dump is done.
     QTemporaryFile options(QDir::temp().filePath("talirka-zaloha-XXXXXX.cnf"));
@@ -150,18 +167,34 @@ QString Backup::dump(const QString& program, const QString& resultFile, const st
     options.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QProcess p;
     p.setProgram(program);
-    p.setArguments(arguments(resultFile, options.fileName()));
+    p.setArguments(arguments(options.fileName()));
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     if (!p.waitForStarted(-1)) return "mysqldump nelze spustit: " + p.errorString();
-    while (!p.waitForFinished(200)) {
-        if (p.state() == QProcess::NotRunning) break;
-        if (tick) tick();
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    bool written = true;
+    for (;;) {
+        const bool more = p.waitForReadyRead(200);
+        const QByteArray chunk = p.readAllStandardOutput();
+        if (written && !chunk.isEmpty() && out.write(chunk) != chunk.size()) {
+            written = false;
+            p.kill();
+        }
+        if (!more && p.state() == QProcess::NotRunning) break;
+        if (tick && sinceTick.elapsed() >= 200) {
+            tick();
+            sinceTick.restart();
+        }
     }
+    p.waitForFinished(-1);
+    const QByteArray rest = p.readAllStandardOutput();
+    if (written && !rest.isEmpty() && out.write(rest) != rest.size()) written = false;
+    if (!written || !out.flush()) return "Výpis databáze nelze zapsat: " + out.errorString();
     const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return said.isEmpty() ? QString("mysqldump skončil s chybou %1.").arg(p.exitCode()) : said;
-    if (!endsCompleted(resultFile))
+    if (!endsCompleted(out.fileName()))
         return said.isEmpty() ? QStringLiteral("Výpis databáze není úplný.") : said;
     return {};
 }
@@ -183,28 +216,25 @@ Backup::Result Backup::zaloha(const QString& folder, const QDate& today, const s
         return r;
     }
     const QString base = baseName(folder, today);
-    const QString dumpPath = base + ".zal";
     const QString zipPath = base + ".zip";
-    // Written beside the archive and put in its place only when it reads back right: the day's
-    // earlier archive stays until then.
-    const QString partPath = zipPath + ".part";
-    struct Cleanup {
-        QString dump, part;
-        ~Cleanup() {
-            QFile::remove(dump);
-            QFile::remove(part);
-        }
-    } cleanup{dumpPath, partPath};
-    QFile::remove(partPath);
-
-    QFile probe(dumpPath);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        r.reason = "Do složky " + folder + " nelze zapisovat: " + probe.errorString();
+    // The dump and the new archive are files of new names, created here, readable by the user
+    // alone (they hold the whole database). The archive is put in the day's name only when it
+    // reads back right: the day's earlier archive stays until then, and a symlink under that name
+    // is replaced, never followed.
+    QTemporaryFile dumpFile(QDir(folder).filePath(".SQL_XXXXXX.zal"));
+    QTemporaryFile partFile(QDir(folder).filePath(".SQL_XXXXXX.zip"));
+    if (!dumpFile.open() || !partFile.open()) {
+        r.reason = "Do složky " + folder + " nelze zapisovat: " +
+                   (dumpFile.isOpen() ? partFile.errorString() : dumpFile.errorString());
         return r;
     }
-    probe.close();
-    r.reason = dump(program, dumpPath, tick);
+    // Named now (an unnamed temporary file would vanish when closed), for the packer to replace.
+    const QString partPath = partFile.fileName();
+    partFile.close();
+    r.reason = dump(program, dumpFile, tick);
     if (!r.reason.isEmpty()) return r;
+    const QString dumpPath = dumpFile.fileName();
+    dumpFile.close();
 
     qint64 size = 0;
     uLong crc = 0;
@@ -212,14 +242,20 @@ Backup::Result Backup::zaloha(const QString& folder, const QDate& today, const s
         r.reason = "Výpis databáze nelze přečíst.";
         return r;
     }
-    const QString entry = QFileInfo(dumpPath).fileName();
+    const QString entry = QFileInfo(base + ".zal").fileName();
     r.reason = pack(dumpPath, entry, partPath);
+    // The packer writes a file of its own in the part's place; whatever rights it gave, the
+    // archive is the user's alone.
+    if (r.reason.isEmpty() && !QFile::setPermissions(partPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                                    QFile::WriteUser))
+        r.reason = "Archiv " + zipPath + " nelze zapsat.";
     if (r.reason.isEmpty()) r.reason = verify(partPath, entry, size, crc);
     if (!r.reason.isEmpty()) return r;
-    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(zipPath).constData()) != 0) {
+    if (!core::replaceFile(partPath, zipPath).isEmpty()) {
         r.reason = "Archiv " + zipPath + " nelze zapsat.";
         return r;
     }
+    partFile.setAutoRemove(false);
     r.ok = true;
     r.archive = zipPath;
     return r;

@@ -3,9 +3,14 @@
 #include "db/connection.h"
 
 #include <QDate>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+namespace core {
+struct Environment;
+}
 
 namespace service {
 
@@ -14,7 +19,8 @@ namespace service {
 // only by one that was checked; a failed backup leaves no new archive and no dump.
 class Backup {
 public:
-    Backup(db::ConnectionParams connection, QString programDir);
+    // configuredMysqldump: [Programy] Mysqldump of talirka.ini, an absolute path or empty (PATH).
+    Backup(db::ConnectionParams connection, QString programDir, QString configuredMysqldump = {});
 
     struct Result {
         bool ok = false;
@@ -28,10 +34,12 @@ public:
 
     // "{folder}/SQL_{yyyymmdd}", without the extension.
     static QString baseName(const QString& folder, const QDate& today);
-    // mysqldump beside the program, else the first on PATH; empty when there is none.
+    // The configured mysqldump, else the first on PATH, never one in the program folder; empty
+    // when there is none.
     QString mysqldump() const;
-    // The command line (no shell, no password: that is in the option file).
-    QStringList arguments(const QString& resultFile, const QString& defaultsPath) const;
+    // The command line (no shell, no password: that is in the option file); the dump comes on
+    // standard output.
+    QStringList arguments(const QString& defaultsPath) const;
     // The option file's content: the password alone.
     QByteArray defaultsFile() const;
 
@@ -40,10 +48,14 @@ public:
     static QString failureText(const QString& reason) { return "Záloha se nezdařila!\n" + reason; }
 
 private:
-    QString dump(const QString& program, const QString& resultFile, const std::function<void()>& tick);
+    QString dump(const QString& program, QFile& out, const std::function<void()>& tick);
 
     db::ConnectionParams c_;
     QString programDir_;
+    QString configuredMysqldump_;
 };
+
+// [Programy] Mysqldump of the program configuration file.
+QString configuredMysqldump(const core::Environment& env);
 
 } // namespace service

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "db/claim.h"
 #include "db/counterrow.h"
 #include "db/sqltext.h"
@@ -9,7 +10,6 @@
 #include "stock/documentbuffer.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <optional>
 
@@ -55,7 +55,8 @@ private:
 // corrected balances) and on a cluster one of the two commits is refused and runs again.
 class MaintenanceLocks {
 public:
-    explicit MaintenanceLocks(db::Connection& c) : own_(c, kLockName) { own_.take(); }
+    // A second maintenance waits a while for the first one to end.
+    explicit MaintenanceLocks(db::Connection& c) : own_(c, kLockName) { own_.takeWaiting(10); }
     bool acquired() const { return own_.held(); }
     // First in the repair's transaction; false when a save held a row for a minute.
     static bool holdDocuments(db::Connection& c) {
@@ -79,7 +80,7 @@ DataMaintenance::DataMaintenance(app::Session& s, ui::Prompter& p, MaintenanceDi
 
 QDate DataMaintenance::oldCardsCutoff(const QDate& today) { return QDate(today.year() - 2, 1, 1); }
 
-QString DataMaintenance::reportPath() const { return s_.env.inProgramDir("kontrolastavu.txt"); }
+QString DataMaintenance::reportPath() const { return s_.env.path(core::FileKind::Data, "kontrolastavu.txt"); }
 
 QString DataMaintenance::reportLine(const QString& cislokarty, const QString& nazev, double naKarte,
                                     const QString& label, double value) {
@@ -111,15 +112,16 @@ QStringList DataMaintenance::udrzba(bool* ran) {
     Working working(d_, false);
     enum Step { Indexes = 1, Names, Movements, Balances, Residues, Steps = Residues };
     d_.showStav(Steps);
-    // DDL commits by itself: before the transaction.
-    createdIndexes_ = schema::ensureIndexes(c);
-    d_.setStav(Indexes);
-
     MaintenanceLocks locks(c);
     if (!locks.acquired()) {
         p_.tell(kCaption, kBusy, ui::Icon::Warning);
         return {};
     }
+    // Under the claim, so that two checks never create one index twice; DDL commits by itself:
+    // before the transaction.
+    createdIndexes_ = schema::ensureIndexes(c);
+    d_.setStav(Indexes);
+
     const auto done = db::retryOnConflict(c, [&]() -> std::optional<QStringList> {
         db::Transaction tr(c);
         if (!MaintenanceLocks::holdDocuments(c)) return std::nullopt;
@@ -212,10 +214,9 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         told("Nebyl nalezen problém při kontrole dat!");
         return report;
     }
-    QSaveFile f(reportPath());
-    if (!f.open(QIODevice::WriteOnly) || f.write((report.join('\n') + '\n').toUtf8()) < 0 || !f.commit()) {
+    if (const QString error = core::SafeFile::write(reportPath(), (report.join('\n') + '\n').toUtf8()); !error.isEmpty()) {
         // The corrections are made; only their list could not be kept.
-        p_.tell(kCaption, "Soubor " + reportPath() + " nelze zapsat: " + f.errorString(), ui::Icon::Warning);
+        p_.tell(kCaption, "Soubor " + reportPath() + " nelze zapsat: " + error, ui::Icon::Warning);
         return report;
     }
     d_.openReport(reportPath());

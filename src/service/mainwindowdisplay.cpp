@@ -1,10 +1,10 @@
 #include "service/mainwindowdisplay.h"
 
 #include "app/vyber.h"
+#include "ui/fileopener.h"
 #include "ui/messagedialog.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QProgressBar>
 #include <QUrl>
 
@@ -55,7 +55,9 @@ void MainWindowDisplay::busy(bool on) {
     else QApplication::restoreOverrideCursor();
 }
 
-void MainWindowDisplay::openReport(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void MainWindowDisplay::openReport(const QString& path) {
+    if (w_) ui::openFile(path, w_->session().prompter());
+}
 
 MainDialogPrompter::MainDialogPrompter(QWidget* mainWindow, ui::Prompter& fallback)
     : w_(qobject_cast<app::TForm4*>(mainWindow)), fallback_(fallback) {}

@@ -29,12 +29,8 @@ app::CommandRegistry::Command maintenanceCommand(std::function<void(DataMaintena
 // The service's part of "Kontrola nové verze" and of the start-up check: the working window while
 // the server is asked, then the outcome (the automatic check says nothing when nothing is new).
 void updateCheck(app::Session& s, QWidget* mainWindow, bool automatic) {
-    UpdateCheck check(s.env.programDir, QCoreApplication::applicationFilePath());
-    QChar result;
-    {
-        ui::WorkingWindow working("Talírka - kontrola nové verze", mainWindow);
-        result = check.prenosVerze(FtpSettings::read(s.settings));
-    }
+    UpdateCheck check(s.env.folder(core::FileKind::Data), QCoreApplication::applicationFilePath());
+    const QChar result = checkInBackground(check, FtpSettings::read(s.settings), mainWindow);
     MainDialogPrompter prompter(mainWindow, s.prompter());
     if (result == 'A')
         prompter.tell("Talírka", UpdateCheck::downloadedText(check.installerPath()), ui::Icon::Information);

@@ -96,7 +96,7 @@ bool TForm5::zaloha() {
         s_.prompter().tell("Talírka", "Není složka pro zálohu !!", ui::Icon::Stop);
         return false;
     }
-    Backup backup(s_.conn().params(), s_.env.programDir);
+    Backup backup(s_.conn().params(), s_.env.programDir, configuredMysqldump(s_.env));
     meter_ = 0;
     direction_ = 1;
     AbMeter1->setValue(0);

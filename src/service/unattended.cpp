@@ -1,5 +1,6 @@
 #include "service/unattended.h"
 
+#include "app/commandline.h"
 #include "app/datamodul.h"
 #include "core/environment.h"
 #include "service/backup.h"
@@ -11,10 +12,6 @@
 namespace service {
 
 namespace {
-
-const char* kUsage = "Použití: talirka [--home SLOŽKA] [--backup SLOŽKA] [--check]\n"
-                     "  --backup SLOŽKA  záloha databáze do SQL_rrrrmmdd.zip v dané složce\n"
-                     "  --check          údržba datových souborů (kontrola a oprava stavů karet)\n";
 
 void say(const QString& text) {
     std::fputs((text + '\n').toUtf8().constData(), stderr);
@@ -36,29 +33,9 @@ public:
 
 } // namespace
 
-std::optional<int> runUnattended(int argc, char** argv) {
-    bool backup = false, check = false, usage = false;
-    QString folder;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == "--backup") {
-            backup = true;
-            if (i + 1 < argc && !QString::fromLocal8Bit(argv[i + 1]).startsWith("--")) folder = QString::fromLocal8Bit(argv[++i]);
-            else usage = true;
-        } else if (a == "--check") {
-            check = true;
-        } else if (a == "--home") {
-            ++i;
-        } else {
-            usage = true;
-        }
-    }
-    if (!backup && !check) return std::nullopt;
-    if (usage || (backup && folder.trimmed().isEmpty())) {
-        std::fputs(kUsage, stderr);
-        return kUnattendedUsage;
-    }
-
+int runUnattended(int argc, char** argv, const app::CommandLine& cl) {
+    const bool backup = cl.backup, check = cl.check;
+    const QString& folder = cl.backupFolder;
     core::fixLocalTimeZone();
     QCoreApplication a(argc, argv);
     const core::Environment env = core::Environment::fromArguments(a.arguments(), a.applicationDirPath());
@@ -67,7 +44,7 @@ std::optional<int> runUnattended(int argc, char** argv) {
     try {
         app::DataModuleStartup(s).connect(app::readConnectionSettings(core::IniFile(env.configPath())));
         if (backup) {
-            const Backup::Result r = Backup(s.conn().params(), env.programDir).zaloha(folder);
+            const Backup::Result r = Backup(s.conn().params(), env.programDir, configuredMysqldump(env)).zaloha(folder);
             if (!r.ok) {
                 say(Backup::failureText(r.reason));
                 return kUnattendedFailed;

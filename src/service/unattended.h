@@ -1,6 +1,8 @@
 #pragma once
 
-#include <optional>
+namespace app {
+struct CommandLine;
+}
 
 namespace service {
 
@@ -11,8 +13,7 @@ inline constexpr int kUnattendedUsage = 2;
 
 // "talirka [--home DIR] --backup FOLDER" and "talirka [--home DIR] --check": the backup and the
 // data maintenance without a display, for a timer or cron. The connection comes from talirka.ini
-// alone; messages and report lines go to standard error. No value when the command line asks
-// for neither, so that the program starts as usual.
-std::optional<int> runUnattended(int argc, char** argv);
+// alone; messages and report lines go to standard error.
+int runUnattended(int argc, char** argv, const app::CommandLine& cl);
 
 } // namespace service

@@ -1,33 +1,51 @@
 #include "service/updatecheck.h"
 
 #include "core/inifile.h"
+#include "core/safefile.h"
+#include "ui/pracuji.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 #include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace service {
 
 namespace {
 
-// Appending or replacing a log; a log that cannot be written is skipped.
+// Replacing a log; a log that cannot be written is skipped.
 void writeLog(const QString& path, const QStringList& lines) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    f.write((lines.join("\r\n") + "\r\n").toUtf8());
+    core::SafeFile::write(path, (lines.join("\r\n") + "\r\n").toUtf8());
 }
+
+// Where a download goes, with the most it may bring.
+struct Sink {
+    QIODevice* to = nullptr;
+    QByteArray* memory = nullptr;
+    qint64 cap = 0;           // the configured maximum
+    qint64 written = 0;
+    bool tooLarge = false;    // more than the cap or than the server announced
+    CURL* h = nullptr;
+};
 
 // One FTP session on one handle: every step reuses the connection, and the server's last reply
 // after each step is kept for the log.
 class FtpSession {
 public:
-    FtpSession(const FtpSettings& s, int port, int timeout) : h_(curl_easy_init()) {
+    FtpSession(const FtpSettings& s, int port, int timeout, QDeadlineTimer deadline, const std::atomic<bool>& cancelled)
+        : h_(curl_easy_init()), deadline_(deadline), cancelled_(cancelled) {
         base_ = "ftp://" + s.host.toUtf8() + ":" + QByteArray::number(port) + "/";
         curl_easy_setopt(h_, CURLOPT_USERNAME, s.user.toUtf8().constData());
         curl_easy_setopt(h_, CURLOPT_PASSWORD, s.password.toUtf8().constData());
@@ -38,11 +56,20 @@ public:
         curl_easy_setopt(h_, CURLOPT_LOW_SPEED_TIME, long(timeout));
         curl_easy_setopt(h_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h_, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+        if (s.tls) {
+            // Explicit FTPS: nothing, the password included, goes before AUTH TLS succeeded.
+            curl_easy_setopt(h_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            if (!s.tlsCa.isEmpty()) curl_easy_setopt(h_, CURLOPT_CAINFO, QFile::encodeName(s.tlsCa).constData());
+        }
         // Active mode answers on the address of the control connection.
         if (!s.passive) curl_easy_setopt(h_, CURLOPT_FTPPORT, "-");
         curl_easy_setopt(h_, CURLOPT_DEBUGFUNCTION, &FtpSession::debug);
         curl_easy_setopt(h_, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(h_, CURLOPT_VERBOSE, 1L);
+        // The whole check's time and the user's "přerušit" end any step, also a slow trickle.
+        curl_easy_setopt(h_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h_, CURLOPT_XFERINFOFUNCTION, &FtpSession::progress);
+        curl_easy_setopt(h_, CURLOPT_XFERINFODATA, this);
     }
     ~FtpSession() { quit(); }
 
@@ -57,27 +84,32 @@ public:
         curl_slist_free_all(quote);
         return ok;
     }
-    // Downloads into `to`; the size the server announced, -1 when it gave none.
-    bool download(const QByteArray& path, QFile& to, qint64& announced) {
+    // Downloads into the sink; the size the server announced, -1 when it gave none.
+    bool download(const QByteArray& path, Sink& sink, qint64& announced) {
+        sink.h = h_;
         curl_easy_setopt(h_, CURLOPT_URL, (base_ + path).constData());
         curl_easy_setopt(h_, CURLOPT_NOBODY, 0L);
+        // A server that announces more than the cap is not even asked for the file.
+        curl_easy_setopt(h_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.cap));
         curl_easy_setopt(h_, CURLOPT_WRITEFUNCTION, &FtpSession::write);
-        curl_easy_setopt(h_, CURLOPT_WRITEDATA, &to);
+        curl_easy_setopt(h_, CURLOPT_WRITEDATA, &sink);
         modeReply_.clear();
         const bool ok = perform();
         if (!modeReply_.isEmpty()) replies_.insert(replies_.size() - 1, QString::fromUtf8(modeReply_));
         curl_off_t size = -1;
         curl_easy_getinfo(h_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
         announced = size;
+        if (lastCode_ == CURLE_FILESIZE_EXCEEDED) sink.tooLarge = true;
         return ok;
     }
     // QUIT as a step of its own, so that its reply is seen; the server then closes.
     void quit() {
         if (!h_) return;
-        if (connected_) {
+        if (connected_ && !stopped()) {
             curl_slist* quote = curl_slist_append(nullptr, "QUIT");
             curl_easy_setopt(h_, CURLOPT_NOBODY, 1L);
             curl_easy_setopt(h_, CURLOPT_QUOTE, quote);
+            curl_easy_setopt(h_, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, deadline_.remainingTime())));
             last_.clear();
             curl_easy_perform(h_);
             replies_ << QString::fromUtf8(last_);
@@ -88,14 +120,27 @@ public:
         h_ = nullptr;
     }
     const QStringList& replies() const { return replies_; }
+    bool timedOut() const { return deadline_.hasExpired(); }
+    bool stopped() const { return cancelled_ || deadline_.hasExpired(); }
+    QString error() const { return QString::fromUtf8(curl_easy_strerror(lastCode_)); }
+    bool partial() const { return lastCode_ == CURLE_PARTIAL_FILE; }
 
 private:
     bool perform() {
         last_.clear();
-        const CURLcode rc = curl_easy_perform(h_);
+        if (stopped()) {
+            lastCode_ = CURLE_ABORTED_BY_CALLBACK;
+            replies_ << QString::fromUtf8(curl_easy_strerror(lastCode_));
+            return false;
+        }
+        curl_easy_setopt(h_, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, deadline_.remainingTime())));
+        lastCode_ = curl_easy_perform(h_);
         if (!last_.isEmpty()) connected_ = true;
-        replies_ << (last_.isEmpty() ? QString::fromUtf8(curl_easy_strerror(rc)) : QString::fromUtf8(last_));
-        return rc == CURLE_OK;
+        replies_ << (last_.isEmpty() ? QString::fromUtf8(curl_easy_strerror(lastCode_)) : QString::fromUtf8(last_));
+        return lastCode_ == CURLE_OK;
+    }
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<FtpSession*>(self)->stopped() ? 1 : 0;
     }
     static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
         auto* s = static_cast<FtpSession*>(self);
@@ -104,21 +149,37 @@ private:
             s->modeCommand_ = line.startsWith("PORT") || line.startsWith("EPRT") || line.startsWith("PASV") ||
                               line.startsWith("EPSV");
         } else if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
-            s->last_ = line;
+            s->last_ = line.left(500);
             // The reply that sets up the data connection shows which mode the transfer ran in.
-            if (s->modeCommand_) s->modeReply_ = line;
+            if (s->modeCommand_) s->modeReply_ = s->last_;
         }
         return 0;
     }
-    static size_t write(char* data, size_t size, size_t n, void* file) {
+    static size_t write(char* data, size_t size, size_t n, void* out) {
+        auto* sink = static_cast<Sink*>(out);
         const qint64 bytes = qint64(size * n);
-        return static_cast<QFile*>(file)->write(data, bytes) == bytes ? size * n : 0;
+        curl_off_t announced = -1;
+        curl_easy_getinfo(sink->h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        const qint64 limit = announced >= 0 ? std::min<qint64>(sink->cap, announced) : sink->cap;
+        if (sink->written + bytes > limit) {
+            sink->tooLarge = true;
+            return 0;
+        }
+        sink->written += bytes;
+        if (sink->memory) {
+            sink->memory->append(data, bytes);
+            return size * n;
+        }
+        return sink->to->write(data, bytes) == bytes ? size * n : 0;
     }
 
     CURL* h_;
+    QDeadlineTimer deadline_;
+    const std::atomic<bool>& cancelled_;
     QByteArray base_;
     QByteArray last_;
     QStringList replies_;
+    CURLcode lastCode_ = CURLE_OK;
     bool connected_ = false;   // the server has answered
     bool modeCommand_ = false; // the last command sent chose the data connection
     QByteArray modeReply_;
@@ -155,6 +216,11 @@ FtpSettings FtpSettings::read(const core::IniFile& ini) {
     s.password = ini.readString("LogOn", "FTPpassword", s.password);
     s.port = ini.readString("LogOn", "FTPport", s.port);
     s.passive = ini.readString("LogOn", "FTPpassive", "True") == "True";
+    const QString tls = ini.readString("LogOn", "FTPSSL").trimmed().toLower();
+    s.tls = tls == "ano" || tls == "yes" || tls == "true" || tls == "1";
+    s.tlsCa = ini.readString("LogOn", "FTPSSLCA").trimmed();
+    s.maxMegabytes = std::max(1, ini.readInteger("LogOn", "FTPmaxMB", s.maxMegabytes));
+    s.overallSeconds = std::max(1, ini.readInteger("LogOn", "FTPtimeout", s.overallSeconds));
     return s;
 }
 
@@ -162,6 +228,8 @@ UpdateCheck::UpdateCheck(QString programDir, QString programFile)
     : programDir_(std::move(programDir)), programFile_(std::move(programFile)) {}
 
 QString UpdateCheck::installerPath() const { return QDir(programDir_).filePath(kInstaller); }
+
+QString UpdateCheck::logDir() const { return QDir(programDir_).filePath("ftplog"); }
 
 QString UpdateCheck::localStamp() const {
     return QFileInfo(programFile_).lastModified().toString("yyyy-MM-dd hh:mm:ss");
@@ -185,62 +253,118 @@ bool UpdateCheck::isNewer(const QString& release, const QString& local) {
     return digits.match(r).hasMatch() && digits.match(l).hasMatch() && r > l;
 }
 
+bool UpdateCheck::isGarbage(const QString& release) {
+    return !release.isEmpty() && !QDateTime::fromString(release, "yyyy-MM-dd hh:mm:ss").isValid();
+}
+
+QString UpdateCheck::rememberedRelease() const {
+    QFile f(QDir(programDir_).filePath("verze.log"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    for (const QString& line : QString::fromUtf8(f.read(4096)).split("\r\n"))
+        if (line.startsWith(kRemembered)) return line.mid(kRemembered.size());
+    return {};
+}
+
 QChar UpdateCheck::prenosVerze(const FtpSettings& ftp, const QString& folder, const QString& versionFile,
                                const QString& installer) {
-    const QString logDir = QDir::cleanPath(programDir_ + "/../ftplog");
+    reason_.clear();
+    const QDeadlineTimer deadline(qint64(ftp.overallSeconds) * 1000);
     const QStringList settings = {ftp.host,   ftp.port,  ftp.user, folder, versionFile,
                                   installer, ftp.passive ? "true" : "false"};
-    writeLog(logDir + "/kadlin.log", settings + QStringList{QString()});
+    writeLog(logDir() + "/kadlin.log", settings + QStringList{QString()});
 
     QChar result = 'E';
     QStringList replies;
     bool portOk = false;
     const int port = ftp.port.trimmed().toInt(&portOk);
-    if (!ftp.host.trimmed().isEmpty() && portOk && port > 0 && port < 65536) {
-        FtpSession s(ftp, port, timeoutSeconds);
-        const QString versionPath = QDir(programDir_).filePath(versionFile);
+    if (ftp.host.trimmed().isEmpty()) {
+        reason_ = "Není zadán server (FTP).";
+    } else if (!portOk || port <= 0 || port >= 65536) {
+        reason_ = "Neplatný port serveru: " + ftp.port;
+    } else {
+        FtpSession s(ftp, port, timeoutSeconds, deadline, cancelled_);
         const QByteArray folderPath = pathOf(folder);
-        if (s.command("") && s.command(folderPath) && s.command(folderPath, "TYPE I")) {
-            QFile ver(versionPath);
-            qint64 announced = -1;
-            const bool received = ver.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                                  s.download(pathOf(folder, versionFile), ver, announced);
-            ver.close();
-            if (!received) {
-                QFile::remove(versionPath);
-            } else {
-                QFile f(versionPath);
-                f.open(QIODevice::ReadOnly);
-                const QByteArray content = f.readAll();
-                const QString release = releaseStamp(content);
-                writeLog(QDir(programDir_).filePath("verze.log"),
-                         {"Verze programu: " + localStamp(), "Verze internet: " + release});
-                result = 'N';
-                if (isNewer(release, localStamp())) {
-                    // Under a temporary name until it is whole and matches what the server gave.
-                    const QString target = QDir(programDir_).filePath(installer);
-                    const QString part = target + ".part";
-                    QFile out(part);
-                    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                              s.download(pathOf(folder, installer), out, announced);
-                    const qint64 size = out.size();
-                    out.close();
-                    ok = ok && announced >= 0 && size == announced;
-                    const QString digest = installerDigest(content);
-                    ok = ok && (digest.isEmpty() || sha256(part) == digest);
-                    if (ok) {
-                        QFile::remove(target);
-                        ok = QFile::rename(part, target);
-                    }
-                    if (!ok) QFile::remove(part);
-                    result = ok ? 'A' : 'E';
+        QByteArray content;
+        Sink version;
+        version.memory = &content;
+        version.cap = kVersionFileMax;
+        qint64 announced = -1;
+        if (!(s.command("") && s.command(folderPath) && s.command(folderPath, "TYPE I"))) {
+            reason_ = s.error();
+        } else if (!s.download(pathOf(folder, versionFile), version, announced)) {
+            reason_ = version.tooLarge ? QString("Soubor verze je větší než %1 kB.").arg(kVersionFileMax / 1024) : s.error();
+        } else {
+            core::SafeFile::write(QDir(programDir_).filePath(versionFile), content);
+            const QString release = releaseStamp(content);
+            const QString remembered = rememberedRelease();
+            const QString target = QDir(programDir_).filePath(installer);
+            const QString digest = installerDigest(content);
+            QStringList verze = {"Verze programu: " + localStamp(), "Verze internet: " + release};
+            result = 'N';
+            if (isGarbage(release)) {
+                result = 'E';
+                reason_ = "Neplatné datum verze na serveru: " + release;
+            } else if (isNewer(release, localStamp()) && remembered == release && QFile::exists(target) &&
+                       (digest.isEmpty() || sha256(target) == digest)) {
+                // Downloaded at an earlier check and not yet installed: not fetched again.
+                result = 'A';
+                verze << kRemembered + release;
+            } else if (isNewer(release, localStamp())) {
+                // Under a temporary name until it is whole and matches what the server gave.
+                core::SafeFile out(target);
+                Sink sink;
+                sink.cap = qint64(ftp.maxMegabytes) * 1024 * 1024;
+                bool ok = out.open();
+                sink.to = ok ? &out.device() : nullptr;
+                ok = ok && s.download(pathOf(folder, installer), sink, announced);
+                if (!ok && s.partial()) {
+                    // More or less than the server announced.
+                    reason_ = "Instalační soubor nemá velikost, kterou server ohlásil.";
+                } else if (!ok) {
+                    reason_ = sink.tooLarge ? QString("Instalační soubor je větší než ohlášená velikost nebo povolených %1 MB.")
+                                                  .arg(ftp.maxMegabytes)
+                                            : !out.errorString().isEmpty() ? out.errorString() : s.error();
+                } else if (announced < 0 || sink.written != announced) {
+                    ok = false;
+                    reason_ = "Instalační soubor nemá velikost, kterou server ohlásil.";
+                } else if (!digest.isEmpty() && (!out.device().flush() || sha256(out.temporaryPath()) != digest)) {
+                    ok = false;
+                    reason_ = "Kontrolní součet instalačního souboru nesouhlasí.";
+                } else if (!out.commit()) {
+                    ok = false;
+                    reason_ = out.errorString();
                 }
+                result = ok ? 'A' : 'E';
+                if (ok) verze << kRemembered + release;
             }
+            writeLog(QDir(programDir_).filePath("verze.log"), verze);
         }
+        if (result == 'E' && s.timedOut())
+            reason_ = QString("Kontrola nebyla hotova v povoleném čase %1 s.").arg(ftp.overallSeconds);
+        else if (result == 'E' && cancelled_)
+            reason_ = kCancelled;
         s.quit();
         replies = s.replies();
     }
-    writeLog(logDir + "/vkadlin.log", settings + replies);
+    if (result == 'E') replies << "E: " + reason_;
+    writeLog(logDir() + "/vkadlin.log", settings + replies);
+    return result;
+}
+
+QChar checkInBackground(UpdateCheck& check, const FtpSettings& ftp, QWidget* parent) {
+    ui::WorkingWindow working("Talírka - kontrola nové verze", parent);
+    QPushButton* stop = working.window()->addButton("přerušit");
+    QObject::connect(stop, &QPushButton::clicked, stop, [&check, stop] {
+        check.cancel();
+        stop->setEnabled(false);
+    });
+    QChar result = 'E';
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = check.prenosVerze(ftp); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    worker->wait();
     return result;
 }
 

@@ -48,6 +48,9 @@ TForm2::TForm2(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), book_
     connect(DBGrid1, &ui::DataGrid::rowDoubleClicked, this, [this](int) {
         if (takeOver_) prevzit();
     });
+    connect(DBGrid1, &ui::DataGrid::rowEntered, this, [this](int) {
+        if (takeOver_) prevzit();
+    });
 
     // The side panel.
     Panel2 = new QGroupBox("Přidat do adresáře", this);

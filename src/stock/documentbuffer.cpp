@@ -197,6 +197,16 @@ void DocumentBuffer::recalculate() {
     emitReset();
 }
 
+QVector<QPair<QString, double>> DocumentBuffer::followingValues(int row, const QString& column, double value) const {
+    const auto& t = s_.dm.table3;
+    if (row < 0 || row >= t.rowCount()) return {};
+    const bool quantity = column.compare("MNOZSTVI", Qt::CaseInsensitive) == 0;
+    if (!quantity && column.compare("NAKUPCENA", Qt::CaseInsensitive) != 0) return {};
+    const double q = quantity ? value : t.valueAt(row, "MNOZSTVI").toDouble();
+    const double price = quantity ? t.valueAt(row, "NAKUPCENA").toDouble() : value;
+    return {{"CELKEM", core::lineValue(q, price)}};
+}
+
 DocumentBuffer::GuardResult DocumentBuffer::guard() {
     if (!hasArticle()) return GuardResult::Continue;
     const QString a = s_.prompter().choose("Talírka", "Uložit aktuelní doklad?", ui::Icon::Question,

@@ -102,6 +102,9 @@ public:
     bool deleteLine();
     // CELKEM = MNOZSTVI x NAKUPCENA to two places and TYP of every line.
     void recalculate();
+    // The line value a typed quantity or price gives its line, for the grid's range check: a
+    // quantity the column holds may still make a value CELKEM cannot.
+    QVector<QPair<QString, double>> followingValues(int row, const QString& column, double value) const;
 
     // "Středisko:" / "Provozovna:" must hold an integer before a card is picked; false stops the
     // pick (a text that is no number is cleared).

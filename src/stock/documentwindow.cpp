@@ -64,6 +64,9 @@ void DocumentWindow::makeGrid(const QString& rowErrorText) {
     suitempDBGrid1->setDatasetModel(&model_);
     suitempDBGrid1->setStretchColumn("TEXT");
     ui::guardGridEditing(*suitempDBGrid1, model_, s_.prompter(), rowErrorText);
+    model_.follows = [this](int row, const QString& field, double value) {
+        return docBase_ ? docBase_->followingValues(row, field, value) : QVector<QPair<QString, double>>{};
+    };
     auto* keys = new GridKeyRules(suitempDBGrid1, [this] { newLineCommand(); });
     // The line's value follows a typed value at once, not only when the cursor leaves.
     keys->committed = [this](const QModelIndex& cell) {
@@ -171,6 +174,9 @@ QGridLayout* DocumentWindow::makeHeader(const QString& establishmentLabel, const
     bind(Edit7, &DocumentHeader::ROZUCTOVAL);
     connect(DateEdit1, &QDateEdit::dateChanged, this, [this](const QDate& d) { docBase_->header().DATUM = d; });
     connect(DateEdit1, &QDateEdit::editingFinished, this, &DocumentWindow::DateEdit1Exit);
+    // "?" stands beside the supplier: Tab goes there next, then on to the IČO.
+    setTabOrder(Edit4, Button1);
+    setTabOrder(Button1, MaskEdit2);
     return header;
 }
 

@@ -1,5 +1,6 @@
 #include "stock/gridkeys.h"
 
+#include "db/datasetmodel.h"
 #include "ui/editorclosing.h"
 
 #include <QHeaderView>
@@ -49,8 +50,8 @@ QModelIndex GridKeyRules::step(int direction) const {
     }
 }
 
-void GridKeyRules::closeOpenEditor(QWidget* editor) {
-    if (!isEditing(editor)) return;
+bool GridKeyRules::closeOpenEditor(QWidget* editor) {
+    if (!isEditing(editor)) return true;
     // A cell with a validator gets its fixup first, as Qt's own Enter would; what is still not
     // acceptable is not taken.
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) {
@@ -59,11 +60,18 @@ void GridKeyRules::closeOpenEditor(QWidget* editor) {
         line->setText(text);
         if (!line->hasAcceptableInput()) {
             finishEditing(editor, false, QAbstractItemDelegate::RevertModelCache);
-            return;
+            return true;
         }
     }
-    // Keep what was typed, as leaving the cell otherwise would.
+    // Keep what was typed, as leaving the cell otherwise would. A value the model refused stays
+    // in its cell for correction (the model opens it again), so the cursor must not move on.
+    bool refused = false;
+    QMetaObject::Connection watch;
+    if (auto* m = qobject_cast<db::DatasetModel*>(grid_->model()))
+        watch = connect(m, &db::DatasetModel::editRejected, this, [&refused] { refused = true; });
     finishEditing(editor, true);
+    disconnect(watch);
+    return !refused;
 }
 
 void GridKeyRules::moveTo(const QModelIndex& index) {
@@ -86,7 +94,7 @@ bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             if (mods != Qt::NoModifier) break;
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             const QModelIndex next = step(+1);
             if (next.isValid())
                 moveTo(next);
@@ -96,12 +104,12 @@ bool GridKeyRules::eventFilter(QObject* watched, QEvent* event) {
         }
         case Qt::Key_Down:
             if (mods != Qt::NoModifier || !lastLine) break;
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             if (newLine_) newLine_();
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
-            closeOpenEditor(editor);
+            if (!closeOpenEditor(editor)) return true;
             const QModelIndex next = step(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier) ? +1 : -1);
             if (next.isValid()) moveTo(next);
             return true;

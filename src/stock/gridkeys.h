@@ -25,7 +25,8 @@ protected:
 private:
     // The editable cell after (or before) the current one in reading order; invalid at the end.
     QModelIndex step(int direction) const;
-    void closeOpenEditor(QWidget* editor);
+    // False when the model refused the typed value.
+    bool closeOpenEditor(QWidget* editor);
     void moveTo(const QModelIndex& index);
 
     ui::DataGrid* grid_;

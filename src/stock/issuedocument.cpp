@@ -9,6 +9,8 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 namespace stock {
 
@@ -209,23 +211,20 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     }
 
     // Shares in percent to four places and parts to three; the last group takes what remains,
-    // so that the parts add up to the line's quantity.
+    // so that the parts add up to the line's quantity. Counted in ten-thousandths and divided as
+    // the accumulation's split divides: a part never exceeds what is left, so a small quantity
+    // gives no line below zero.
     const double quantity = t.valueAt(rowS, "MNOZSTVI").toDouble();
-    std::array<double, NormGroups::maxGroups + 1> part{};
-    double restShare = 100, restQuantity = quantity;
+    const auto units = [](double v) { return std::llround(core::round4(v) * 10000); };
+    std::vector<long long> wanted;
     for (int g = 1; g <= last; ++g) {
-        if (g == last) {
-            part[g] = core::round4(restQuantity);
-            break;
-        }
         const double share = core::round4(volume[g] / total * 100);
-        restShare = core::round4(restShare - share);
-        part[g] = core::roundTo(quantity / 100 * share, 3);
-        restQuantity = core::round4(restQuantity - part[g]);
+        wanted.push_back(g == last ? 0 : units(core::roundTo(quantity / 100 * share, 3)));
     }
+    const std::vector<long long> parts = core::splitExactly(units(quantity), wanted);
+    std::array<double, NormGroups::maxGroups + 1> part{};
+    for (int g = 1; g <= last; ++g) part[g] = double(parts[g - 1]) / 10000;
 
-    // A plain table of that name would be dropped with a commit: before the transaction.
-    conn().exec("drop table if exists klon_");
     conn().exec("drop temporary table if exists klon_");
     conn().exec("create temporary table klon_ select * from " + pracTabulka() + " limit 1,0");
     const QString id = sql::num(idS.toLongLong());
@@ -298,7 +297,14 @@ bool IssueDocument::prepareSave() {
         }
     }
     if (badFill) {
-        s_.prompter().tell("Talírka", "Nelze uložit, špatné vyplnění hodnot!", ui::Icon::Stop);
+        // The user must find the line among many generated ones.
+        QString where;
+        if (badRow >= 0) {
+            where = QString("Řádek %1: ").arg(badRow + 1);
+            if (t.valueAt(badRow, "ICO").toString() == "malo")
+                where += t.valueAt(badRow, "TEXT").toString() + " chybí na skladě. ";
+        }
+        s_.prompter().tell("Talírka", where + "Nelze uložit, špatné vyplnění hodnot!", ui::Icon::Stop);
         if (badRow >= 0 && offendingCell) offendingCell(badRow, badColumn);
         return false;
     }

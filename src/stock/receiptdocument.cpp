@@ -104,7 +104,7 @@ void ReceiptDocument::dopln_karty() {
         }
         const QString n = cards::CardNumbering::novecislokarty(conn(), jkpov);
         // Only temporary tables are dropped here: dropping a plain table would commit the save's
-        // transaction half way (the plain ones went before it started).
+        // transaction half way (plain ones left by older versions go at start-up).
         conn().exec("drop temporary table if exists _nkarta");
         conn().exec("create temporary table _nkarta select * from sklkarta where jkpov = " + sql::q(jkpov) +
                     " limit 0,1");
@@ -198,10 +198,14 @@ bool ReceiptDocument::prepareSave() {
         if (offendingCell) offendingCell(badRow, badColumn);
         return false;
     }
-    if (vpc) {
-        // Plain tables of these names would end the save's transaction when dropped inside it.
-        conn().exec("drop table if exists _nkarta");
-        conn().exec("drop table if exists _zalk");
+    // A return is typed as a negative quantity; a slipped minus key must not pass unnoticed.
+    for (int r = 0; r < t.rowCount(); ++r) {
+        if (t.valueAt(r, "MNOZSTVI").toDouble() >= 0) continue;
+        if (p.choose("Talírka", "Záporné množství na příjemce – opravdu uložit?", ui::Icon::Question, {"ano", "ne"}) ==
+            "ano")
+            break;
+        if (offendingCell) offendingCell(r, "MNOZSTVI");
+        return false;
     }
     return true;
 }

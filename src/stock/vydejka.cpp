@@ -120,8 +120,9 @@ void Tfvydejka::build() {
     suitempDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Shortage lines of a generated issue, selected rows in red, the current cell white on green.
     gridDelegate->cellStyle = [this](QStyleOptionViewItem* o, const QModelIndex& index) {
+        // Amber: apart from the green of the current cell and the red of the selection.
         if (s_.dm.table3.valueAt(index.row(), "ICO").toString() == "malo")
-            o->backgroundBrush = QColor(211, 231, 211);
+            o->backgroundBrush = Tfvydejka::kShortageColour;
         const bool current = index == suitempDBGrid1->currentIndex();
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
             o->palette.setColor(group, QPalette::HighlightedText, current ? QColor(Qt::white) : QColor(Qt::red));

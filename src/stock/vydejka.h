@@ -3,6 +3,7 @@
 #include "stock/documentwindow.h"
 #include "stock/issuedocument.h"
 
+#include <QColor>
 #include <QDialog>
 
 class QDateEdit;
@@ -27,6 +28,8 @@ public:
 class Tfvydejka : public DocumentWindow {
     Q_OBJECT
 public:
+    // The background of a generated line the store could not cover.
+    static inline const QColor kShortageColour{255, 210, 120};
     explicit Tfvydejka(app::Session& s, QWidget* parent = nullptr);
     ~Tfvydejka() override;
 

@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -106,6 +108,17 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new DataGrid
     });
 }
 
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != EditingState && currentIndex().isValid() &&
+        isSignalConnected(QMetaMethod::fromSignal(&DataGrid::rowEntered))) {
+        event->accept();
+        emit rowEntered(currentIndex().row());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void DataGrid::setDatasetModel(db::DatasetModel* model) {
     dsModel_ = model;
     setModel(model);
@@ -188,6 +201,15 @@ void DataGrid::fitStretch() {
     sizing_ = false;
 }
 
+int DataGrid::fullWidth() const {
+    int w = 2 * frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->sizeHint().width() : 0) +
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (!model()) return w;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (!isColumnHidden(c)) w += chosenWidths_.value(columnKey(c).toLower(), defaultWidth(c));
+    return w;
+}
+
 void DataGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     fitStretch();
@@ -227,6 +249,12 @@ void DataGrid::currentRowMoved(const QModelIndex& current) {
     if (syncing_ || !dsModel_ || !current.isValid()) return;
     auto& ds = dsModel_->dataset();
     if (ds.recNo() != current.row()) ds.setRecNo(current.row());
+}
+
+void DataGrid::rowsReplaced() {
+    if (!dsModel_) return;
+    // The rows this view knows: its header has a section for each.
+    dsModel_->rowsReplaced(verticalHeader()->count());
 }
 
 void DataGrid::syncToDataset() {

@@ -67,6 +67,8 @@ public:
     db::DatasetModel* datasetModel() const { return dsModel_; }
     // Selects the dataset's current row (after the dataset moved or was reloaded).
     void syncToDataset();
+    // The dataset was read again with the same columns: only what changed is repainted.
+    void rowsReplaced();
 
     // Commits and closes the open cell editor, if any (a command keeps what was typed).
     void finishEditing();
@@ -96,13 +98,18 @@ public:
     static int fittingWidth(const QWidget* view, const db::DatasetModel& model, int column, bool described);
     // The column that takes the room the others leave (never narrower than its own width).
     void setStretchColumn(const QString& key);
+    // The width that shows every column at its own width without scrolling.
+    int fullWidth() const;
     QString stretchColumn() const { return stretch_; }
 
 signals:
     void titleClicked(const QString& key);
     void rowDoubleClicked(int row);
+    // Enter on a row while no cell is edited; taken only when something listens.
+    void rowEntered(int row);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The view's own ends of editing (the current cell moved) keep messages until the editor is

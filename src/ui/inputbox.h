@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/messagedialog.h"
+
 #include <QDialog>
 #include <optional>
 
@@ -17,7 +19,7 @@ public:
     explicit InputBox(QWidget* parent = nullptr);
     InputBox(QWidget* parent, const QString& objectName, const QString& caption, const QString& prompt);
 
-    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    void setCaption(const QString& caption) { setWindowTitle(shownCaption(caption)); }
     void setPrompt(const QString& prompt);
     QString prompt() const;
     // The last value confirmed with "OK" (and the value the box opens with).

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 namespace ui {
@@ -43,6 +46,13 @@ MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent) {
     body->addWidget(iconLabel_);
     body->addWidget(textLabel_, 1);
     outer->addLayout(body);
+    details_ = new QPlainTextEdit(this);
+    details_->setObjectName("details");
+    details_->setReadOnly(true);
+    details_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    details_->hide();
+    outer->addWidget(details_, 1);
     buttonRow_ = new QHBoxLayout;
     buttonRow_->addStretch();
     outer->addLayout(buttonRow_);
@@ -59,12 +69,38 @@ void MessageDialog::setMessage(const Message& m) {
     setCaption(m.caption);
     setText(m.text);
     setIcon(m.icon);
-    setButtons(m.buttons);
+    setDetails(m.details);
+    setButtons(m.buttons, m.defaultButton);
 }
 
-Message MessageDialog::message() const { return {windowTitle(), text(), icon_, buttonCaptions()}; }
+Message MessageDialog::message() const { return {caption_, text(), icon_, buttonCaptions(), details(), defaultButton_}; }
 
-void MessageDialog::setCaption(const QString& caption) { setWindowTitle(caption); }
+void MessageDialog::setDetails(const QString& details) {
+    details_->setPlainText(details);
+    details_->setVisible(!details.isEmpty());
+    if (details.isEmpty()) return;
+    // Wide enough for the list's lines, within the screen.
+    const QFontMetrics fm(details_->font());
+    int width = 0;
+    for (const QString& line : details.split('\n')) width = std::max(width, fm.horizontalAdvance(line));
+    details_->setMinimumWidth(std::min(width + 40, 1000));
+    details_->setMinimumHeight(std::min(fm.lineSpacing() * (int(details.count('\n')) + 2) + 12, 400));
+}
+
+QString MessageDialog::details() const { return details_->toPlainText(); }
+
+QString shownCaption(const QString& caption) {
+    // Some windows caption their warnings "Talirka " without the accent; the desktop adds the
+    // program's name to every title that does not end with it, which showed the name twice.
+    const QString bare = caption.trimmed();
+    if (bare.compare("Talirka", Qt::CaseInsensitive) == 0) return QStringLiteral("Talírka");
+    return caption;
+}
+
+void MessageDialog::setCaption(const QString& caption) {
+    caption_ = caption;
+    setWindowTitle(shownCaption(caption));
+}
 
 void MessageDialog::setText(const QString& text) {
     // The program's messages break their lines with "\r" as well; a label breaks only at "\n".
@@ -81,7 +117,8 @@ void MessageDialog::setIcon(Icon icon) {
     iconLabel_->setPixmap(style()->standardIcon(pixmapOf(icon), nullptr, this).pixmap(size, size));
 }
 
-void MessageDialog::setButtons(const QStringList& captions) {
+void MessageDialog::setButtons(const QStringList& captions, int defaultButton) {
+    defaultButton_ = std::clamp(defaultButton, 0, std::max(int(captions.size()) - 1, 0));
     for (auto* b : buttons_) {
         buttonRow_->removeWidget(b);
         delete b;
@@ -90,13 +127,13 @@ void MessageDialog::setButtons(const QStringList& captions) {
     for (int i = 0; i < captions.size(); ++i) {
         auto* b = new QPushButton(captions[i], this);
         b->setObjectName(QString("Button%1").arg(i + 1));
-        b->setAutoDefault(i == 0);
-        b->setDefault(i == 0);
+        b->setAutoDefault(i == defaultButton_);
+        b->setDefault(i == defaultButton_);
         connect(b, &QPushButton::clicked, this, [this, i] { choose(i); });
         buttonRow_->addWidget(b);
         buttons_ << b;
     }
-    if (!buttons_.isEmpty()) buttons_.first()->setFocus();
+    if (!buttons_.isEmpty()) buttons_[defaultButton_]->setFocus();
 }
 
 QStringList MessageDialog::buttonCaptions() const {

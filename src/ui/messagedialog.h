@@ -6,6 +6,7 @@
 
 class QLabel;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace ui {
@@ -14,6 +15,10 @@ namespace ui {
 // dialog writes its text to stderr and returns at once, a message with one button as if it was
 // pressed, a question as if it was closed without a choice.
 bool unattended();
+
+// The title a dialog shows for a caption: the program's name, however a caption spells it, is the
+// display name itself, so that the desktop does not add it a second time.
+QString shownCaption(const QString& caption);
 
 // The program's message box: a caption, one of the five icons, the text and a row of buttons with
 // the given Czech captions. The main window keeps a few as named instances; a command may borrow
@@ -30,7 +35,9 @@ public:
     void setCaption(const QString& caption);
     void setText(const QString& text);
     void setIcon(Icon icon);
-    void setButtons(const QStringList& captions);
+    void setButtons(const QStringList& captions, int defaultButton = 0);
+    void setDetails(const QString& details);
+    QString details() const;
     QString text() const;
     Icon icon() const { return icon_; }
     QStringList buttonCaptions() const;
@@ -51,8 +58,11 @@ private:
 
     QLabel* iconLabel_;
     QLabel* textLabel_;
+    QPlainTextEdit* details_;
+    int defaultButton_ = 0;
     QHBoxLayout* buttonRow_;
     QList<QPushButton*> buttons_;
+    QString caption_;
     Icon icon_ = Icon::Information;
     Message resting_;
     int chosen_ = -1;

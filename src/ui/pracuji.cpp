@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -19,6 +20,16 @@ Tpracuji::Tpracuji(QWidget* parent)
     Label1->setAlignment(Qt::AlignCenter);
     layout->addWidget(Label1);
     setStyleSheet("ui--Tpracuji { border: 1px solid palette(dark); }");
+}
+
+QPushButton* Tpracuji::addButton(const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName("Button1");
+    layout()->addWidget(b);
+    layout()->setAlignment(b, Qt::AlignHCenter);
+    setFixedSize(320, 110);
+    centreOnScreen();
+    return b;
 }
 
 void Tpracuji::centreOnScreen() {
@@ -51,6 +62,23 @@ WorkingWindow::~WorkingWindow() {
 
 void WorkingWindow::setText(const QString& text) {
     if (w_) w_->showMessage(text);
+}
+
+void WorkingWindow::allowCancel(const QString& caption) {
+    if (!w_) return;
+    auto* b = new QPushButton(caption, w_);
+    b->setObjectName("storno");
+    w_->layout()->addWidget(b);
+    w_->setFixedSize(320, 110);
+    QObject::connect(b, &QPushButton::clicked, [this] { cancelled_ = true; });
+    w_->hide();
+    w_->setWindowModality(Qt::ApplicationModal);
+    w_->showMessage(w_->Label1->text());
+}
+
+bool WorkingWindow::keepAlive() {
+    QApplication::processEvents();
+    return !cancelled_;
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 namespace ui {
 
@@ -20,6 +21,8 @@ public:
     // that follows keeps the event loop busy.
     void showMessage(const QString& text);
     void centreOnScreen();
+    // A button under the line (the update check's "přerušit"), named "Button1".
+    QPushButton* addButton(const QString& caption);
 };
 
 // Shows the working window for as long as it lives; closes and frees it also when an error
@@ -34,8 +37,16 @@ public:
     Tpracuji* window() const { return w_.data(); }
     void setText(const QString& text);
 
+    // A button that asks the work to stop; the window then takes the input of the whole program,
+    // so that nothing else starts meanwhile.
+    void allowCancel(const QString& caption);
+    // Lets the window paint and take its button's click; false once the user asked to stop.
+    bool keepAlive();
+    bool cancelled() const { return cancelled_; }
+
 private:
     QPointer<Tpracuji> w_;
+    bool cancelled_ = false;
 };
 
 } // namespace ui

@@ -16,6 +16,10 @@ struct Message {
     QString text;
     Icon icon = Icon::Information;
     QStringList buttons{"OK"};
+    // A list shown under the text (what a question is about), "" for none.
+    QString details{};
+    // The button Enter presses.
+    int defaultButton = 0;
 };
 
 // The one way program logic tells and asks the user. The program shows its own dialogs; tests

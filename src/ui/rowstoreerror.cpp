@@ -18,6 +18,12 @@ void zadne(Prompter& p, const QString& text) {
     p.notify(m);
 }
 
+bool isQuantityField(const QString& field) {
+    for (const char* f : {"UCELKEM", "CELKEM", "MNOZSTVI"})
+        if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 std::function<void(const db::Error&)> rowStoreError(Prompter& p, const QString& text) {
     return [&p, text](const db::Error& e) {
         // Characters the database cannot hold are named, not taken for a wrong quantity.
@@ -51,8 +57,9 @@ void reopen(QAbstractItemView* view, int row, int column, const QString& typed) 
 void guardGridEditing(QAbstractItemView& view, db::DatasetModel& model, Prompter& p, const QString& text) {
     model.storeError = rowStoreError(p, text);
     QPointer<QAbstractItemView> v(&view);
-    model.conversionError = [v](const db::ConversionError& e) {
-        reportUnhandled(v.data(), std::make_exception_ptr(e));
+    model.conversionError = [v, &p](const db::ConversionError& e) {
+        if (isQuantityField(e.field())) p.tell("Talírka SQL", kQuantityEntryText, Icon::Warning);
+        else reportUnhandled(v.data(), std::make_exception_ptr(e));
     };
     QObject::connect(&model, &db::DatasetModel::editRejected, &view,
                      [v](const QModelIndex& index, const QVariant& value) {

@@ -17,6 +17,10 @@ namespace ui {
 inline const QString kRowErrorItem = QStringLiteral("Chyba ve vyplnění položky! ");      // buffer, receipt
 inline const QString kRowErrorQuantity = QStringLiteral("Chyba ve vyplněném množství! "); // issue, from norms
 
+// A non-number typed into a quantity cell (the columns UCELKEM, CELKEM, MNOZSTVI).
+inline const QString kQuantityEntryText = QStringLiteral("Chyba při vyplnění položky množství!");
+bool isQuantityField(const QString& field);
+
 // The stop box zadne: caption "Talírka", one button "ok".
 void zadne(Prompter& p, const QString& text);
 
@@ -25,9 +29,10 @@ void zadne(Prompter& p, const QString& text);
 std::function<void(const db::Error&)> rowStoreError(Prompter& p, const QString& text);
 
 // What a document grid does with a cell it cannot store: a row the database refuses shows zadne, a
-// value that is not a number goes to the handler of unexpected errors (which only warns about the
-// quantity columns). In both cases the cell opens again with the rejected text, so the line stays
-// in editing until the user corrects it or leaves it with Esc. The view must show the model.
+// value that is not a number in a quantity column is told as a wrong quantity (the user's slip, not
+// an unexpected error), in another column it goes to the handler of unexpected errors. In each case
+// the cell opens again with the rejected text, so the line stays in editing until the user
+// corrects it or leaves it with Esc. The view must show the model.
 void guardGridEditing(QAbstractItemView& view, db::DatasetModel& model, Prompter& p, const QString& text);
 
 } // namespace ui

@@ -144,7 +144,20 @@ void SearchDialog::refilter() {
     if (proxy_->rowCount() > 0) selectMatch(0);
 }
 
-void SearchDialog::setSearchText(const QString& text) { text_->setText(text); }
+void SearchDialog::setSearchText(const QString& text) {
+    text_->setText(text);
+    typedStart_ = true;
+}
+
+void SearchDialog::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Showing a dialog focuses its field as Tab would, which selects the whole text: the next key
+    // would replace the letter that opened the search.
+    if (visible && typedStart_) {
+        text_->deselect();
+        text_->end(false);
+    }
+}
 QString SearchDialog::searchText() const { return text_->text(); }
 void SearchDialog::setField(int index) { fieldBox_->setCurrentIndex(index); }
 int SearchDialog::field() const { return fieldBox_->currentIndex(); }

@@ -38,7 +38,9 @@ public:
                  QWidget* parent = nullptr);
     ~SearchDialog() override;
 
+    // The text typed so far (the keystroke that opened the search): the next keys go after it.
     void setSearchText(const QString& text);
+    void setVisible(bool visible) override;
     QString searchText() const;
     void setField(int index);          // index into the field list
     int field() const;
@@ -71,6 +73,7 @@ private:
     QPushButton* takeButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     int found_ = -1;
+    bool typedStart_ = false;
 };
 
 } // namespace ui

@@ -1,9 +1,15 @@
 #include "support/testdatabase.h"
 
+#include "app/crashmarker.h"
+#include "db/sqltext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <sys/resource.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -105,3 +111,68 @@ TEST_P(FailedStart, LeavesADiagnosticRecordAndEndsWithAnErrorStatus) {
 INSTANTIATE_TEST_SUITE_P(Server, FailedStart,
                          ::testing::Values(StartCase{"doesNotAnswer", false}, StartCase{"wrongPassword", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The real program ended by a segmentation fault, the way no error handler sees: it leaves the
+// crash marker, and the next start checks the data as after any other unexpected error.
+TEST(CrashedProgram, LeavesTheMarkerAndTheNextStartChecksTheData) {
+    TestDatabase db;
+    QTemporaryDir home;
+    writeProgramConfig(home.path(), db.name());
+    const QString marker = app::crashMarkerPath(home.path());
+    auto start = [&](QProcess& p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TALIRKA_SETTINGS", home.path() + "/ws/talirka.INI");
+        env.insert("TALIRKA_COMPUTERNAME", "HAVARIE");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TALIRKA_UNATTENDED", "1");
+        QDir(home.path()).mkpath("tmp");
+        env.insert("TMPDIR", home.path() + "/tmp");
+        env.remove("TALIRKA_HOME");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // The segmentation fault is meant: no core file.
+        p.setChildProcessModifier([] {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        });
+        p.start(TALIRKA_EXECUTABLE, {"--home", home.path()});
+        ASSERT_TRUE(p.waitForStarted(10000));
+    };
+    // Up: its buffer table made and held.
+    auto up = [&] {
+        return db.scalar("select count(*) from information_schema.tables where table_schema = database() and "
+                         "table_name = 'prac_HAVARIE'") == "1" &&
+               db.scalar("select count(*) from zamky where nazev = 'prac.prac_havarie'") == "1";
+    };
+
+    QProcess first;
+    start(first);
+    bool running = false;
+    for (int i = 0; i < 300 && !running; ++i) {
+        QThread::msleep(100);
+        running = up();
+    }
+    ASSERT_TRUE(running) << first.readAll().toStdString();
+    ASSERT_FALSE(QFile::exists(marker));
+    ::kill(pid_t(first.processId()), SIGSEGV);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(QFile::exists(marker)) << first.readAll().toStdString();
+
+    QProcess second;
+    start(second);
+    QString output;
+    const QString clean = "Nebyl nalezen problém při kontrole dat!";
+    for (int i = 0; i < 600 && !output.contains(clean) && second.state() == QProcess::Running; ++i) {
+        second.waitForReadyRead(100);
+        output += QString::fromUtf8(second.readAll());
+    }
+    const bool stillRunning = second.state() == QProcess::Running;
+    second.kill();
+    second.waitForFinished(10000);
+    output += QString::fromUtf8(second.readAll());
+    EXPECT_TRUE(output.contains(app::kCrashCheckText)) << output.toStdString();
+    EXPECT_TRUE(output.contains(clean)) << output.toStdString();
+    EXPECT_TRUE(stillRunning) << "the program goes on after the check";
+    EXPECT_FALSE(QFile::exists(marker));
+}

@@ -2,6 +2,7 @@
 #include "support/testdatabase.h"
 
 #include "app/vyber.h"
+#include "ui/fileopener.h"
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
 
@@ -20,6 +21,7 @@
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -256,12 +258,38 @@ TEST(MainWindow, PictureButtonsRunTheirMenuCommands) {
     EXPECT_EQ(ran.last(), "Tjidelnicek2");
 }
 
-TEST(MainWindow, MissingHelpDocumentDoesNothing) {
+TEST(MainWindow, HelpCommandsOpenTheirDocumentOrSayWhereTheyLooked) {
+    QTemporaryDir program, shared;
+    QFile pdf(shared.filePath("talirka.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
     MainWindowFixture f;
+    QStringList opened;
+    bool viewer = true;
+    f.configure = [&](app::TForm4Options& o) {
+        o.helpFolders = {program.path(), shared.path()};
+    };
+    ui::setDesktopOpener([&](const QString& path) {
+        opened << path;
+        return viewer;
+    });
     auto& w = f.open();
+    // Not in the program folder: the one the package installs is opened, without a word.
     w.action("Popisprogramu1")->trigger();
-    w.action("Poslednzmny1")->trigger();
+    EXPECT_EQ(opened, QStringList({shared.filePath("talirka.pdf")}));
     EXPECT_TRUE(f.prompter.records().empty());
+    // Missing everywhere: the user is told where it was looked for.
+    w.action("Poslednzmny1")->trigger();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(f.prompter.lastText(), "Dokument zmeny.pdf nebyl nalezen.\nHledáno: " +
+                                         QDir::toNativeSeparators(program.filePath("zmeny.pdf")) + ", " +
+                                         QDir::toNativeSeparators(shared.filePath("zmeny.pdf")));
+    // Found, but nothing on the computer opens a PDF.
+    viewer = false;
+    w.action("Popisprogramu1")->trigger();
+    EXPECT_EQ(f.prompter.lastText(), ui::notOpenedText(shared.filePath("talirka.pdf")));
+    ui::setDesktopOpener({});
 }
 
 TEST(MainWindow, AboutBoxNamesTheProgramAndItsVersion) {

@@ -93,6 +93,20 @@ TEST(ConnectionSettings, CompressedProtocolUnlessTheSettingSaysNo) {
     }
 }
 
+// SSL= and SSLCA= of [LogOn] reach the connection; the same keys of [Internet] reach the web
+// menu server's.
+TEST(ConnectionSettings, EncryptionSettings) {
+    core::IniFile ini;
+    ini.loadFromText("[LogOn]\nIP=10.0.0.5\nSSL=overit\nSSLCA=/etc/talirka/ca.pem\n");
+    const auto p = app::readConnectionSettings(ini);
+    EXPECT_EQ(p.tls, db::Tls::Verified);
+    EXPECT_EQ(p.tlsCa, "/etc/talirka/ca.pem");
+    ini.loadFromText("[LogOn]\nIP=10.0.0.5\n");
+    EXPECT_EQ(app::readConnectionSettings(ini).tls, db::Tls::Preferred);
+    ini.loadFromText("[LogOn]\nIP=10.0.0.5\nSSL=ano\n");
+    EXPECT_EQ(app::readConnectionSettings(ini).tls, db::Tls::Required);
+}
+
 TEST(ConnectionSettings, MakerServerIsConfigurable) {
     EnvVar host("TALIRKA_MAKER_HOST", "db.dodavatel.example"), address("TALIRKA_MAKER_ADDRESS", "198.51.100.7");
     core::IniFile withHost, oldName, without;

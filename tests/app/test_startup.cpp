@@ -389,11 +389,11 @@ TEST(Startup, StepsRunInTheirOrderAndAreTracedInMonitorSql) {
         "set session sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'",
         "set names cp1250",
         "select zmen from cisla limit 0",
-        "select obnoveno from zamky limit 0",
+        "select proces from zamky limit 0",
         "start transaction",
-        "select token, obnoveno < utc_timestamp() - interval 300 second as stara from zamky where nazev = "
+        "select token, proces, obnoveno < utc_timestamp() - interval 300 second as stara from zamky where nazev = "
         "\"prac.prac_kuchyn_2\" for update",
-        "insert into zamky (nazev, token, uzel, obnoveno) values (\"prac.prac_kuchyn_2\", ",
+        "insert into zamky (nazev, token, uzel, proces, obnoveno) values (\"prac.prac_kuchyn_2\", ",
         "commit",
         "show processlist",
         "show tables like \"jidelny\"",
@@ -466,3 +466,21 @@ TEST(Startup, AnOlderDatabaseGetsItsCountersFilledFromTheData) {
 }
 
 } // namespace
+
+// Work tables an older version left as shared tables go at the start, a norm template stays; the
+// reports' and the menu's indexes are made where they are missing.
+TEST(Startup, UpgradeDropsLegacyWorkTablesAndAddsTheReadingIndexes) {
+    TestDatabase db;
+    for (const char* t : {"_vse_celkem", "seltisk", "_alerg", "klon_", "vzor_prac_TESTPC"})
+        db.exec(QString("create table %1 (id int)").arg(t));
+    db.exec("drop index stavkarty on vse");
+    db.exec("drop index datumoznac on jidelnicek");
+    StartedSession st(db);
+    EXPECT_EQ(db.scalar("select group_concat(table_name order by table_name) from information_schema.tables "
+                        "where table_schema = database() and table_name in "
+                        "('_vse_celkem', 'seltisk', '_alerg', 'klon_', 'vzor_prac_TESTPC')"),
+              "vzor_prac_TESTPC");
+    EXPECT_EQ(db.scalar("select group_concat(distinct index_name order by index_name) from information_schema.statistics "
+                        "where table_schema = database() and index_name in ('stavkarty', 'typdatum', 'datumoznac')"),
+              "datumoznac,stavkarty,typdatum");
+}

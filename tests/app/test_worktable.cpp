@@ -1,8 +1,10 @@
 // One running program per workstation buffer, and workstations starting at the same moment.
 #include "support/testdatabase.h"
 
+#include "db/claim.h"
 #include "db/sqltext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -54,20 +56,42 @@ INSTANTIATE_TEST_SUITE_P(Names, SharedWorkTable,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A claim of the buffer table left by a program that died with its computer says nothing for
-// minutes: it is taken over. One refreshed lately belongs to a living program on some server.
+// minutes: it is taken over. One refreshed lately belongs to a living program on some server,
+// unless its process was one of this computer that is gone (a crash, and the program started again).
+enum class Holder { OtherComputer, GoneHere, LivingHere };
 struct LeftClaimCase {
     const char* name;
     int minutesOld;
+    Holder holder;
     bool starts;
 };
 void PrintTo(const LeftClaimCase& c, std::ostream* os) { *os << c.name; }
 class LeftClaim : public ::testing::TestWithParam<LeftClaimCase> {};
 
-TEST_P(LeftClaim, IsTakenOverOnlyWhenStale) {
+// The id of a process of this computer that has ended.
+qint64 endedProcess() {
+    QProcess p;
+    p.start("true", {});
+    if (!p.waitForStarted(10000)) return 0;
+    const qint64 pid = p.processId();
+    p.waitForFinished(10000);
+    return pid;
+}
+
+TEST_P(LeftClaim, IsTakenOverOnlyWhenStaleOrItsProcessIsGone) {
     const auto& c = GetParam();
     TestDatabase db;
-    db.exec("insert into zamky (nazev, token, uzel, obnoveno) values (\"prac.prac_kuchyn\", \"jiny\", \"uzel-2:3306\", "
-            "utc_timestamp() - interval " + QString::number(c.minutesOld) + " minute)");
+    QString proces = "jiny-pocitac/pid:[1]#4242";
+    if (c.holder == Holder::GoneHere) {
+        const qint64 pid = endedProcess();
+        ASSERT_GT(pid, 0);
+        proces = db::Claim::processKey(pid);
+    } else if (c.holder == Holder::LivingHere) {
+        proces = db::Claim::processKey(QCoreApplication::applicationPid());
+    }
+    db.exec("insert into zamky (nazev, token, uzel, proces, obnoveno) values (\"prac.prac_kuchyn\", \"jiny\", "
+            "\"uzel-2:3306\", " + sql::q(proces) + ", utc_timestamp() - interval " + QString::number(c.minutesOld) +
+            " minute)");
     StartedSession st(db, "KUCHYN", false);
     bool started = true;
     try {
@@ -80,10 +104,12 @@ TEST_P(LeftClaim, IsTakenOverOnlyWhenStale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, LeftClaim,
-                         ::testing::Values(LeftClaimCase{"refreshed_a_minute_ago", 1, false},
-                                           LeftClaimCase{"four_minutes_old", 4, false},
-                                           LeftClaimCase{"six_minutes_old", 6, true},
-                                           LeftClaimCase{"an_hour_old", 60, true}),
+                         ::testing::Values(LeftClaimCase{"refreshed_a_minute_ago", 1, Holder::OtherComputer, false},
+                                           LeftClaimCase{"four_minutes_old", 4, Holder::OtherComputer, false},
+                                           LeftClaimCase{"six_minutes_old", 6, Holder::OtherComputer, true},
+                                           LeftClaimCase{"an_hour_old", 60, Holder::OtherComputer, true},
+                                           LeftClaimCase{"fresh_but_its_process_here_ended", 0, Holder::GoneHere, true},
+                                           LeftClaimCase{"fresh_and_its_process_here_runs", 0, Holder::LivingHere, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The heartbeat keeps a running program's claim young, so that a long quiet hour at the
@@ -143,24 +169,18 @@ TEST(WorkTable, TwoStartsAtOnceOnANewDatabase) {
 TEST(WorkTable, ASecondProgramOnTheSameBufferEnds) {
     TestDatabase db;
     QTemporaryDir home;
-    const auto server = serverParams();
-    {
-        QFile ini(home.path() + "/talirka.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QString("[LogOn]\nIP=127.0.0.1\nSqlport=%1\nUser=%2\nPassword=%3\nDatabase=%4\n")
-                      .arg(server.port)
-                      .arg(server.user, server.password, db.name())
-                      .toUtf8());
-    }
+    writeProgramConfig(home.path(), db.name());
     auto start = [&](QProcess& p, const QString& computer, const QString& tag) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TALIRKA_SETTINGS", home.path() + "/" + tag + "/talirka.INI");
         env.insert("TALIRKA_COMPUTERNAME", computer);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TALIRKA_UNATTENDED", "1");
-        // Each its own temporary folder: the local one-instance check must not meet the other.
+        // Each its own runtime folder: the local one-instance check must not meet the other.
         QDir(home.path()).mkpath(tag + "/tmp");
         env.insert("TMPDIR", home.path() + "/" + tag + "/tmp");
+        QFile::setPermissions(home.path() + "/" + tag + "/tmp", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", home.path() + "/" + tag + "/tmp");
         env.remove("TALIRKA_HOME");
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);

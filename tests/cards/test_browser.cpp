@@ -26,7 +26,6 @@ struct ModeCase {
     QString firstArticle;   // price-list order
     bool editButtons;       // "nové zboží", "nová karta", "převzít"
     bool takeOverIsDefault;
-    QStringList cardOrder;  // all cards, before the article filter
 };
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << "Tag " << c.tag; }
 
@@ -34,18 +33,11 @@ class BrowserModes : public BrowserTest, public ::testing::WithParamInterface<Mo
 
 TEST_P(BrowserModes, OrdersAndButtonsFollowTheMode) {
     const auto& m = GetParam();
-    // An old card numbered apart from its article: by article number it comes after the flour's
-    // cards of the same balance, by card number before them.
-    db->exec("insert into sklkarta (cislokarty, jkpov, nazev, jedn, druh, stredisko, mcena, mnoz) values "
-             "(\"05000101\", \"200001\", \"Banány\", \"kg\", \"200\", \"1\", 9, 5)");
     auto f = open(m.tag);
     EXPECT_EQ(f->windowTitle(), "Práce se skl.kartami");
-    EXPECT_EQ(f->browser().sqlkarta.statement(), "select * from sklkarta order by\nmnoz\n" + m.cardTail);
-    auto& cards = f->browser().sqlkarta;
-    cards.setFilter({});
-    QStringList all;
-    for (int r = 0; r < cards.rowCount(); ++r) all << cards.valueAt(r, "CISLOKARTY").toString();
-    EXPECT_EQ(all, m.cardOrder);
+    // Only the current article's cards are read.
+    EXPECT_EQ(f->browser().sqlkarta.statement(),
+              "select * from sklkarta where jkpov = \"" + m.firstArticle + "\" order by\nmnoz\n" + m.cardTail);
     EXPECT_EQ(column(f->DBGrid2, "JKPOV").value(0), m.firstArticle);
     EXPECT_EQ(f->Button2->isVisible(), m.editButtons);
     EXPECT_EQ(f->Button3->isVisible(), m.editButtons);
@@ -62,16 +54,13 @@ TEST_P(BrowserModes, OrdersAndButtonsFollowTheMode) {
     EXPECT_EQ(column(f->DBGrid3, "TYP"), (QStringList{"Z", "P", "V"}));
 }
 
-const QStringList kByArticle{"20000101", "10000104", "10000101", "10000103", "05000101", "10000102", "10000201"};
-const QStringList kByCard{"20000101", "10000104", "05000101", "10000101", "10000103", "10000102", "10000201"};
-
 INSTANTIATE_TEST_SUITE_P(Modes, BrowserModes,
-                         ::testing::Values(ModeCase{0, "desc, jkpov, cislokarty", "100001", true, false, kByArticle},
-                                           ModeCase{1, "desc, cislokarty, nazev", "200002", true, false, kByCard},
-                                           ModeCase{2, "desc, cislokarty", "200002", true, false, kByCard},
-                                           ModeCase{11, "desc, jkpov, cislokarty", "100001", true, true, kByArticle},
-                                           ModeCase{12, "desc, cislokarty", "200002", true, true, kByCard},
-                                           ModeCase{100, "desc, cislokarty, nazev", "200002", false, false, kByCard}),
+                         ::testing::Values(ModeCase{0, "desc, jkpov, cislokarty", "100001", true, false},
+                                           ModeCase{1, "desc, cislokarty, nazev", "200002", true, false},
+                                           ModeCase{2, "desc, cislokarty", "200002", true, false},
+                                           ModeCase{11, "desc, jkpov, cislokarty", "100001", true, true},
+                                           ModeCase{12, "desc, cislokarty", "200002", true, true},
+                                           ModeCase{100, "desc, cislokarty, nazev", "200002", false, false}),
                          [](const auto& info) { return "Tag" + std::to_string(info.param.tag); });
 
 TEST_F(BrowserTest, GridsShowTheirColumnsFormatsAndBoldBalance) {
@@ -166,7 +155,7 @@ TEST_F(BrowserTest, TitleClickSortsTheCardsByPriceAndBackByBalance) {
     EXPECT_EQ(f->DBGrid1->clickableTitles(), (QStringList{"MCENA", "MNOZ"}));
     clickTitle(f->DBGrid1, "MCENA");
     EXPECT_EQ(column(f->DBGrid1, "MCENA"), (QStringList{"30,00", "20,00", "15,00", "10,00"}));
-    EXPECT_EQ(f->browser().sqlkarta.statement(), "select * from sklkarta order by\nmcena\ndesc, jkpov, cislokarty");
+    EXPECT_EQ(f->browser().sqlkarta.statement(), "select * from sklkarta where jkpov = \"100001\" order by\nmcena\ndesc, jkpov, cislokarty");
     clickTitle(f->DBGrid1, "MNOZ");
     EXPECT_EQ(column(f->DBGrid1, "CISLOKARTY"), (QStringList{"10000104", "10000101", "10000103", "10000102"}));
     // Other titles do nothing.
@@ -546,7 +535,7 @@ TEST_F(BrowserTest, MainMenuCommandOpensTheBrowserForViewingOnly) {
             EXPECT_FALSE(f.Button2->isVisible());
             EXPECT_FALSE(f.Button3->isVisible());
             EXPECT_FALSE(f.Button4->isVisible());
-            EXPECT_EQ(f.browser().sqlcenik.statement(), "select * from cenik order by nazev collate utf8_czech_ci");
+            EXPECT_EQ(f.browser().sqlcenik.statement(), "select id, jkpov, nazev, mj from cenik order by nazev collate utf8_czech_ci");
             f.Button1->click();
         },
         &seen);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <QString>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,35 @@ const FormatCase formatCases[] = {
     {12.5, "0.####", "12,5"},
     {12, "0.####", "12"},
 };
+
+// The parts of a split add up to the whole and none goes the other way, whatever the rounding of
+// what each part wanted.
+TEST(Rounding, AnExactSplitNeverGivesANegativePart) {
+    const struct {
+        long long whole;
+        std::vector<long long> wanted;
+        std::vector<long long> parts;
+    } cases[] = {
+        {10000, {3333, 3333, 0}, {3333, 3333, 3334}},   // thirds: the last takes the rounding
+        {10, {11, 0}, {10, 0}},                         // 0.001 at 80/20, parts to four places
+        {16, {10, 10, 0}, {10, 6, 0}},                  // 0.0016 in three, parts to three places
+        {0, {5, 5}, {0, 0}},
+        {100, {-20, 50, 0}, {0, 50, 50}},               // a share below zero takes nothing
+        {-16, {-10, -10, 0}, {-10, -6, 0}},             // a whole below zero: parts below zero
+        {50, {}, {}},
+        {50, {70}, {50}},                               // one part: the whole
+    };
+    for (const auto& c : cases) {
+        const auto parts = core::splitExactly(c.whole, c.wanted);
+        EXPECT_EQ(parts, c.parts) << c.whole;
+        long long sum = 0;
+        for (const long long p : parts) {
+            sum += p;
+            EXPECT_GE(p * (c.whole < 0 ? -1 : 1), 0) << c.whole;
+        }
+        if (!parts.empty()) EXPECT_EQ(sum, c.whole);
+    }
+}
 
 TEST(NumberFormat, PatternsOfTheProgram) {
     for (const auto& c : formatCases) {

@@ -169,7 +169,8 @@ TEST(Connection, FailedStatementThrowsTheServersNumberAndText) {
 TEST(Connection, RefusedConnectionsThrowTheServersError) {
     TestDatabase db;
     auto unknownDatabase = db.params();
-    unknownDatabase.database = "neni_taková";
+    // A name the test account may use (t_...), so that the server tells it does not exist.
+    unknownDatabase.database = "t_neni_taková";
     auto wrongPassword = db.params();
     wrongPassword.password = "spatne-heslo";
     wrongPassword.user = "talirka_nikdo";
@@ -178,7 +179,7 @@ TEST(Connection, RefusedConnectionsThrowTheServersError) {
         unsigned number;
         const char* text;
     } cases[] = {
-        {unknownDatabase, 1049, "Unknown database 'neni_taková'"},
+        {unknownDatabase, 1049, "Unknown database 't_neni_taková'"},
         {wrongPassword, 1045, "Access denied for user 'talirka_nikdo'"},
     };
     for (const auto& c : cases) {
@@ -362,17 +363,20 @@ TEST(Connection, InsertIdsAndAffectedRows) {
     EXPECT_EQ(t.c.affectedRows(), 0u);
 }
 
+// (On the fixture's connection: a workstation's account may neither create nor call procedures;
+// the web menu server's account calls its procedure.)
 TEST(Connection, StoredProcedureCallsLeaveTheConnectionUsable) {
-    Connected t;
-    t.c.exec("create procedure dopln(in x int) begin insert into vse (typ, skupina) values (\"P\", x); "
+    TestDatabase db;
+    db::Connection& c = db.admin();
+    c.exec("create procedure dopln(in x int) begin insert into vse (typ, skupina) values (\"P\", x); "
              "select count(*) as n from vse; end");
-    t.c.exec("call dopln(3)");
-    EXPECT_EQ(t.c.query("select skupina from vse").integer(0, "skupina"), 3);
-    const auto rs = t.c.query("call dopln(4)");
+    c.exec("call dopln(3)");
+    EXPECT_EQ(c.query("select skupina from vse").integer(0, "skupina"), 3);
+    const auto rs = c.query("call dopln(4)");
     EXPECT_EQ(rs.integer(0, "n"), 2);
-    EXPECT_EQ(t.c.query("select count(*) as n from vse").integer(0, "n"), 2);
-    EXPECT_THROW(t.c.exec("call neni()"), db::Error);
-    EXPECT_TRUE(t.c.succeeds("select 1"));
+    EXPECT_EQ(c.query("select count(*) as n from vse").integer(0, "n"), 2);
+    EXPECT_THROW(c.exec("call neni()"), db::Error);
+    EXPECT_TRUE(c.succeeds("select 1"));
 }
 
 TEST(SqlLiterals, NumbersWithAPointDatesAsTheProgramWritesThem) {

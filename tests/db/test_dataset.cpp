@@ -238,4 +238,63 @@ TEST_F(DatasetTest, ModelShowsFormattedNumbersAndStoresEdits) {
     EXPECT_EQ(m.data(m.index(0, 0), Qt::DisplayRole).toString(), "Mouka");
 }
 
+// A number the column cannot hold (a 12-digit quantity, a scanned EAN-13, a value that rounds
+// past the column) is refused like a value that is no number, before any statement: the server
+// would refuse it with an error that ends the program.
+TEST_F(DatasetTest, NumbersTheColumnCannotHoldAreRefusedBeforeAnyStatement) {
+    db.exec("insert into vse (id, typ, mnozstvi, nakupcena) values (1, 'V', 1, 1000)");
+    db::Dataset ds(c, "select * from vse");
+    ds.setTable("vse");
+    ds.open();
+    db::DatasetModel m(ds);
+    m.setColumns({{"MNOZSTVI", "Množství", {}, true}, {"CELKEM", "Celkem", {}, true}, {"SKUPINA", "Skup.", {}, true}});
+    m.reload();
+    QStringList refused;
+    m.conversionError = [&](const db::ConversionError& e) { refused << e.field(); };
+    QStringList sent;
+    c.trace().observer = [&](const QString& statement) { sent << statement; };
+    const struct {
+        int column;
+        const char* typed;
+        const char* stored;   // nullptr: refused
+    } cases[] = {
+        {0, "99999999999,9999", "99999999999.9999"}, {0, "-99999999999,9999", "-99999999999.9999"},
+        {0, "100000000000", nullptr},                {0, "8594001234567", nullptr},
+        {0, "99999999999,99995", nullptr},           {0, "1e300", nullptr},
+        {0, "0,00001", "0.0000"},                    {1, "9999999999999,99", "9999999999999.99"},
+        {1, "10000000000000", nullptr},              {2, "2147483647", "2147483647"},
+        {2, "2147483648", nullptr},                  {2, "-2147483649", nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        refused.clear();
+        sent.clear();
+        const QString field = m.columns()[k.column].field;
+        const QString before = db.scalar("select concat(" + field + ") from vse");
+        EXPECT_EQ(m.setData(m.index(0, k.column), k.typed, Qt::EditRole), k.stored != nullptr);
+        EXPECT_EQ(db.scalar("select concat(" + field + ") from vse"), k.stored ? k.stored : before);
+        if (k.stored) continue;
+        EXPECT_EQ(refused, QStringList{field});
+        EXPECT_TRUE(sent.isEmpty()) << sent.join('\n').toStdString();
+    }
+
+    // A quantity the column holds whose line value (times the price) CELKEM does not.
+    m.follows = [](int, const QString& field, double value) {
+        return field == "MNOZSTVI" ? QVector<QPair<QString, double>>{{"CELKEM", value * 1000}} : QVector<QPair<QString, double>>{};
+    };
+    refused.clear();
+    sent.clear();
+    EXPECT_TRUE(m.setData(m.index(0, 0), "9999999999", Qt::EditRole));
+    EXPECT_FALSE(m.setData(m.index(0, 0), "99999999999", Qt::EditRole));
+    EXPECT_EQ(refused, QStringList{"MNOZSTVI"});
+    EXPECT_EQ(sent.size(), 1);
+
+    // Stored by the program, the same: a conversion error, not the server's.
+    sent.clear();
+    EXPECT_THROW(ds.store(0, "CELKEM", 1e13), db::ConversionError);
+    EXPECT_THROW(ds.storeRow(0, {{"MNOZSTVI", 1.0}, {"SKUPINA", 3e9}}), db::ConversionError);
+    EXPECT_TRUE(sent.isEmpty());
+    c.trace().observer = {};
+}
+
 } // namespace

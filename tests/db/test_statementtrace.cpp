@@ -41,3 +41,21 @@ TEST(StatementTrace, IsRotatedAtItsLimitKeepingOneOlderFile) {
     EXPECT_FALSE(readAll(path + ".1").contains(" select 0 from")) << "only one older file is kept";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
+
+// A symlink planted under the trace's name never receives the statements (they hold the data).
+TEST(StatementTrace, APlantedSymlinkIsNotWrittenThrough) {
+    QTemporaryDir dir, elsewhere;
+    const QString victim = elsewhere.filePath("cizi");
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("cizí obsah\n");
+    }
+    ASSERT_TRUE(QFile::link(victim, dir.filePath("monitor.sql")));
+    db::StatementTrace t;
+    t.setFile(dir.filePath("monitor.sql"));
+    t.record("select heslo from tajne");
+    EXPECT_FALSE(t.writeLast());
+    EXPECT_EQ(readAll(victim), "cizí obsah\n");
+    EXPECT_EQ(t.last(), QStringList{"select heslo from tajne"});
+}

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace menu_testing;
 
@@ -22,25 +23,30 @@ protected:
     void templates(std::initializer_list<int> numbers) {
         for (int n : numbers) write(QString("12345678_%1.fr3").arg(n), "vzor");
     }
-    void write(const QString& name, const QByteArray& text) {
-        QFile f(dir + '/' + name);
+    void write(const QString& name, const QByteArray& text) { write(dir, name, text); }
+    void write(const QString& folder, const QString& name, const QByteArray& text) {
+        QFile f(folder + '/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    // A program that records its command line and leaves the files a menu-printing program leaves.
-    void stub(const QString& name, bool makesPdf = true) {
-        write(name, QByteArray("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/args.txt\"\n") +
+    // A program that records its command line and leaves the files a menu-printing program leaves,
+    // installed in a folder of its own and named in talirka.ini by its absolute path (or, with
+    // `setting`, by that text).
+    void stub(const QString& name, bool makesPdf = true, const QString& folder = {}, const QString& setting = {}) {
+        const QString where = folder.isEmpty() ? bin.path() : folder;
+        write(where, name, QByteArray("#!/bin/sh\necho \"$@\" >> \"" + bin.path().toUtf8() + "/args.txt\"\n") +
                         (makesPdf ? "printf '%%PDF-1.4' > jidelnicek.pdf\n" : "") + "printf 'obrazek' > jidelnicek.1.jpg\n");
-        QFile::setPermissions(dir + '/' + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(where + '/' + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         core::IniFile ini(session().env.configPath());
-        ini.writeString("Jidelnicek", "Program", name);
+        ini.writeString("Jidelnicek", "Program", setting.isEmpty() ? where + '/' + name : setting);
         ASSERT_TRUE(ini.save());
     }
     QString args() {
-        QFile f(dir + "/args.txt");
+        QFile f(bin.filePath("args.txt"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
     }
     QString dir;
+    QTemporaryDir bin;
 };
 
 } // namespace
@@ -65,7 +71,7 @@ TEST_F(ExternalPrint, TheChosenTemplateGoesToTheProgramWithTheFirstShownDay) {
     EXPECT_EQ(jpeg.readAll(), "obrazek");
 
     // Weekend mode: Saturday's date.
-    QFile::remove(dir + "/args.txt");
+    QFile::remove(bin.filePath("args.txt"));
     m->setWeekend(true);
     prompter().answerInput(QString("3"));
     ASSERT_TRUE(print.print(*m));
@@ -144,4 +150,28 @@ TEST_F(ExternalPrint, NoOrganisationIdMeansTheBuiltInReport) {
     ASSERT_TRUE(print.print(*m));
     EXPECT_EQ(args(), "");
     EXPECT_TRUE(QFile::exists(dir + "/jidelnicek.jpg"));
+}
+
+// Anyone who may write the program folder could plant a printer there: a program named without
+// a path is looked up on PATH only, and one in the program folder never runs, even when PATH
+// names that folder or the working folder.
+TEST_F(ExternalPrint, AProgramPlantedInTheProgramFolderNeverRuns) {
+    templates({1});
+    const QByteArray path = qgetenv("PATH");
+    for (const QString& setting : {QString("tjidelnicek.sh"), dir + "/tjidelnicek.sh"}) {
+        SCOPED_TRACE(setting.toStdString());
+        stub("tjidelnicek.sh", true, dir, setting);
+        qputenv("PATH", (".:" + dir + ":" + path).toUtf8());
+        auto m = editor({2026, 3, 4});
+        m->open();
+        menu::MenuPrint print(session());
+        print.openFile = [](const QString&) {};
+        const bool printed = print.print(*m);
+        qputenv("PATH", path);
+        EXPECT_TRUE(printed);
+        EXPECT_EQ(args(), "") << "the planted program ran";
+        EXPECT_TRUE(QFile::exists(dir + "/jidelnicek.jpg")) << "the built-in report printed";
+    }
+    const QString refused = "Tiskový program tjidelnicek.sh nelze spustit, jídelní lístek vytiskne Talírka.";
+    EXPECT_EQ(prompter().texts(), QStringList({refused, refused}));
 }

@@ -7,6 +7,8 @@
 
 #include "db/sqltext.h"
 #include "menu/menuprint.h"
+#include "reporting/preview.h"
+#include "ui/fileopener.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,4 +159,26 @@ TEST_F(MenuPrintTest, AFullWeekOfLongTextsKeepsEveryPage) {
     EXPECT_TRUE(page2.contains("neděle 8. března")) << page2.toStdString();
     const QImage jpeg(dir + "/jidelnicek.jpg", "JPG");
     EXPECT_EQ(jpeg.size(), QSize(662, 991));
+}
+
+// A desktop without a PDF viewer: "tisk" shows the menu in the program's preview; a file the
+// program cannot show is named with its place.
+TEST_F(MenuPrintTest, WithoutAViewerThePrintIsShownInThePreview) {
+    auto m = editor(mon);
+    m->open();
+    meal(mon, 3, "Guláš", "1");
+    QStringList handed;
+    ui::setDesktopOpener([&](const QString& path) {
+        handed << path;
+        return false;
+    });
+    reporting::PreviewCapture capture;
+    menu::MenuPrint print(session());
+    ASSERT_TRUE(print.print(*m));
+    ui::setDesktopOpener({});
+    const QString pdf = session().env.programDir + "/jidelnicek.pdf";
+    EXPECT_EQ(handed, QStringList{pdf});
+    ASSERT_EQ(capture.documents.size(), 1u);
+    EXPECT_TRUE(capture.documents[0]->lines().join('\n').contains("Guláš"));
+    EXPECT_TRUE(prompter().texts().isEmpty()) << prompter().texts().join('\n').toStdString();
 }

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -170,6 +171,37 @@ TEST_F(MenuWindowTest, TheInternetSwitchAsksForTheIdAndStoresItAtOnce) {
     }
 }
 
+// The id goes into every row of the web menu, ten characters at most: an id that cannot be stored
+// there (a scanned EAN-13, a pasted text, letters) is turned down when it is typed, not at every
+// later export with the server's words.
+TEST_F(MenuWindowTest, AnIdTheWebMenuCannotHoldIsTurnedDownWhenTyped) {
+    QAction* a = w->action("Aktivnpenosjdelnkunainternet1");
+    const struct {
+        QString typed;
+        bool on;
+    } cases[] = {
+        {"8594001021500", false}, {QString(10000, 'W'), false},  {"abc", false},
+        {"1234 5678", false},     {"-1", false},                 {"'", false},
+        {"0012345678", true},     {" 70998877 ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.left(20).toStdString());
+        a->setChecked(false);
+        prompter.clear();
+        prompter.answerInput(c.typed);
+        a->trigger();
+        EXPECT_EQ(a->isChecked(), c.on);
+        QStringList expected{"Vložte IČ organizace"};
+        if (!c.on) expected << app::TForm4::kBadOrganisationIdText;
+        expected << (c.on ? "Přenos jídelního lístku pro internet ZAPNUT!" : "Přenos jídelního lístku pro internet VYPNUT!");
+        EXPECT_EQ(prompter.texts().join(" / ").toStdString(), expected.join(" / ").toStdString());
+        const core::IniFile ini(ws.env().settingsPath);
+        EXPECT_EQ(ini.readString("TForm4", "Aktivnpenosjdelnkunainternet1_Checked"), c.on ? "True" : "False");
+        if (c.on) EXPECT_EQ(ini.readProperty("TForm4", "suiInputDialog1", "ValueText"), c.typed.trimmed());
+        else EXPECT_NE(ini.readProperty("TForm4", "suiInputDialog1", "ValueText"), c.typed.trimmed());
+    }
+}
+
 TEST_F(MenuWindowTest, TheFullDayEditorOpensWithoutTouchingSlotsAndNamesASlotWhenChecked) {
     {
         auto& ini = w->session().settings;
@@ -203,4 +235,46 @@ TEST_F(MenuWindowTest, TheFullDayEditorOpensWithoutTouchingSlotsAndNamesASlotWhe
     EXPECT_EQ(w->session().settings.readProperty("Tjidelnicek2", "suiCheckBox3", "Checked"), "True");
     EXPECT_EQ(w->session().settings.readProperty("Tjidelnicek2", "suiCheckBox2", "Checked"), "False");
     EXPECT_TRUE(prompter.allAnswersUsed());
+}
+
+// "so + ne" in both editors: Saturday and Sunday in the first two blocks, the others hidden; a
+// norm inserted with Wednesday selected before goes into Saturday; pressed again, the weekdays.
+TEST_F(MenuWindowTest, WeekendModeShowsSaturdayAndSundayInBothEditors) {
+    for (const bool fullDay : {false, true}) {
+        SCOPED_TRACE(fullDay ? "full day" : "weekly");
+        w->action("Jdelnekcelodenn1")->setChecked(fullDay);
+        menu::MenuWindow* editor = fullDay ? static_cast<menu::MenuWindow*>(new menu::Tjidelnicek2(w->session(), w.get()))
+                                           : new menu::Tjidelnicek(w->session(), w.get());
+        editor->week().clock = [] { return QDate(2026, 3, 4); };
+        if (fullDay) w->session().settings.writeProperty("Tjidelnicek2", "suiCheckBox3", "Checked", "True");
+        watchdog();
+        auto check = [&](menu::MenuWindow* e) {
+            auto* wednesday = e->dayGrids[2];
+            QTest::mouseClick(wednesday->viewport(), Qt::LeftButton, {},
+                              wednesday->visualRect(wednesday->model()->index(0, 1)).center());
+            EXPECT_EQ(e->week().selectedBlock, 2);
+            e->suiButton4->click();
+            EXPECT_TRUE(e->week().weekend());
+            EXPECT_EQ(e->dayLabels[0]->text(), "sobota 14.3.2026");
+            EXPECT_EQ(e->dayLabels[1]->text(), "neděle 15.3.2026");
+            for (int b = 0; b < 5; ++b) EXPECT_EQ(e->dayFrames[b]->isVisible(), b < 2) << b;
+            EXPECT_EQ(e->week().selectedBlock, 0);
+            ASSERT_GT(e->dayGrids[0]->model()->rowCount(), 0);
+            e->week().day(5).first();
+            ASSERT_TRUE(e->week().normList().locate("popis", "Česnečka"));
+            e->suiDBGrid1->syncToDataset();
+            emit e->suiDBGrid1->rowDoubleClicked(e->week().normList().recNo());
+            EXPECT_EQ(e->dayGrids[0]->model()->index(0, 1).data().toString(), "Česnečka");
+            e->suiButton4->click();
+            EXPECT_EQ(e->dayLabels[2]->text(), "středa 11.3.2026");
+            for (int b = 0; b < 5; ++b) EXPECT_TRUE(e->dayFrames[b]->isVisible()) << b;
+            e->suiButton1->click();
+        };
+        if (fullDay) whenModal<menu::Tjidelnicek2>([&](menu::Tjidelnicek2* e) { check(e); });
+        else whenModal<menu::Tjidelnicek>([&](menu::Tjidelnicek* e) { check(e); });
+        w->runCommand("Vytvoenjdelnholstku1");
+        EXPECT_EQ(db.scalar("select count(*) from jidelnicek where datum = '2026-03-14' and jidlo = 'Česnečka'"), "1");
+        db.exec("update jidelnicek set jidlo = ''");
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.lastText().toStdString();
 }

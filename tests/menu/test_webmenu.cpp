@@ -84,6 +84,60 @@ TEST_F(WebMenuTest, TheExportSendsTheMainCoursesOfTheDaysAfterToday) {
         << "one call, after all rows";
 }
 
+// The web server's tables are exactly the columns the menu server's operator lists, without a
+// key column of our own; the export and the picture upload work against them.
+TEST_F(WebMenuTest, TheServersTablesHaveNoKeyColumnOfOurs) {
+    auto columns = [&](const QString& table) {
+        return web->db.scalar("select group_concat(column_name order by ordinal_position) from information_schema.columns "
+                              "where table_schema = database() and table_name = " + sql::q(table));
+    };
+    EXPECT_EQ(columns("jidelnicek"), "ico,oznac,datum,jidlo,text_a,text_b,text_c,alergen_a,alergen_b,alergen_c");
+    EXPECT_EQ(columns("jidelnicek_pdf"), "ico,datum,PDF");
+}
+
+// Half a year of days (26 weeks, three main courses a day), some already on the server: a few
+// statements in all, not one round trip per row.
+TEST_F(WebMenuTest, HalfAYearGoesInAFewStatements) {
+    const QDate today(2026, 3, 4);
+    QStringList values;
+    for (int d = 1; d <= 26 * 7; ++d) {
+        const QString day = sql::date(today.addDays(d));
+        for (int poradi = 3; poradi <= 5; ++poradi)
+            values << QString("(%1, %2, 'hlavní jídlo', %3, %4, 'A')")
+                          .arg(day)
+                          .arg(poradi)
+                          .arg(sql::q(QString("Jídlo %1/%2").arg(d).arg(poradi)), sql::q(QString::number(poradi)));
+    }
+    db->exec("insert into jidelnicek (datum, poradi, typ, jidlo, alergeny, oznac) values " + values.join(", "));
+    // Days 1-10 are there from an earlier export, day 2 twice (the table has no key to stop it).
+    for (int d = 1; d <= 10; ++d)
+        web->db.exec("insert into jidelnicek (ico, oznac, datum, jidlo, text_a, text_b, text_c) values ('12345678', 'A', " +
+                     sql::date(today.addDays(d)) + ", 1, 'staré', 'staré', 'staré')");
+    web->db.exec("insert into jidelnicek (ico, oznac, datum, jidlo, text_a) values ('12345678', 'A', " +
+                 sql::date(today.addDays(2)) + ", 1, 'staré')");
+    // Another canteen's row of day 1 is not touched.
+    web->db.exec("insert into jidelnicek (ico, oznac, datum, jidlo, text_a) values ('12345678', 'B', " +
+                 sql::date(today.addDays(1)) + ", 1, 'cizí')");
+    auto m = editor(today);
+    m->open();
+    switchOn(true, "12345678");
+    menu::WebMenu wm(session());
+    QStringList sent;
+    wm.connection().trace().observer = [&](const QString& statement) { sent << statement; };
+    ASSERT_TRUE(wm.nainternet(*m));
+    EXPECT_TRUE(prompter().texts().isEmpty()) << prompter().lastText().toStdString();
+    EXPECT_LE(sent.size(), 10) << sent.join("\n---\n").left(3000).toStdString();
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek where oznac = 'A'"), QString::number(26 * 7 + 1));
+    EXPECT_EQ(web->db.scalar("select count(distinct datum) from jidelnicek where oznac = 'A'"), QString::number(26 * 7));
+    EXPECT_EQ(web->db.scalar("select count(*) from jidelnicek where oznac = 'A' and text_a = concat('Jídlo ', datediff(datum, "
+                             "'2026-03-04'), '/3') and text_b = concat('Jídlo ', datediff(datum, '2026-03-04'), '/4') and "
+                             "text_c = concat('Jídlo ', datediff(datum, '2026-03-04'), '/5') and alergen_a = '3' and "
+                             "alergen_b = '4' and alergen_c = '5' and jidlo = 1"),
+              QString::number(26 * 7 + 1));
+    EXPECT_EQ(web->db.scalar("select text_a from jidelnicek where oznac = 'B'"), "cizí");
+    EXPECT_EQ(web->db.scalar("select group_concat(concat(ico, ':', radku)) from jidelnicek_dopln_volani"), "12345678:184");
+}
+
 TEST_F(WebMenuTest, NothingIsSentWithoutTheSwitchTheIdOrTheServer) {
     auto m = editor({2026, 3, 4});
     m->open();

@@ -107,6 +107,46 @@ TEST_F(MenuTest, ANormIntoASlotMergesItsAllergens) {
     EXPECT_TRUE(prompter().texts().isEmpty());
 }
 
+// Weekend mode shows Saturday and Sunday in the first two blocks; the other three stand for no
+// day, and a selection there moves to Saturday, so that nothing reaches past the seven days.
+TEST_F(MenuTest, WeekendModeShowsTwoBlocksAndTheSelectionFollows) {
+    auto m = editor({2026, 3, 2});
+    m->open();
+    const struct {
+        bool weekend;
+        int block;
+        int day;   // -1: the block stands for no day
+        const char* caption;
+    } cases[] = {{false, 0, 0, "pondělí 2.3.2026"}, {false, 2, 2, "středa 4.3.2026"}, {false, 4, 4, "pátek 6.3.2026"},
+                 {false, 5, -1, ""},                 {true, 0, 5, "sobota 7.3.2026"},   {true, 1, 6, "neděle 8.3.2026"},
+                 {true, 2, -1, ""},                  {true, 4, -1, ""},                 {true, -1, -1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.weekend).arg(c.block).toStdString());
+        m->setWeekend(c.weekend);
+        EXPECT_EQ(m->blockDay(c.block), c.day);
+        EXPECT_EQ(m->blockShown(c.block), c.day >= 0);
+        EXPECT_EQ(m->blockCaption(c.block), c.caption);
+    }
+
+    // Wednesday selected, then weekend mode, then a norm: it goes into Saturday's slot.
+    m->setWeekend(false);
+    m->selectedBlock = 2;
+    m->setWeekend(true);
+    EXPECT_EQ(m->selectedBlock, 0);
+    pickSlot(*m, 5, 3);
+    pickNorm(*m, "Guláš");
+    EXPECT_TRUE(m->insertNorm());
+    EXPECT_EQ(db->scalar("select jidlo from jidelnicek where datum = '2026-03-07' and poradi = 3 and oznac = 'A'"), "Guláš");
+    // A hidden block takes nothing and offers nothing.
+    m->selectedBlock = 3;
+    EXPECT_FALSE(m->insertNorm());
+    m->clearSlot(3);
+    m->takeSavedMeal(4, "Řízek", "1");
+    EXPECT_EQ(m->savedMeals(2).rowCount(), 0);
+    EXPECT_EQ(db->scalar("select group_concat(jidlo separator '|') from jidelnicek where jidlo <> ''"), "Guláš");
+    EXPECT_TRUE(prompter().texts().isEmpty());
+}
+
 TEST_F(MenuTest, AStoredAllergenStringThatIsNoListKeepsTheSlotUnchanged) {
     auto m = editor({2026, 3, 2});
     m->open();

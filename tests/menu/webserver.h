@@ -20,7 +20,8 @@ struct WebServer {
         db.script(QString::fromUtf8(schema::webMenuSql()));
         for (const char* host : {"localhost", "127.0.0.1"}) {
             db.exec(QString("create user '%1'@'%2' identified by '%3'").arg(account, host, password));
-            db.exec(QString("grant all on %1.* to '%2'@'%3'").arg(db.name(), account, host));
+            // The rights src/schema/accounts.sql gives the web menu server's account.
+            db.exec(QString("grant select, insert, update, execute on %1.* to '%2'@'%3'").arg(db.name(), account, host));
         }
     }
     ~WebServer() {

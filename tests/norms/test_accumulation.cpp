@@ -130,7 +130,8 @@ TEST_F(Accumulation, ARevisionIsStoredAndPrintedAWrongOneIsRefused) {
     addRecalc(*db, 2, kDay, "Hrachová", 10, 2, {{"101001", "Hrách", 1}});
     acc->reloadList();
     ASSERT_TRUE(acc->accumulate(allRows(*acc)));
-    for (const char* wrong : {"abc", "-1", ""}) {
+    // A number the column cannot hold (a scanned EAN-13) is told like one that is no number.
+    for (const char* wrong : {"abc", "-1", "", "100000000000", "8594001234567"}) {
         prompter().clear();
         EXPECT_FALSE(acc->revise(0, wrong)) << wrong;
         EXPECT_EQ(prompter().lastText(), "Chyba ve vyplněném množství! ");

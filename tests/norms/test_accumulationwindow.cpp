@@ -51,7 +51,8 @@ TEST_F(AccumulationWindow, AllRowsOfADayRevisedAndConfirmed) {
         auto& m = w->gridModel();
         const QModelIndex revize = m.index(0, m.columnOf("ucelkem"));
         EXPECT_EQ(m.displayText(0, m.columnOf("mnozstvi")), "4,0000");
-        for (const char* wrong : {"abc", "-1"}) {
+        // A 12-digit revision or a scanned EAN-13 does not fit the column: told, not sent.
+        for (const char* wrong : {"abc", "-1", "100000000000", "8594001234567"}) {
             prompter().clear();
             EXPECT_FALSE(m.setData(revize, wrong, Qt::EditRole));
             EXPECT_EQ(prompter().lastText(), "Chyba ve vyplněném množství! ");

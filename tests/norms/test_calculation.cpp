@@ -136,6 +136,26 @@ TEST_F(Calculation, AZeroTotalStoresNothingAndNamesItsLine) {
     EXPECT_EQ(db->scalar("select count(*) from prackal"), "0");
 }
 
+// The description typed over after a norm was chosen: the window forgets the choice, the lines
+// stay, and "Uložit" refuses them instead of storing a calculation of no meal.
+TEST_F(Calculation, ALineSetWithoutADescriptionIsNotStored) {
+    calc->chooseDescription("Hrachová");
+    calc->portions = "37";
+    ASSERT_TRUE(calc->recalculate());
+    for (const QString& typed : {QString(), QString("  ")}) {
+        prompter().clear();
+        calc->popis = typed;
+        EXPECT_EQ(calc->store(), 0);
+        EXPECT_EQ(prompter().texts(), QStringList{norms::kNoDescriptionText});
+        EXPECT_TRUE(calc->descriptionMissing);
+    }
+    EXPECT_EQ(db->scalar("select count(*) from prackal"), "0");
+    EXPECT_EQ(buffer(), "101001|37|4.6250;101002|37|1.2321");
+    calc->popis = "Hrachová";
+    EXPECT_EQ(calc->store(), 1);
+    EXPECT_FALSE(calc->descriptionMissing);
+}
+
 TEST_F(Calculation, TheMealJoinsTheDescriptionWhenSeveralAreOffered) {
     const QString longName = QString("Hrachová \"s uzeným\" \\ ") + QString(300, QChar(u'ž'));
     addNorm(*db, "Polévka", longName.left(254), {{"101001", "Hrách", 0.1}});

@@ -95,6 +95,19 @@ TEST(NormGui, DefinedInZalozeniThenCalculatedForThirtySevenPortions) {
         QTest::keyClick(f->MaskEdit1, Qt::Key_Return);
         auto& m = f->gridModel();
         EXPECT_EQ(m.index(0, m.columnOf("celkem")).data().toString(), "4,6250");
+        // A total too large for its column (a scanned EAN-13) is told and not sent.
+        prompter.clear();
+        EXPECT_FALSE(m.setData(m.index(0, m.columnOf("celkem")), "8594001234567", Qt::EditRole));
+        EXPECT_EQ(prompter.texts(), QStringList{"Chyba při vyplnění položky množství!"});
+        EXPECT_EQ(m.index(0, m.columnOf("celkem")).data().toString(), "4,6250");
+        // The description typed over to a text that is no norm: nothing is stored.
+        f->ComboBox2->setEditText("Hrachová s uzeným");
+        QTest::mouseClick(f->Button4, Qt::LeftButton);
+        EXPECT_EQ(prompter.lastText(), norms::kNoDescriptionText);
+        EXPECT_EQ(db.scalar("select count(*) from prackal"), "0");
+        f->ComboBox2->setEditText("Hrachová");
+        f->MaskEdit1->setFocus();
+        QTest::keyClick(f->MaskEdit1, Qt::Key_Return);
         QTest::mouseClick(f->Button4, Qt::LeftButton);
         QTest::mouseClick(f->Button1, Qt::LeftButton);
     });

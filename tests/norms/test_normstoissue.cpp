@@ -98,6 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "0|10000101||2.0000|10.0000"},
         SplitCase{{"RevisedToZeroGivesNoLine"}, {{"10000101", 10, 5}}, {flour(0, {{1, 100}})}, "", ""},
+        // 0.0014 needs 0.001; group 1's part to four places, 0.0011, would leave -0.0001 to group 2.
+        SplitCase{{"TinyNeedGivesNoNegativeLine"},
+                  {{"10000101", 10, 5}},
+                  {flour(0.0014, {{1, 80}, {2, 20}})},
+                  "",
+                  "1|10000101||0.0010|10.0000"},
+        SplitCase{{"TinyNeedGivesNoNegativeShortage"},
+                  {},
+                  {flour(0.0014, {{1, 80}, {2, 20}})},
+                  "pokračovat",
+                  "1||malo|0.0010|0.0000"},
         SplitCase{{"ArticlesAndDaysInTheAccumulationsOrder"},
                   {{"10000101", 10, 5}, {"10000201", 20, 5}},
                   {{"100002", "Cukr", 1, {{2, 100}}},
@@ -117,6 +128,17 @@ TEST_F(NormsToIssueTest, TheLinesCarryTheArticleTheDayAndTheDescriptionAsTyped) 
               "100001|Mouka \"00\" \\ hladká|kg|2024-03-06||");
     EXPECT_EQ(gen->popis, "Knedlík \"bílý\" \\(30/1)");
     EXPECT_EQ(gen->lineCount, 1);
+}
+
+// The issue window shows what the lines are worth before the save computes it again.
+TEST_F(NormsToIssueTest, TheLinesCarryTheirValue) {
+    addCard(*db, "10000101", 12.5, 0.3);
+    addCard(*db, "10000102", 0.3333, 10);
+    addAccumulation(*db, 2, {flour(1.5, {{1, 100}})});
+    ASSERT_TRUE(gen->generate(2));
+    EXPECT_EQ(scalarOn(session().conn(),
+                       "select group_concat(concat_ws('|', CISLPOLOZ, MNOZSTVI, CELKEM) order by id separator ';') from prac_n"),
+              "10000101|0.3000|3.75;10000102|1.2000|0.40");
 }
 
 TEST_F(NormsToIssueTest, EightyCardsOfATenthGiveEightyLines) {
@@ -209,6 +231,10 @@ TEST_F(NormsToIssueTest, ShortagesAreListedOpenedAndStoppingChangesNothing) {
                       "Opravdu pokračovat?");
     EXPECT_EQ(q.icon, ui::Icon::Stop);
     EXPECT_EQ(q.buttons, (QStringList{"pokračovat", "zpět"}));
+    // The missing articles with the question itself, whether a viewer opened the file or not, and
+    // Enter answers "zpět".
+    EXPECT_EQ(q.details, QString::fromUtf8(expected) + "\nSeznam je uložen v souboru " + QDir::toNativeSeparators(listPath()));
+    EXPECT_EQ(q.buttons.value(q.defaultButton), "zpět");
     // Nothing changed: no generated lines, the buffer as it was, the accumulation kept.
     EXPECT_FALSE(session().conn().succeeds("select 1 from prac_n"));
     EXPECT_EQ(db->scalar("select group_concat(JKPOV) from " + session().dm.pracTabulka), "100009");

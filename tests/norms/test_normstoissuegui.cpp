@@ -13,6 +13,8 @@
 #include "support/whenmodal.h"
 #include "ui/datagrid.h"
 
+#include "ui/fileopener.h"
+
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -62,7 +64,10 @@ TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
     prompter.clear();
     watchdog(60000);
     FileViewer viewer;
-    QDesktopServices::setUrlHandler("file", &viewer, "open");
+    ui::setDesktopOpener([&viewer](const QString& path) {
+        viewer.opened << path;
+        return true;
+    });
     const QString oznac = mainWindow.session().aktOznac;
     db.exec("update dnorm set oznaceni = \"Třída 1\", skupina = 11 where poradi = 1");
     db.exec("update dnorm set oznaceni = \"Třída 2\", skupina = 12 where poradi = 2");
@@ -119,7 +124,7 @@ TEST(NormsToIssueWindow, AnAccumulationBecomesASavedIssue) {
         << "the issued accumulation is gone";
     EXPECT_TRUE(prompter.texts().contains("Doklad byl úspěšně uložen!"))
         << prompter.texts().join(" / ").toStdString();
-    QDesktopServices::unsetUrlHandler("file");
+    ui::setDesktopOpener({});
 }
 
 // The accumulation chosen in the list was issued by another workstation meanwhile: the user is told

@@ -43,8 +43,9 @@ TEST(NormWindow, ANormTypedAndSavedThroughTheWindow) {
     st.s().conn().exec("update pracnorm set jkpov = \"101002\", text = \"Slanina\", mj = \"kg\" where jkpov = \"\"");
     f.editor().buffer().refresh();
     f.gridModel().reload();
-    // A quantity that is no number, or below zero, is told and not taken.
-    for (const char* wrong : {"abc", "-1"}) {
+    // A quantity that is no number, below zero or too large for its column (a scanned EAN-13) is
+    // told and not taken.
+    for (const char* wrong : {"abc", "-1", "100000000000", "8594001234567"}) {
         st.prompter.clear();
         EXPECT_FALSE(f.gridModel().setData(f.gridModel().index(1, f.gridModel().columnOf("MNOZSTVI")), wrong, Qt::EditRole));
         EXPECT_EQ(st.prompter.lastText(), "Chyba při vyplnění položky množství!") << wrong;

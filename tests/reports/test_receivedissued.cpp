@@ -1,6 +1,7 @@
 // Received and issued for a period, by item and by document, over the store of reportfixture.h.
 #include "reportfixture.h"
 
+#include "layoutcheck.h"
 #include "reports/prijatezaobd.h"
 
 using namespace testing_support;
@@ -159,4 +160,21 @@ TEST(ReceivedIssuedQuery, IsBuiltFromTheSharedPieces) {
     EXPECT_EQ(reports::receivedIssuedQuery(d), "select *\nfrom vse where\n (jkpov like \"12____\") \nand\n"
                                                "datum >= \"2024-03-01 00:00:00\" and datum <= \"2024-03-31 00:00:00\"\n"
                                                "and (typ = \"P\"or typ = \"V\")\norder by jkpov, cislpoloz, datum, cislo, id");
+}
+
+// Every text of page 1 in its place, with the widest values the columns show: a date of two-digit
+// day and month, eight-digit numbers, six-digit amounts, a long unit and a minus sign.
+TEST_F(ReceivedIssued, EveryTextHasRoomAndKeepsItsDistance) {
+    db->exec("insert into vse (CISLO, TYP, DATUM, CISLPOLOZ, JKPOV, TEXT, MNOZSTVI, NAKUPCENA, CELKEM, MJ) values "
+             "('21249999', 'V', '2024-12-28 00:00:00', '12000101', '120001', 'Mouka hladká', 999.999, 999.99, "
+             "999988.99, 'balení')");
+    const auto doc = print(period("2024-03-01", "2024-12-28", "PVZ"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(crowdedTexts(*doc, 0, {"TEXT"}), QStringList());
+    const QStringList lines = doc->lines();
+    EXPECT_TRUE(lines.contains("1|detail|28.12.2024 | 21249999 | 12000101 | Mouka hladká | balení | V | 999,999 | "
+                               "999,99 | 999 988,99"))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("1|jkpovFooter|Celkem za období: | 120001 | -995,999 | -999 948,99"))
+        << lines.join('\n').toStdString();
 }

@@ -2,6 +2,9 @@
 
 #include "db/sqltext.h"
 
+#include <QFileInfo>
+#include <sys/stat.h>
+
 using namespace testing_support;
 
 namespace {
@@ -151,7 +154,7 @@ TEST_P(BackupPasswords, AnyPasswordWorksAndNeverStandsOnTheCommandLine) {
     p.user = user;
     p.password = password;
     auto b = backupAs(p);
-    const QStringList args = b.arguments("x.zal", "/tmp/x.cnf");
+    const QStringList args = b.arguments("/tmp/x.cnf");
     EXPECT_EQ(args.first(), "--defaults-file=/tmp/x.cnf");
     for (const QString& a : args) {
         EXPECT_FALSE(a.startsWith("--password")) << a.toStdString();
@@ -187,9 +190,10 @@ TEST_F(BackupTest, RestoredDatabaseHoldsEveryRowOfEveryTable) {
     QStringList args{"--no-defaults"};
     if (p.socket.isEmpty()) args << "--protocol=tcp" << "--host=" + p.host << "--port=" + QString::number(p.port);
     else args << "--socket=" + p.socket;
-    args << "--user=" + p.user << p.database;
+    // Restoring is the administrator's work (the dump locks its tables): the fixture's account.
+    args << "--user=" + qEnvironmentVariable("TALIRKA_TEST_FIXTURE_USER", p.user) << p.database;
     auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("MYSQL_PWD", p.password);
+    env.insert("MYSQL_PWD", qEnvironmentVariable("TALIRKA_TEST_FIXTURE_PASSWORD", p.password));
     mariadb.setProcessEnvironment(env);
     mariadb.setStandardInputFile(dumpFile);
     mariadb.start("mariadb", args);
@@ -217,4 +221,74 @@ TEST_F(BackupTest, RestoredDatabaseHoldsEveryRowOfEveryTable) {
     EXPECT_EQ(restored.scalar("select nazev from cenik where jkpov = '100001'"), "Žluťoučký kůň \"úpěl\" \\ ódy");
     EXPECT_DOUBLE_EQ(restored.scalar("select mnozstvi from vse where cislo = '21250001'").toDouble(), -0.0001);
     EXPECT_EQ(restored.scalar("select count(*) from " + session().dm.pracTabulka).toInt(), 1);
+}
+
+// Anyone who may write the program folder (the trace and the crash records are written there)
+// could plant a mysqldump: it never runs, not even with the program folder or "." on PATH and
+// the program folder as the working folder.
+TEST_F(BackupTest, MysqldumpPlantedInTheProgramFolderNeverRuns) {
+    const QString programDir = session().env.programDir;
+    const QString marker = dir.filePath("planted-ran");
+    {
+        QFile planted(programDir + "/mysqldump");
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write(("#!/bin/sh\ncat \"${1#--defaults-file=}\" > '" + marker + "'\necho '-- Dump completed'\n").toUtf8());
+    }
+    QFile::setPermissions(programDir + "/mysqldump", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    const QString cwd = QDir::currentPath();
+    qputenv("PATH", (".:" + programDir + ":" + path).toUtf8());
+    QDir::setCurrent(programDir);
+    const auto r = backup().zaloha(dir.path(), k5March2025);
+    const auto configured = service::Backup(db->params(), programDir, programDir + "/mysqldump").zaloha(dir.path(), k5March2025);
+    QDir::setCurrent(cwd);
+    qputenv("PATH", path);
+    EXPECT_TRUE(r.ok) << r.reason.toStdString();
+    EXPECT_TRUE(zipEntries(r.archive).value("SQL_20250305.zal").contains("CREATE TABLE `sklkarta`"));
+    EXPECT_FALSE(configured.ok) << "a configured mysqldump in the program folder is refused too";
+    EXPECT_EQ(configured.reason, "mysqldump nebyl nalezen");
+    EXPECT_FALSE(QFile::exists(marker)) << "the planted mysqldump ran";
+}
+
+// The archive holds the whole database: readable by its owner only, whatever the umask; so is
+// everything in the backup folder while the dump is made.
+TEST_F(BackupTest, ArchiveAndDumpAreTheOwnersAlone) {
+    QTemporaryDir bin;
+    const QString rights = bin.filePath("rights");
+    {
+        QFile wrapper(bin.filePath("mysqldump"));
+        ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+        // Lists, while the dump is made, every file of the backup folder that others could read.
+        wrapper.write(("#!/bin/sh\nfind '" + dir.path() + "' -type f -perm /044 > '" + rights +
+                       "'\nexec mysqldump \"$@\"\n").toUtf8());
+    }
+    QFile::setPermissions(bin.filePath("mysqldump"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const mode_t old = umask(022);
+    const auto r = service::Backup(db->params(), session().env.programDir, bin.filePath("mysqldump")).zaloha(dir.path(), k5March2025);
+    umask(old);
+    ASSERT_TRUE(r.ok) << r.reason.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(r.archive).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(QFile::exists(rights));
+    EXPECT_EQ(fileBytes(rights), "") << "readable by others during the dump";
+}
+
+// Symlinks planted under the names a backup of the day uses never take the data elsewhere: the
+// files they point to stay as they were, and the archive is a file of its own.
+TEST_F(BackupTest, PlantedSymlinksAreNotFollowed) {
+    QTemporaryDir elsewhere;
+    const QStringList names = {"SQL_20250305.zal", "SQL_20250305.zip", "SQL_20250305.zip.part"};
+    for (const QString& n : names) {
+        QFile victim(elsewhere.filePath(n));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("cizí soubor");
+        victim.close();
+        ASSERT_TRUE(QFile::link(victim.fileName(), dir.filePath(n)));
+    }
+    const auto r = backup().zaloha(dir.path(), k5March2025);
+    ASSERT_TRUE(r.ok) << r.reason.toStdString();
+    for (const QString& n : names) EXPECT_EQ(fileBytes(elsewhere.filePath(n)), "cizí soubor") << n.toStdString();
+    EXPECT_FALSE(QFileInfo(r.archive).isSymLink());
+    EXPECT_TRUE(zipEntries(r.archive).value("SQL_20250305.zal").contains("CREATE TABLE `sklkarta`"));
 }

@@ -1,6 +1,9 @@
 #include "maintenancefixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -174,6 +177,92 @@ TEST_F(MaintenanceTest, IndexesAreCreatedOnce) {
     EXPECT_TRUE(m.createdIndexes().isEmpty());
 }
 
+// Each missing index is repaired on its own: a database that has jkpovs but lacks cislpoloz, which
+// the balance statement names, is checked, not failed at every start.
+TEST_F(MaintenanceTest, EachMissingIndexIsRepairedOnItsOwn) {
+    const struct {
+        QStringList dropped;
+        QStringList created;
+    } cases[] = {
+        {{"cislpoloz on vse"}, {"cislpoloz"}},
+        {{"jkpovc on cenik", "cislpoloz on vse"}, {"jkpovc", "cislpoloz"}},
+        {{"cislokarty on sklkarta", "typcislodatum on vse"}, {"cislokarty", "typcislodatum"}},
+    };
+    addCard(*db, "10000101", 15.5, 7);
+    move("10000101", "P", 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped.join(", ").toStdString());
+        for (const QString& index : c.dropped) db->exec("drop index " + index);
+        prompter().clear();
+        auto m = maintenance();
+        EXPECT_NO_THROW(m.udrzba());
+        EXPECT_EQ(m.createdIndexes(), c.created);
+        EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 5);
+        db->exec("update sklkarta set mnoz = 7");
+    }
+}
+
+// Two checks started together on a database without the indexes: the second waits for the
+// maintenance claim and finds them made. A third connection reading the cards holds the first
+// one's index creation until the second has been refused the claim, so that they surely overlap.
+TEST_F(MaintenanceTest, TwoChecksAtOnceCreateEachIndexOnce) {
+    for (const char* i : {"jkpovs on sklkarta", "cislokarty on sklkarta", "jkpovc on cenik", "cislpoloz on vse",
+                          "typcislodatum on vse"})
+        db->exec(QString("drop index ") + i);
+    db::Connection reader;
+    reader.open(db->params());
+    reader.exec("start transaction");
+    reader.query("select count(*) from sklkarta");
+
+    struct Station {
+        StartedSession session;
+        RecordedDisplay display;
+        QStringList created;
+        QString failure;
+        bool ran = false;
+    };
+    Station a{StartedSession(*db, "UDRZBA-1")}, b{StartedSession(*db, "UDRZBA-2")};
+    // Each asking for the claim: the holder asks once, so a third question is the other one's
+    // asking again while the first holds it.
+    std::atomic<int> claimAsked{0};
+    for (Station* st : {&a, &b})
+        st->session.s().conn().trace().observer = [&claimAsked](const QString& statement) {
+            if (statement.startsWith("select token") && statement.contains("from zamky where nazev = \"udrzba\""))
+                ++claimAsked;
+        };
+    auto check = [](Station& st) {
+        try {
+            service::DataMaintenance m(st.session.s(), st.session.prompter, st.display);
+            m.udrzba(&st.ran);
+            st.created = m.createdIndexes();
+        } catch (const std::exception& e) {
+            st.failure = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread ta([&] { check(a); });
+    std::thread tb([&] { check(b); });
+    // Both wait: one for the table (its index), the other for the maintenance claim.
+    bool overlapping = false;
+    for (int i = 0; i < 200 && !overlapping; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        overlapping = claimAsked >= 3 &&
+                      db->scalar("select count(*) from information_schema.processlist where db = database() and "
+                                 "state = 'Waiting for table metadata lock'") == "1";
+    }
+    reader.exec("commit");
+    ta.join();
+    tb.join();
+    for (Station* st : {&a, &b}) st->session.s().conn().trace().observer = nullptr;
+    EXPECT_TRUE(overlapping) << "the checks did not overlap";
+    EXPECT_EQ(a.failure, "");
+    EXPECT_EQ(b.failure, "");
+    EXPECT_TRUE(a.ran && b.ran);
+    QStringList created = a.created + b.created;
+    created.sort();
+    EXPECT_EQ(created, QStringList({"cislokarty", "cislpoloz", "jkpovc", "jkpovs", "typcislodatum"}));
+    EXPECT_TRUE(a.created.isEmpty() || b.created.isEmpty()) << "one check made them all";
+}
+
 TEST_F(MaintenanceTest, ReceiptSavedByAnotherWorkstationDuringTheCheckIsCounted) {
     addArticle(*db, "100001", "Mouka hladká");
     addCard(*db, "10000101", 15.5, 7);   // wrong: the movements give 5
@@ -345,4 +434,28 @@ TEST_F(MaintenanceTest, RecalculatedNormsAreEmptiedForAllCanteens) {
     EXPECT_EQ(prompter().texts(), QStringList({"Opravdu vymazat zásobník přepočtených norem?",
                                               "Opravdu vymazat zásobník přepočtených norem?"}));
     EXPECT_TRUE(session().dm.table5.isOpen());
+}
+
+TEST_F(MaintenanceTest, InstalledProgramWritesTheReportIntoTheUsersFolder) {
+    // The program as the package installs it: its folder belongs to the system.
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("usr/bin"));
+    QDir().mkpath(root.filePath("usr/share/talirka"));
+    core::Environment::Inputs in;
+    in.executableDir = root.filePath("usr/bin");
+    in.systemConfigDir = root.filePath("etc/talirka");
+    in.stateHome = root.filePath("home/.local/state");
+    in.dataHome = root.filePath("home/.local/share");
+    session().env = core::Environment::resolve(in);
+
+    addCard(*db, "10000101", 15.5, 4);   // nothing received: the check sets it to 0
+    const QStringList lines = maintenance().udrzba();
+    ASSERT_EQ(lines.size(), 1);
+    const QString report = root.filePath("home/.local/share/talirka/kontrolastavu.txt");
+    EXPECT_EQ(display.opened, QStringList{report});
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), lines.first() + '\n');
+    EXPECT_TRUE(QDir(root.filePath("usr/bin")).isEmpty());
+    EXPECT_TRUE(prompter().texts().isEmpty());
 }

@@ -7,6 +7,8 @@
 #include "support/whenmodal.h"
 #include "ui/messagedialog.h"
 
+#include "ui/fileopener.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
@@ -23,8 +25,13 @@ namespace {
 class Viewer : public QObject {
     Q_OBJECT
 public:
-    Viewer() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~Viewer() override { QDesktopServices::unsetUrlHandler("file"); }
+    Viewer() {
+        ui::setDesktopOpener([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+    }
+    ~Viewer() override { ui::setDesktopOpener({}); }
     QStringList opened;
 public slots:
     void open(const QUrl& url) { opened << url.toLocalFile(); }

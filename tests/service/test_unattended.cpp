@@ -83,7 +83,8 @@ TEST_F(Unattended, WrongCommandLineShowsTheUsage) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(r.err.startsWith("Použití: talirka")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("talirka: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("\nPoužití: talirka")) << r.err.toStdString();
     }
     EXPECT_TRUE(filesIn(target.path()).isEmpty());
 }

@@ -206,7 +206,8 @@ TEST_F(Issue, AGeneratedIssueUsesUpItsBatch) {
         EXPECT_EQ(g.header().DATUM, QDate(2023, 12, 30));
         EXPECT_EQ(g.lineCount(), 2);
         EXPECT_FALSE(g.save()) << "a shortage line without a card";
-        EXPECT_EQ(prompter().lastText(), "Nelze uložit, špatné vyplnění hodnot!");
+        // The line named, among the many a generation makes.
+        EXPECT_EQ(prompter().lastText(), "Řádek 2: Cukr krupice chybí na skladě. Nelze uložit, špatné vyplnění hodnot!");
         // Closing without saving keeps the batch.
         prompter().answer("ne");
         EXPECT_TRUE(g.konec());
@@ -347,7 +348,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 stock::IssueDocument::SplitMode::Quantity,
                                 {{1, {2, 3}}, {5, {2, 4}}},
                                 3,
-                                "1|1.5000|34.35,5|1.5000|34.35"}),
+                                "1|1.5000|34.35,5|1.5000|34.35"},
+                      // Parts to three places: 0.001 each would leave -0.0004 to the last group.
+                      SplitCase{{"tiny_quantity_no_negative_line"},
+                                stock::IssueDocument::SplitMode::Quantity,
+                                {{1, {1, 3}}, {2, {1, 4}}, {3, {1, 5}}},
+                                0.0016,
+                                "1|0.0010|0.02,2|0.0006|0.01"}),
     CaseName());
 
 TEST_F(Issue, CloningRefusals) {

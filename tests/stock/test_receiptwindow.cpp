@@ -345,7 +345,8 @@ TEST_F(ReceiptWindow, LeavingTheQuantityRecomputesTheLineValue) {
     EXPECT_EQ(m.displayText(0, f->gridColumn("CELKEM")), "23,25");
 }
 
-// "abc" in the quantity cell only warns; a value the database cannot hold shows the grid's stop box.
+// "abc" in the quantity cell only warns; so does a value the column cannot hold, before the
+// server sees it.
 TEST_F(ReceiptWindow, BadQuantitiesWarnAndLeaveTheLine) {
     app::ErrorHandler handler(session().env.programDir, prompter(), &session().conn());
     int exits = 0;
@@ -361,9 +362,9 @@ TEST_F(ReceiptWindow, BadQuantitiesWarnAndLeaveTheLine) {
     EXPECT_EQ(exits, 0);
     EXPECT_FALSE(QDir(session().env.inProgramDir("screen")).exists());
 
+    prompter().clear();
     EXPECT_FALSE(m.setData(q, "1000000000000", Qt::EditRole));
-    EXPECT_EQ(prompter().lastText(), "Chyba ve vyplnění položky! ");
-    EXPECT_EQ(prompter().records().back().message.caption, "Talírka");
+    EXPECT_EQ(prompter().texts(), QStringList{"Chyba při vyplnění položky množství!"});
     EXPECT_DOUBLE_EQ(db->scalar("select mnozstvi from " + session().dm.pracTabulka).toDouble(), 2);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(exits, 0);

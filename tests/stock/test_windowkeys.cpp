@@ -4,6 +4,7 @@
 #include "stockfixture.h"
 #include "typing.h"
 
+#include "app/osetrenichyb.h"
 #include "stock/prijemka.h"
 #include "stock/vydejka.h"
 #include "support/whenmodal.h"
@@ -193,11 +194,18 @@ TEST_F(WindowKeys, AGroupLeftByAClickIsToldOnce) {
     session().setPrompter(prompter());
 }
 
-// A quantity cell the database refuses, left by Enter: the grid's stop box once, then the cell
-// opens again with what was typed.
+// A quantity cell the database could not hold, left by Enter: told once as a wrong quantity (it
+// is turned down before any statement, as the number-entry tests show), then the cell opens again
+// with what was typed.
 TEST_F(WindowKeys, AQuantityTheDatabaseRefusesIsToldOnceAndTheCellOpensAgain) {
     RealDialogs real;
     session().setPrompter(real);
+    // A quantity the column cannot hold is refused before the server sees it, as a value that is no
+    // number: the program's handler tells it.
+    app::ErrorHandler handler(session().env.programDir, real, &session().conn());
+    int exits = 0;
+    handler.setExitAction([&](int) { ++exits; });
+    handler.install();
     auto f = std::make_unique<stock::TForm1>(session());
     f->document().print = [] {};
     showActive(f.get());
@@ -215,8 +223,9 @@ TEST_F(WindowKeys, AQuantityTheDatabaseRefusesIsToldOnceAndTheCellOpensAgain) {
     QTest::keyClick(editor, Qt::Key_Return);
     spinUntil(
         [&] { return !real.texts.isEmpty() && !QApplication::activeModalWidget() && cellEditor(f.get()); });
-    EXPECT_EQ(real.texts, QStringList({"Chyba ve vyplnění položky! "}));
+    EXPECT_EQ(real.texts, QStringList({"Chyba při vyplnění položky množství!"}));
     EXPECT_EQ(esc.mostAtOnce, 1);
+    EXPECT_EQ(exits, 0);
     ASSERT_TRUE(cellEditor(f.get())) << "the cell is open again";
     EXPECT_EQ(cellEditor(f.get())->text(), "1000000000000");
     EXPECT_DOUBLE_EQ(session().dm.table3.valueAt(0, "MNOZSTVI").toDouble(), 2);

@@ -15,6 +15,8 @@ struct MainWindowFixture {
     ui::ScriptedPrompter prompter;
     app::CommandRegistry commands;
     std::unique_ptr<app::TForm4> w;
+    // Options a test adds before the window is made (a file opener, help folders).
+    std::function<void(app::TForm4Options&)> configure;
 
     void settings(const QString& text) {
         core::IniFile ini(ws.env().settingsPath);
@@ -27,6 +29,7 @@ struct MainWindowFixture {
         o.connection = db.params();
         o.splash = splashMs > 0;
         o.splashMinimumMs = splashMs;
+        if (configure) configure(o);
         w = std::make_unique<app::TForm4>(ws.env(), commands, o);
         return *w;
     }

@@ -1,5 +1,7 @@
 #include "support/testdatabase.h"
 
+#include <QFile>
+
 #include "db/sqltext.h"
 #include "schema/schema.h"
 
@@ -26,22 +28,22 @@ db::ConnectionParams serverParams() {
 
 TestDatabase::TestDatabase(bool install) {
     name_ = QString("t_%1_%2").arg(getpid()).arg(QRandomGenerator::global()->generate() % 1000000000u);
+    // The fixture's own statements run under an account of their own (scripts/test creates it), so
+    // that the program's "same account already connected" check sees only the connections a test
+    // opens on purpose; it also creates the database, which the program's account may not.
+    auto own = serverParams();
+    if (qEnvironmentVariableIsSet("TALIRKA_TEST_FIXTURE_USER")) {
+        own.user = qEnvironmentVariable("TALIRKA_TEST_FIXTURE_USER");
+        own.password = qEnvironmentVariable("TALIRKA_TEST_FIXTURE_PASSWORD");
+    }
     try {
-        admin_.open(serverParams());
+        admin_.open(own);
     } catch (const db::Error& e) {
         ADD_FAILURE() << "the test database server is not reachable: " << e.what()
                       << " (run the tests through scripts/test)";
         throw;
     }
     admin_.exec("create database " + name_ + " character set utf8 collate utf8_unicode_ci");
-    // The fixture's own statements run under an account of their own (scripts/test creates it), so
-    // that the program's "same account already connected" check sees only the connections a test
-    // opens on purpose.
-    auto own = serverParams();
-    if (qEnvironmentVariableIsSet("TALIRKA_TEST_FIXTURE_USER")) {
-        own.user = qEnvironmentVariable("TALIRKA_TEST_FIXTURE_USER");
-        own.password = qEnvironmentVariable("TALIRKA_TEST_FIXTURE_PASSWORD");
-    }
     own.database = name_;
     admin_.open(own);
     admin_.exec("set names cp1250");
@@ -115,6 +117,19 @@ QString scalarOn(db::Connection& c, const QString& sql) {
     const auto rs = c.query(sql);
     if (rs.isEmpty()) return {};
     return rs.at(0, 0).toString();
+}
+
+void writeProgramConfig(const QString& programDir, const QString& database) {
+    const auto server = serverParams();
+    QFile ini(programDir + "/talirka.ini");
+    if (!ini.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << ini.fileName().toStdString();
+        return;
+    }
+    ini.write(QString("[LogOn]\nIP=127.0.0.1\nSqlport=%1\nUser=%2\nPassword=%3\nDatabase=%4\n")
+                  .arg(server.port)
+                  .arg(server.user, server.password, database)
+                  .toUtf8());
 }
 
 core::Environment TestWorkstation::env(const QString& computerName) const {

@@ -49,6 +49,9 @@ QList<int> clusterPorts();
 // of its own temporary buffers.
 QString scalarOn(db::Connection& c, const QString& sql);
 
+// Writes "talirka.ini" into a program folder: the test server and the given database.
+void writeProgramConfig(const QString& programDir, const QString& database);
+
 // A program folder and per-workstation settings file of its own, under a temporary folder.
 struct TestWorkstation {
     QTemporaryDir dir;

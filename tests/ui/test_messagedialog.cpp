@@ -4,7 +4,9 @@
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -67,6 +69,23 @@ TEST(MessageDialog, ShowsCaptionTextIconAndButtonsInTheirOrder) {
     d.setButtons({"OK"});
     EXPECT_EQ(d.findChildren<QPushButton*>().size(), 1);
     EXPECT_EQ(d.button(0)->text(), "OK");
+}
+
+TEST(MessageDialog, TitleNamesTheProgramOnceWithItsAccent) {
+    QGuiApplication::setApplicationDisplayName("Talírka");
+    // The issue window captions its warnings "Talirka "; the desktop appends the display name to any
+    // title that does not end with it.
+    for (const char* caption : {"Talirka ", "Talirka", "Talírka"}) {
+        MessageDialog d;
+        d.setMessage({caption, "Pozor!", Icon::Warning, {"OK"}});
+        EXPECT_EQ(d.windowTitle(), "Talírka") << caption;
+        EXPECT_EQ(d.message().caption, caption);
+        ui::InputBox box(nullptr, "InputBox1", caption, "Vložte číslo normy:");
+        EXPECT_EQ(box.windowTitle(), "Talírka") << caption;
+    }
+    MessageDialog d;
+    d.setCaption("Hledat");
+    EXPECT_EQ(d.windowTitle(), "Hledat");
 }
 
 TEST(MessageDialog, BorrowedDialogReturnsToItsRestingState) {
@@ -166,4 +185,29 @@ TEST(DialogPrompter, UnattendedRunNeverWaitsForAnAnswer) {
     EXPECT_EQ(p.ask({"Talírka SQL", "Neočekávaná chyba", Icon::Stop, {"OK"}}), 0);
     EXPECT_EQ(p.ask({"Talírka", "Opravdu smazat?", Icon::Question, {"smazat", "zpět"}}), -1);
     EXPECT_EQ(p.input("Talírka SQL", "Vložte IČ organizace", "1"), std::nullopt);
+}
+
+// A question about a list shows the list under its text, and Enter answers the button chosen as
+// the default (here "zpět", the safe one).
+TEST(MessageDialog, ShowsItsDetailsAndEnterPressesTheDefaultButton) {
+    Message m{"Talírka", "Opravdu pokračovat?", Icon::Stop, {"pokračovat", "zpět"}};
+    m.details = "100001    Mouka hladká      -1,5\n100002    Cukr              -2";
+    m.defaultButton = 1;
+    MessageDialog d;
+    d.setMessage(m);
+    auto* details = d.findChild<QPlainTextEdit*>("details");
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->toPlainText(), m.details);
+    EXPECT_EQ(d.message().details, m.details);
+    onNextModal([](QWidget* w) {
+        EXPECT_TRUE(w->findChild<QPlainTextEdit*>("details")->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+    });
+    EXPECT_EQ(d.execute(), 1);
+    // Without details nothing extra shows, and the first button is the default.
+    MessageDialog plain;
+    plain.setMessage({"Talírka", "Uložit?", Icon::Question, {"ano", "ne"}});
+    EXPECT_FALSE(plain.findChild<QPlainTextEdit*>("details")->isVisibleTo(&plain));
+    onNextModal([](QWidget* w) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return); });
+    EXPECT_EQ(plain.execute(), 0);
 }
