@@ -290,15 +290,15 @@ QStringList DocumentBuffer::headerAssignments() const {
             "ROZUCTOVAL = " + sql::q(h.ROZUCTOVAL.left(DocumentHeader::ROZUCTOVAL_len))};
 }
 
-QString DocumentBuffer::takeNumberAtSave() {
+QString DocumentBuffer::takeNumberAtSave(const QString& shown) {
     if (reopened_) return {};
     // The shown number stays unless a document saved meanwhile holds it.
-    if (!numberTaken(conn(), kind_, header_.CISLO)) return {};
-    const QString number = stock::NOVECISLO(conn(), kind_, header_.DATUM);
-    const QString shown = header_.CISLO;
-    conn().exec("update " + pracTabulka() + " set CISLO = " + sql::q(number));
-    header_.CISLO = number;
-    emitHeader();
+    if (numberTaken(conn(), kind_, header_.CISLO)) {
+        header_.CISLO = stock::NOVECISLO(conn(), kind_, header_.DATUM);
+        emitHeader();
+    }
+    if (header_.CISLO == shown) return {};
+    conn().exec("update " + pracTabulka() + " set CISLO = " + sql::q(header_.CISLO));
     return shown;
 }
 
@@ -321,7 +321,7 @@ QString DocumentBuffer::storedFingerprint(const QString& cislo, bool causal) {
     return rs.isEmpty() ? QString() : rs.text(0, "otisk");
 }
 
-DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
+DocumentBuffer::Attempt DocumentBuffer::attemptStore(const QString& shown, QString& renumberedFrom) {
     db::Transaction tr(conn());
     // First of all: reads of the numbered documents must follow the commit of a save that held
     // the row before this one.
@@ -341,7 +341,7 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
     } notice(storing);
     if (reopened_ && storedFingerprint(header_.CISLO) != reopenedFingerprint_) return Attempt::StoredChanged;
     if (!sourceStillThere()) return Attempt::SourceGone;
-    renumberedFrom = takeNumberAtSave();
+    renumberedFrom = takeNumberAtSave(shown);
     if (!reopened_)
         db::CounterRow::record(conn(), DocumentCounter::druh, DocumentCounter::klic(kind_, counted),
                                header_.CISLO.toLongLong());
@@ -370,11 +370,12 @@ constexpr int kConflictRetries = 10;
 } // namespace
 
 bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
+    const QString shown = header_.CISLO;
     int deadlocks = 0;
     for (;;) {
         Attempt attempt;
         try {
-            attempt = attemptStore(renumberedFrom);
+            attempt = attemptStore(shown, renumberedFrom);
         } catch (const db::Error& e) {
             // The server took the whole transaction back to break a deadlock with another
             // workstation, or a cluster node refused its commit for a save of the same number

@@ -186,8 +186,10 @@ protected:
     // The header assignments "COL = value" common to every line (text limited to its column).
     QStringList headerAssignments() const;
     // Inside the save transaction: a new document whose number a stored document holds by now
-    // takes the next free one. Returns the number shown before when it had to change, else empty.
-    QString takeNumberAtSave();
+    // takes the next free one, and the lines carry the header's number (a run the server refused
+    // took back its change of the lines, not of the header). Returns `shown` (the number before
+    // the save) when the document's number differs from it, else empty.
+    QString takeNumberAtSave(const QString& shown);
     // Takes the stored version's quantities back from the cards (sign -1 for receipts).
     void undoStored(int sign);
     void deleteStored();
@@ -224,7 +226,7 @@ protected:
 
 private:
     enum class Attempt { Saved, Busy, StoredChanged, SourceGone };
-    Attempt attemptStore(QString& renumberedFrom);
+    Attempt attemptStore(const QString& shown, QString& renumberedFrom);
     bool storeDocument(QString& renumberedFrom);
     void afterSaved(const QString& renumberedFrom);
     void finishSaved(const QString& renumberedFrom);

@@ -149,11 +149,14 @@ void expectTheStoreAddsUp(TestDatabase& db, Station* stations, int count) {
             EXPECT_TRUE(n == "0" || n == QString::number(d.lines)) << n.toStdString();
         }
     }
-    for (const char* column : {"cisldokl", "popis"})
-        EXPECT_EQ(db.scalar(QString("select count(*) from (select cislo, typ from vse where typ in (\"P\", \"V\") "
-                                    "group by cislo, typ having count(distinct %1) > 1) d")
-                                .arg(column)),
-                  "0");
+    // A number held by two documents, with what each of them is.
+    const auto twice = db.admin().query(
+        "select concat(typ, ' ', cislo, ': ', group_concat(distinct concat(cisldokl, popis, ' (', id, ')') order by id "
+        "separator ', ')) as doklady from vse where typ in (\"P\", \"V\") group by cislo, typ "
+        "having count(distinct concat(cisldokl, '|', popis)) > 1");
+    QStringList numbersTwice;
+    for (int r = 0; r < twice.rowCount(); ++r) numbersTwice << twice.text(r, "doklady");
+    EXPECT_EQ(numbersTwice, QStringList());
     EXPECT_EQ(db.scalar("select count(*) from (select cislokarty from sklkarta group by cislokarty having count(*) > 1) d"),
               "0");
     const auto cards = db.admin().query(
@@ -309,8 +312,8 @@ TEST(Cluster, ANodeKilledInTheMiddleLosesNothing) {
 TEST(Cluster, ADesyncedNodeIsSkipped) {
     ASSERT_EQ(clusterPorts().size(), kNodes) << "run through scripts/test, which starts the cluster";
     TestDatabase db;
-    db::Connection first;
-    first.open(db.paramsOnNode(0));
+    // The fixture's account (on the first node) may change the server; the program's may not.
+    db::Connection& first = db.admin();
     first.exec("set global wsrep_desync = ON");
     for (int i = 0; i < 50 && db::ServerList::nodeState(first) == "Synced"; ++i) QThread::msleep(100);
     ASSERT_NE(db::ServerList::nodeState(first), "Synced");
