@@ -98,6 +98,8 @@ public:
     std::function<void()> reopen;
     // Lost connection errors (2006, 2013) and the like.
     static bool isConnectionLost(unsigned errorNumber);
+    // What a cluster node that is not part of the cluster's primary component answers.
+    static constexpr unsigned kNodeNotReady = 1047;
 
     // What the user is told when the sign-in was refused for the connection's safety.
     static inline const QString kClearTextRefused =

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 
 namespace db {
 
@@ -18,6 +19,7 @@ QString rowStatement(const QString& druh, const QString& klic) {
 QString waiting(int seconds) {
     return QString("set statement innodb_lock_wait_timeout = %1 for ").arg(seconds);
 }
+std::atomic<long long> runAgain{0};
 } // namespace
 
 void CounterRow::hold(Connection& c, const QString& druh, const QString& klic, int waitSeconds) {
@@ -46,14 +48,17 @@ bool CounterRow::take(Connection& c, const QString& druh, const QString& klic, i
     return true;
 }
 
+long long conflictsRunAgain() { return runAgain; }
+
 void afterConflict(Connection& c, int attempt) {
+    ++runAgain;
     try {
         c.query("set statement wsrep_sync_wait = 1 for select 1");
     } catch (const Error& e) {
         // A server without cluster support knows no such variable.
         if (e.number() != 1193 && e.number() != 1231) throw;
     }
-    QThread::msleep(QRandomGenerator::global()->bounded(5 + 10 * std::min(attempt, 5)));
+    QThread::msleep(QRandomGenerator::global()->bounded(5 + 20 * std::min(attempt, 10)));
 }
 
 void CounterRow::record(Connection& c, const QString& druh, const QString& klic, long long number) {

@@ -37,11 +37,14 @@ constexpr unsigned kLockWaitTimeout = 1205;
 // them instead of failing the same way; then a short random pause, so that two workstations do
 // not meet again at once. Nothing to wait for on a single server.
 void afterConflict(Connection& c, int attempt);
+// How many transactions this program has run again after a conflict (afterConflict), for the
+// figures of a run on a cluster.
+long long conflictsRunAgain();
 
 // Runs work (a whole transaction on c) again when the server ended it as a deadlock or a cluster
 // conflict; nothing of a refused run stands. Other errors, and the last conflict, go on to the caller.
 template <class F>
-auto retryOnConflict(Connection& c, F&& work, int attempts = 10) -> decltype(work()) {
+auto retryOnConflict(Connection& c, F&& work, int attempts = 30) -> decltype(work()) {
     for (int i = 1;; ++i) {
         try {
             return work();

@@ -364,9 +364,10 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(const QString& shown, QStri
 }
 
 namespace {
-// Workstations on several cluster nodes saving the same type at once may each be refused a few
-// times in a row; a real deadlock on one server is rarely seen twice.
-constexpr int kConflictRetries = 10;
+// Workstations on several cluster nodes saving the same type at once may each be refused many
+// times in a row (the pauses between grow to a fifth of a second); a real deadlock on one server
+// is rarely seen twice.
+constexpr int kConflictRetries = 30;
 } // namespace
 
 bool DocumentBuffer::storeDocument(QString& renumberedFrom) {

@@ -101,3 +101,27 @@ TEST(ServerList, ALostConnectionGoesOnWithTheNextServer) {
     EXPECT_EQ(st.s().dm.servers->current(), here(db));
     EXPECT_EQ(db.scalar("select count(*) from zamky where nazev = \"prac.prac_kuchyn\""), "1");
 }
+
+// A cluster node cut off from the others answers every statement with 1047: the workstation takes
+// it as a lost connection and goes on with the next server of its list.
+TEST(ServerList, ANodeThatIsNoLongerReadyIsLeftForTheNextServer) {
+    TestDatabase db;
+    const QString dead = "127.0.0.1:" + QString::number(deadPort());
+    StartedSession st(db, "KUCHYN", false);
+    QStringList told;
+    st.s().serverChanged = [&](const QString& server) { told << server; };
+    app::DataModuleStartup(st.s()).run(listOf(db, here(db) + ", " + dead));
+    auto& c = st.s().conn();
+    const QString before = c.query("select connection_id() as id").text(0, "id");
+    try {
+        c.exec("signal sqlstate '08S01' set mysql_errno = 1047, "
+               "message_text = 'WSREP has not yet prepared node for application use'");
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), 1047u);
+    }
+    EXPECT_FALSE(c.isOpen()) << "the session on that node is given up";
+    EXPECT_NE(c.query("select connection_id() as id").text(0, "id"), before);
+    EXPECT_EQ(told, QStringList{here(db)});
+    EXPECT_EQ(scalarOn(c, "select count(*) from pracn"), "0") << "the buffers are there again";
+}

@@ -4,6 +4,8 @@
 #include "stock/stockfixture.h"
 
 #include "cards/cardopening.h"
+#include "db/counterrow.h"
+#include "db/claim.h"
 #include "db/serverlist.h"
 
 #include <QElapsedTimer>
@@ -220,6 +222,7 @@ TEST(Cluster, WorkstationsOnThreeNodesTakeEveryNumberOnce) {
     for (int s = 0; s < kNodes; ++s) ASSERT_EQ(stations[s].session->dm.servers->current(), address(s));
     const long long conflictsBefore =
         statusSum(db, "wsrep_local_cert_failures") + statusSum(db, "wsrep_local_bf_aborts");
+    const long long runAgainBefore = db::conflictsRunAgain();
     runStations(stations, 77, [](int, int n, const std::function<bool()>& save) {
         if (n >= rounds(40)) return false;
         save();
@@ -236,7 +239,11 @@ TEST(Cluster, WorkstationsOnThreeNodesTakeEveryNumberOnce) {
             EXPECT_FALSE(text.startsWith("Doklad se nepodařilo uložit") || text.startsWith("Doklad nelze uložit"))
                 << text.toStdString();
     }
-    std::cout << "[ figures ] saves: " << saved << ", conflicts between nodes run again: " << conflicts << std::endl;
+    const long long runAgain = db::conflictsRunAgain() - runAgainBefore;
+    std::cout << "[ figures ] saves: " << saved << ", conflicts the nodes reported: " << conflicts
+              << ", transactions run again: " << runAgain << std::endl;
+    // The workstations met on the counter rows: the test showed what it is for.
+    EXPECT_GT(runAgain, 0);
     expectTheStoreAddsUp(db, stations, kNodes);
     expectIdenticalNodes(db, {"vse", "sklkarta", "cisla"});
 }
@@ -255,6 +262,7 @@ TEST(Cluster, ANodeKilledInTheMiddleLosesNothing) {
     constexpr int victim = 1;
     std::atomic<int> savesDone{0};
     std::atomic<bool> restarted{false};
+    const long long runAgainBefore = db::conflictsRunAgain();
     QElapsedTimer clock;
     std::atomic<qint64> killedAt{-1};
     int killed = -1, startedAgain = -1;
@@ -301,7 +309,8 @@ TEST(Cluster, ANodeKilledInTheMiddleLosesNothing) {
     EXPECT_EQ(changed[victim], QStringList{address(victim + 1)});
     EXPECT_EQ(stations[victim].session->dm.servers->current(), address(victim + 1));
     EXPECT_GE(stations[victim].firstSaveAfterKillMs, 0);
-    std::cout << "[ figures ] saves: " << saved << ", failover seen by the workstation of the killed node: "
+    std::cout << "[ figures ] saves: " << saved << ", transactions run again after a conflict: "
+              << db::conflictsRunAgain() - runAgainBefore << ", failover seen by the workstation of the killed node: "
               << stations[victim].firstSaveAfterKillMs << " ms until its next document stood" << std::endl;
     expectTheStoreAddsUp(db, stations, kNodes);
     expectIdenticalNodes(db, {"vse", "sklkarta", "cisla"});
@@ -330,4 +339,71 @@ TEST(Cluster, ADesyncedNodeIsSkipped) {
     EXPECT_EQ(db.scalar("select uzel like concat('%:', " + QString::number(clusterPorts()[1]) +
                         ") from zamky where nazev = \"prac.prac_kuchyn\""),
               "1");
+}
+
+// The claims are rows every node sees: a second program under the same computer name on another
+// node is refused the buffer table, and a maintenance on one node keeps off a second on another.
+TEST(Cluster, ClaimsHoldAcrossNodes) {
+    ASSERT_EQ(clusterPorts().size(), kNodes) << "run through scripts/test, which starts the cluster";
+    TestDatabase db;
+    StartedSession first(db, "KUCHYN", false);
+    app::DataModuleStartup(first.s()).run(listParams(db, 0));
+    StartedSession second(db, "KUCHYN", false);
+    EXPECT_THROW(app::DataModuleStartup(second.s()).run(listParams(db, 1)), app::WorkTableInUse);
+
+    db::Claim maintenance(first.s().conn(), "udrzba");
+    ASSERT_TRUE(maintenance.take());
+    db::Connection other;
+    other.open(db.paramsOnNode(2));
+    db::Claim again(other, "udrzba");
+    EXPECT_FALSE(again.take());
+    maintenance.release();
+    EXPECT_TRUE(again.takeWaiting(5)) << "given back on one node, free on the others";
+}
+
+// A node cut off from the others (its group communication isolated) answers every statement with
+// 1047: the workstation on it saves its receipt on the next node of its list, once, and says so.
+TEST(Cluster, AWorkstationOnANodeCutOffSavesOnTheNextOne) {
+    ASSERT_EQ(clusterPorts().size(), kNodes) << "run through scripts/test, which starts the cluster";
+    TestDatabase db;
+    addStock(db);
+    constexpr int cut = 2;
+    Station st;
+    QStringList changed;
+    st.session = std::make_unique<app::Session>(st.ws.env("KUCHYN"), st.prompter);
+    app::DataModuleStartup(*st.session).run(listParams(db, cut));
+    st.session->serverChanged = [&changed](const QString& server) { changed << server; };
+    stock::ReceiptDocument receipt(*st.session);
+    receipt.FormShow();
+    fillHeader(receipt, "Dodavatel");
+    receipt.header().CISLDOKL = "ODRIZNUTY";
+    receiveLine(*st.session, receipt, kCards[0], 2);
+    receiveLine(*st.session, receipt, kCards[1], 3);
+
+    // The fixture's account on that node: it may change the server.
+    auto fixtureParams = db.admin().params();
+    fixtureParams.socket.clear();
+    fixtureParams.host = "127.0.0.1";
+    fixtureParams.port = clusterPorts()[cut];
+    db::Connection node;
+    node.open(fixtureParams);
+    auto waitFor = [&](bool synced, int seconds) {
+        for (int i = 0; i < seconds * 5; ++i) {
+            if ((db::ServerList::nodeState(node) == "Synced") == synced) return true;
+            QThread::msleep(200);
+        }
+        return false;
+    };
+    node.exec("set global wsrep_provider_options = 'gmcast.isolate=1'");
+    const bool wasCut = waitFor(false, 60);
+    bool saved = false;
+    if (wasCut) saved = receipt.save();
+    node.exec("set global wsrep_provider_options = 'gmcast.isolate=0'");
+    // Back in the cluster for the tests after this one.
+    EXPECT_TRUE(waitFor(true, 120)) << "the node did not join again";
+    ASSERT_TRUE(wasCut) << "the node stayed synced";
+    EXPECT_TRUE(saved) << st.prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(changed, QStringList{address(cut + 1)});
+    EXPECT_EQ(db.scalar("select concat(count(distinct cislo), ':', count(*)) from vse where cisldokl = \"ODRIZNUTY\""),
+              "1:2");
 }
