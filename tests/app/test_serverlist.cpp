@@ -4,18 +4,9 @@
 
 #include "db/serverlist.h"
 
-#include <QTcpServer>
-
 using namespace testing_support;
 
 namespace {
-
-// A port on 127.0.0.1 where nothing listens.
-int deadPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
 
 db::ConnectionParams listOf(TestDatabase& db, const QString& list) {
     auto p = db.params();

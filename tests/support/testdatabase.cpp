@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <unistd.h>
 
 namespace testing_support {
@@ -69,6 +70,12 @@ QList<int> clusterPorts() {
     QList<int> out;
     for (const QString& p : qEnvironmentVariable("TALIRKA_CLUSTER_PORTS").split(',', Qt::SkipEmptyParts)) out << p.toInt();
     return out;
+}
+
+int deadPort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
 }
 
 db::ConnectionParams TestDatabase::paramsOnNode(int i) const {

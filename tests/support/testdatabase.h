@@ -45,6 +45,9 @@ private:
 // The client ports of the cluster's nodes, empty without a cluster.
 QList<int> clusterPorts();
 
+// A port on 127.0.0.1 where nothing listens (a server that is down).
+int deadPort();
+
 // The first column of the first row on a given connection, "" when none: what a workstation sees
 // of its own temporary buffers.
 QString scalarOn(db::Connection& c, const QString& sql);
