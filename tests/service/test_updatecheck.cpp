@@ -142,13 +142,15 @@ TEST(UpdateCheck, LogsNameTheSettingsAndEveryReplyButNoPassword) {
                                   "setuptalsql.ver", "setuptalsql.exe", "true"};
     EXPECT_EQ(ws.log("ftplog/kadlin.log"), settings + QStringList{""});
     QStringList log = ws.log("ftplog/vkadlin.log");
-    ASSERT_EQ(log.size(), 13) << log.join('|').toStdString();
+    ASSERT_EQ(log.size(), 14) << log.join('|').toStdString();
     // The passive mode's reply names the server's data port.
-    EXPECT_TRUE(log[10].startsWith("229 Entering extended passive mode (|||")) << log[10].toStdString();
-    log.removeAt(10);
+    EXPECT_TRUE(log[11].startsWith("229 Entering extended passive mode (|||")) << log[11].toStdString();
+    log.removeAt(11);
+    const QString versionSize = QString("213 %1").arg(versionFile("talirka\t4.1.0.7\t2025-03-01 07:59:59").size());
     EXPECT_EQ(log, settings + QStringList({"257 \"/\" is the current directory.",
                                            "250 \"/korvat/talirka\" is the current directory.",
-                                           "200 Type set to: Binary.", "226 Transfer complete.", "221 Goodbye."}))
+                                           "200 Type set to: Binary.", versionSize, "226 Transfer complete.",
+                                           "221 Goodbye."}))
         << log.join('|').toStdString();
     for (const char* log : {"ftplog/kadlin.log", "ftplog/vkadlin.log", "verze.log"})
         EXPECT_FALSE(ws.log(log).join('\n').contains(server.password)) << log;
@@ -235,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.maxMegabytes = 1;
                         f.put("setuptalsql.exe", kInstaller, 3 << 20);
                     },
-                    "213", "Instalační soubor je větší než ohlášená velikost nebo povolených 1 MB."},
+                    "213", "Instalační soubor je větší než povolených 1 MB."},
         // FTPSSL=ano against a server without TLS: refused at AUTH TLS, before the password.
         UpdateFailureCase{"encryptionRequiredButNotOffered", [](auto&, auto& s) { s.tls = true; },
                           "500 Command \"AUTH\" not understood.", "Requested SSL level failed"}),
@@ -272,19 +274,20 @@ TEST(UpdateCheck, ASlowServerEndsWithinTheOverallLimit) {
     EXPECT_EQ(ws.log("ftplog/vkadlin.log").last(), "E: Kontrola nebyla hotova v povoleném čase 3 s.");
 }
 
-// A server that announces less than it sends: the download stops at the announced size.
-// Off for now: about one run in five the client takes the whole file as announced although the
-// fake server halves the installer's SIZE; until the fake announces it in a way the client always
-// reads, this case proves nothing either way.
-TEST(UpdateCheck, DISABLED_AnInstallerLargerThanAnnouncedIsRefused) {
-    FtpServer server("lie");
-    Workstation ws;
-    server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"));
-    server.put("setuptalsql.exe", kInstaller);
-    auto check = ws.check();
-    EXPECT_EQ(check.prenosVerze(server.settings()), QChar('E'));
-    EXPECT_FALSE(QFile::exists(check.installerPath()));
-    EXPECT_EQ(ws.log("ftplog/vkadlin.log").last(), "E: Instalační soubor nemá velikost, kterou server ohlásil.");
+// A server whose SIZE differs from what it sends: the installer is refused, not kept cut at the
+// announced size nor taken short.
+TEST(UpdateCheck, AnInstallerOfAnotherSizeThanAnnouncedIsRefused) {
+    for (const char* mode : {"lie", "short"}) {
+        SCOPED_TRACE(mode);
+        FtpServer server(mode);
+        Workstation ws;
+        server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"));
+        server.put("setuptalsql.exe", kInstaller);
+        auto check = ws.check();
+        EXPECT_EQ(check.prenosVerze(server.settings()), QChar('E'));
+        EXPECT_FALSE(QFile::exists(check.installerPath()));
+        EXPECT_EQ(ws.log("ftplog/vkadlin.log").last(), "E: Instalační soubor nemá velikost, kterou server ohlásil.");
+    }
 }
 
 // The installer fetched once is remembered by its release stamp: the next start does not fetch it
