@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -15,7 +16,8 @@
 
 namespace {
 
-// pyftpdlib on 127.0.0.1 with one user and a home of its own, for one test.
+// pyftpdlib on 127.0.0.1 with one user and a home of its own, for one test; "tls" is a small
+// explicit-FTPS server with the test server's certificate instead.
 struct FtpServer {
     QTemporaryDir home;
     QProcess process;
@@ -25,7 +27,13 @@ struct FtpServer {
 
     explicit FtpServer(const QString& mode = {}) {
         const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        process.start(python, {QT_TESTCASE_SOURCEDIR "/ftpserver.py", home.path(), user, password, mode});
+        if (mode == "tls") {
+            const QString tls = QFileInfo(qEnvironmentVariable("TALIRKA_TEST_TLS_CA")).path();
+            process.start(python, {QT_TESTCASE_SOURCEDIR "/ftpsserver.py", home.path(), user, password,
+                                   tls + "/server-cert.pem", tls + "/server-key.pem"});
+        } else {
+            process.start(python, {QT_TESTCASE_SOURCEDIR "/ftpserver.py", home.path(), user, password, mode});
+        }
         if (process.waitForReadyRead(10000)) port = process.readLine().trimmed().toInt();
         if (!port) ADD_FAILURE() << "the FTP server did not start: " << process.readAllStandardError().toStdString();
     }
@@ -287,6 +295,35 @@ TEST(UpdateCheck, AnInstallerOfAnotherSizeThanAnnouncedIsRefused) {
         EXPECT_EQ(check.prenosVerze(server.settings()), QChar('E'));
         EXPECT_FALSE(QFile::exists(check.installerPath()));
         EXPECT_EQ(ws.log("ftplog/vkadlin.log").last(), "E: Instalační soubor nemá velikost, kterou server ohlásil.");
+    }
+}
+
+// FTPSSL=ano against a server that serves nothing before AUTH TLS: the installer comes over
+// encrypted connections when
+// FTPSSLCA names the authority that signed the server; the system's store does not know it.
+TEST(UpdateCheck, OverFtpsTheInstallerComesOnlyFromAVerifiedServer) {
+    for (bool withCa : {true, false}) {
+        SCOPED_TRACE(withCa ? "with its authority" : "against the system store");
+        FtpServer server("tls");
+        Workstation ws;
+        server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"));
+        server.put("setuptalsql.exe", kInstaller);
+        auto s = server.settings();
+        s.tls = true;
+        if (withCa) s.tlsCa = qEnvironmentVariable("TALIRKA_TEST_TLS_CA");
+        auto check = ws.check();
+        EXPECT_EQ(check.prenosVerze(s), withCa ? QChar('A') : QChar('E'));
+        const QStringList log = ws.log("ftplog/vkadlin.log");
+        QFile f(check.installerPath());
+        if (withCa) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), kInstaller);
+            EXPECT_TRUE(log.contains("226 Transfer complete.")) << log.join('|').toStdString();
+        } else {
+            EXPECT_FALSE(f.exists());
+            EXPECT_TRUE(log.last().startsWith("E: ")) << log.join('|').toStdString();
+            EXPECT_FALSE(log.contains("230 Login successful.")) << "signed in to a server it could not verify";
+        }
     }
 }
 
