@@ -299,8 +299,8 @@ TEST(UpdateCheck, AnInstallerOfAnotherSizeThanAnnouncedIsRefused) {
 }
 
 // FTPSSL=ano against a server that serves nothing before AUTH TLS: the installer comes over
-// encrypted connections when
-// FTPSSLCA names the authority that signed the server; the system's store does not know it.
+// encrypted connections when FTPSSLCA names the authority that signed the server; the system's
+// store does not know it.
 TEST(UpdateCheck, OverFtpsTheInstallerComesOnlyFromAVerifiedServer) {
     for (bool withCa : {true, false}) {
         SCOPED_TRACE(withCa ? "with its authority" : "against the system store");
