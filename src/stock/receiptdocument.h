@@ -49,7 +49,6 @@ public:
 protected:
     bool prepareSave() override;
     void beforeInsert() override;
-    bool opensCards() const override { return vpc; }
     QString insertColumns1() const override {
         return "CISLO,TYP,ICO,DODAVATEL, ORGJD, CISLDOKL,PROVOZOVNA,DATUM,CISLPOLOZ,";
     }
