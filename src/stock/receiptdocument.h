@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/addressbook.h"
 #include "stock/documentbuffer.h"
 
 #include <functional>
@@ -24,6 +25,10 @@ public:
     // Runs the main window's "Rušení nulových skl.karet  starších dvou let"; false when that command
     // is not in the program (yet). Given by whoever opens the receipt.
     std::function<bool(app::Session&)> cleanupOldEmptyCards;
+
+    // A supplier taken over from the address book. Its name and IČO may be longer than the
+    // receipt's columns: what was shortened is told, never cut silently.
+    void takeSupplier(const Supplier& supplier);
 
     // "Číslo zboží" on an empty buffer first adds a blank line.
     void beforeArticlePick();

@@ -546,3 +546,21 @@ TEST_F(ReceiptSave, PickingNeedsANumericEstablishment) {
         }
     }
 }
+
+// The address book holds longer names than the receipt: what does not fit is told and the
+// shortened text is what the receipt shows and stores; a supplier that fits is taken silently.
+TEST_F(ReceiptSave, ASupplierLongerThanTheReceiptsColumnsIsToldWhatWasShortened) {
+    stock::Supplier fits{"Mlýn Brno", "Brno", "", "", "", "11223344"};
+    doc->takeSupplier(fits);
+    EXPECT_TRUE(prompter().texts().isEmpty()) << prompter().lastText().toStdString();
+    EXPECT_EQ(doc->header().DODAVATEL, "Mlýn Brno");
+
+    stock::Supplier longer{"Zemědělské družstvo Hrušovany u Brna, družstvo", "Hrušovany", "", "", "", "1122334455"};
+    doc->takeSupplier(longer);
+    EXPECT_EQ(doc->header().DODAVATEL, "Zemědělské družstvo Hrušovany ");
+    EXPECT_EQ(doc->header().ICO, "11223344");
+    EXPECT_EQ(doc->header().ORGJD, "Hrušovany");
+    EXPECT_EQ(prompter().lastText(), "Z adresáře se na příjemku nevešlo vše; zapsáno zkráceně:\n"
+                                     "Dodavatel (nejvýše 30 znaků): Zemědělské družstvo Hrušovany \n"
+                                     "IČO (nejvýše 8 znaků): 11223344");
+}
