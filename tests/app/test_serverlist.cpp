@@ -4,6 +4,9 @@
 
 #include "db/serverlist.h"
 
+#include <QElapsedTimer>
+#include <QTcpServer>
+
 using namespace testing_support;
 
 namespace {
@@ -53,6 +56,35 @@ TEST(ServerList, StartsOnTheFirstServerThatAnswers) {
     app::DataModuleStartup(st.s()).run(listOf(db, dead + ", 127.0.0.1:x, " + here(db)));
     EXPECT_EQ(st.s().dm.servers->current(), here(db));
     EXPECT_EQ(scalarOn(st.s().conn(), "select count(*) from zamky where nazev = \"prac.prac_kuchyn\""), "1");
+}
+
+// A server that takes the connection and never greets is passed over after the connection timeout,
+// not after the much longer read timeout; the start-up message names it.
+TEST(ServerList, AServerThatNeverAnswersIsLeftAfterTheConnectionTimeout) {
+    TestDatabase db;
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString mute = "127.0.0.1:" + QString::number(silent.serverPort());
+    {
+        StartedSession st(db, "KUCHYN", false);
+        QElapsedTimer t;
+        t.start();
+        app::DataModuleStartup(st.s()).run(listOf(db, mute + ", " + here(db)));
+        EXPECT_LT(t.elapsed(), 3000 + 2500) << "waited past the 3 s connection timeout";
+        EXPECT_EQ(st.s().dm.servers->current(), here(db));
+    }
+    StartedSession st(db, "KUCHYN", false);
+    QElapsedTimer t;
+    t.start();
+    try {
+        app::DataModuleStartup(st.s()).run(listOf(db, mute + ", " + mute));
+        ADD_FAILURE() << "started";
+    } catch (const db::Error& e) {
+        EXPECT_LT(t.elapsed(), 2 * 3000 + 2500);
+        const QStringList lines = e.text().split('\n');
+        ASSERT_EQ(lines.size(), 3) << e.text().toStdString();
+        EXPECT_TRUE(lines[1].startsWith(mute + " – ")) << lines[1].toStdString();
+    }
 }
 
 // No server answers: the start-up message names every address and why it was not used.
