@@ -171,7 +171,6 @@ void Floor::replay(const std::vector<QByteArray>& statements) {
     for (const QByteArray& s : statements) run(s);
 }
 
-void Floor::releaseLocks() { run("do release_all_locks()"); }
 
 std::pair<long long, long long> Floor::bytes() {
     std::pair<long long, long long> out{0, 0};
@@ -210,7 +209,6 @@ Comparison compare(Floor& floor, const Operation& op) {
         t.start();
         floor.replay(sent);
         floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        floor.releaseLocks();
         if (op.afterFloor) op.afterFloor();
         if (op.limit) {
             if (op.prepare) op.prepare();

@@ -56,8 +56,6 @@ public:
     Floor(const Floor&) = delete;
     Floor& operator=(const Floor&) = delete;
     void replay(const std::vector<QByteArray>& statements);
-    // The server locks a replay took (the program's own session takes them again).
-    void releaseLocks();
     // Where the next "connect" line connects to (a benchmark that creates a new database).
     void setParams(const db::ConnectionParams& params) { params_ = params; }
     // Bytes the server sent and received on this connection so far (Bytes_sent, Bytes_received).

@@ -1,7 +1,7 @@
 #include "norms/normeditor.h"
 
 #include "app/session.h"
-#include "db/namedlock.h"
+#include "db/claim.h"
 #include "db/sqltext.h"
 #include "norms/mealtypes.h"
 
@@ -165,8 +165,10 @@ bool NormEditor::storeTemplate() {
     const QString t = s_.dm.vzorTabulka;
     auto& c = s_.conn();
     c.exec("drop table if exists " + t);
-    c.exec("create table  " + t + " select * from pracnorm");
-    c.exec("update  " + t + " set id = 0");
+    // With the buffer's primary key: a cluster replicates no change of a table without one. The
+    // lines keep their keys; "Vložit vzor" puts them into an emptied buffer.
+    c.exec("create table " + t + " like pracnorm");
+    c.exec("insert into " + t + " select * from pracnorm");
     p.tell(kCaption, "Norma jako vzor uložena!", ui::Icon::Information);
     return true;
 }
@@ -192,8 +194,9 @@ bool NormEditor::storeChangeTemplate() {
     auto& p = s_.prompter();
     // The template is one table for the whole database: two cooks storing at once would drop and
     // fill it over each other, and a cook applying it would read it half made.
-    db::NamedLock lock(c, kChangeTemplateLock, 30);
-    if (!lock.acquired()) {
+    // A claim row, not a row lock: the statements that make the table end any transaction.
+    db::Claim claim(c, kChangeTemplateLock);
+    if (!claim.takeWaiting(30)) {
         p.tell(kCaption, kChangeTemplateBusy, ui::Icon::Warning);
         return false;
     }
@@ -223,8 +226,8 @@ bool NormEditor::applyChangeTemplate() {
     db::ResultSet tmpl;
     {
         // Read whole, not while another cook is making it anew.
-        db::NamedLock lock(c, kChangeTemplateLock, 30);
-        if (!lock.acquired()) {
+        db::Claim claim(c, kChangeTemplateLock);
+        if (!claim.takeWaiting(30)) {
             p.tell(kCaption, kChangeTemplateBusy, ui::Icon::Warning);
             return false;
         }

@@ -38,6 +38,10 @@ QStringList workstationBuffers();
 // Creates them on the connection from the installation's definitions (again after a reconnect).
 void createWorkstationBuffers(db::Connection& c);
 
+// The start-up upgrade of an older database: the counter table cisla (filled with the last numbers
+// of the data) and the claim table zamky, when they are missing.
+void ensureNumberingTables(db::Connection& c);
+
 // The tables a new installation creates.
 QStringList baseTables();
 
