@@ -1,3 +1,5 @@
+// "Talírka", the main window TForm4: it owns the app::Session and is the app::WorkDisplay of its
+// commands.
 #include "app/vyber.h"
 
 #include "app/datamodul.h"

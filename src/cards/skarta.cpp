@@ -1,3 +1,4 @@
+// "Práce se skl.kartami", Tfskarta: the window over cards::CardBrowser and the card prints.
 #include "cards/skarta.h"
 
 #include "app/session.h"

@@ -1,3 +1,4 @@
+// "Práce se skl.kartami", Tfskarta: the window over cards::CardBrowser and the card prints.
 #pragma once
 
 #include "cards/browsersettings.h"

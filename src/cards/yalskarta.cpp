@@ -1,3 +1,4 @@
+// "Založení karty", Tfzalkarta: the window over cards::CardOpening.
 #include "cards/yalskarta.h"
 
 #include "app/session.h"

@@ -1,3 +1,4 @@
+// "Založení karty", Tfzalkarta: the window over cards::CardOpening.
 #pragma once
 
 #include <QDialog>

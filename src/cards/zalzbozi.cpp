@@ -1,3 +1,4 @@
+// "Nové zboží", TForm17: the window over cards::ArticleEditor.
 #include "cards/zalzbozi.h"
 
 #include "app/session.h"

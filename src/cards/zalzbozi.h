@@ -1,3 +1,4 @@
+// "Nové zboží", TForm17: the window over cards::ArticleEditor.
 #pragma once
 
 #include "cards/articleeditor.h"

@@ -1,3 +1,4 @@
+// "Talírka - jídelní lístek" (weekly), Tjidelnicek: the window over menu::WeekMenu.
 #include "menu/jidelak.h"
 
 #include "app/session.h"

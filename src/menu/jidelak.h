@@ -1,3 +1,4 @@
+// "Talírka - jídelní lístek" (weekly), Tjidelnicek: the window over menu::WeekMenu.
 #pragma once
 
 #include "menu/menuwindow.h"

@@ -1,3 +1,4 @@
+// "Talírka - jídelní lístek" (full day), Tjidelnicek2: the window over menu::WeekMenu.
 #include "menu/jidelak2.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// "Talírka - jídelní lístek" (full day), Tjidelnicek2: the window over menu::WeekMenu.
 #pragma once
 
 #include "menu/menuwindow.h"

@@ -1,3 +1,5 @@
+// "Talírka - jídelní lístek", menu::MenuWindow: both editors over menu::WeekMenu, menu::MenuPrint
+// and menu::WebMenu.
 #pragma once
 
 #include "db/datasetmodel.h"

@@ -1,3 +1,4 @@
+// "Kalkulace normy", TForm14: the window over norms::NormCalculation.
 #include "norms/kaln.h"
 
 #include "app/session.h"

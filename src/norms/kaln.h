@@ -1,3 +1,4 @@
+// "Kalkulace normy", TForm14: the window over norms::NormCalculation.
 #pragma once
 
 #include "db/datasetmodel.h"

@@ -1,3 +1,4 @@
+// "Talírka" (the groups), Tfnastavnorm: the window over norms::GroupSettings.
 #include "norms/nastavnorm.h"
 
 #include "app/session.h"

@@ -1,3 +1,4 @@
+// "Talírka" (the groups), Tfnastavnorm: the window over norms::GroupSettings.
 #pragma once
 
 #include "norms/groupsettings.h"

@@ -1,3 +1,4 @@
+// "Norma", Tform20: the window over norms::NormAccumulation and the cost per portion.
 #pragma once
 
 #include "db/datasetmodel.h"

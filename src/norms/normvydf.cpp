@@ -1,3 +1,4 @@
+// "Kumulace norem", Tnormvyd: the revision of a norms::NormAccumulation.
 #include "norms/normvydf.h"
 
 #include "app/session.h"

@@ -1,3 +1,4 @@
+// "Kumulace norem", Tnormvyd: the revision of a norms::NormAccumulation.
 #pragma once
 
 #include "db/datasetmodel.h"

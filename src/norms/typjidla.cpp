@@ -1,3 +1,4 @@
+// "Typ jídla", TForm13: the window over norms::MealTypes.
 #include "norms/typjidla.h"
 
 #include "app/session.h"

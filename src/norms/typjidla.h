@@ -1,3 +1,4 @@
+// "Typ jídla", TForm13: the window over norms::MealTypes.
 #pragma once
 
 #include "norms/mealtypes.h"

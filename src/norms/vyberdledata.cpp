@@ -1,3 +1,5 @@
+// "Talírka" (the accumulations), TForm15: the window over norms::AccumulationList and
+// norms::NormsToIssue.
 #include "norms/vyberdledata.h"
 
 #include "app/session.h"

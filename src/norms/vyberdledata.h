@@ -1,3 +1,5 @@
+// "Talírka" (the accumulations), TForm15: the window over norms::AccumulationList and
+// norms::NormsToIssue.
 #pragma once
 
 #include "db/datasetmodel.h"

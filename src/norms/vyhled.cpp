@@ -1,3 +1,4 @@
+// "Výhled nedostatku surovin", Tfvyhled: the window over norms::ShortagePreview.
 #include "norms/vyhled.h"
 
 #include "app/session.h"

@@ -1,3 +1,4 @@
+// "Výhled nedostatku surovin", Tfvyhled: the window over norms::ShortagePreview.
 #pragma once
 
 #include "norms/shortage.h"

@@ -1,3 +1,4 @@
+// "Založení", TForm7: the window over norms::NormEditor.
 #include "norms/zalozeni.h"
 
 #include "core/cp1250.h"

@@ -1,3 +1,4 @@
+// "Založení", TForm7: the window over norms::NormEditor.
 #pragma once
 
 #include "cards/browsersettings.h"

@@ -1,3 +1,4 @@
+// "Náhled sestavy", TPrevForm: the preview of a reporting::Document.
 #include "reporting/dotisku.h"
 
 #include "reporting/printing.h"

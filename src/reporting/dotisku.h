@@ -1,3 +1,4 @@
+// "Náhled sestavy", TPrevForm: the preview of a reporting::Document.
 #pragma once
 
 #include "reporting/document.h"

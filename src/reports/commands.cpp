@@ -1,3 +1,5 @@
+// The commands of "Tisky" and "Alergeny": Tvybptisk, the working window and the preview over the
+// reports of reports::Choices.
 #include "reports/commands.h"
 
 #include "app/session.h"

@@ -1,3 +1,5 @@
+// The commands of "Tisky" and "Alergeny": Tvybptisk, the working window and the preview over the
+// reports of reports::Choices.
 #pragma once
 
 #include "reports/choices.h"

@@ -1,3 +1,4 @@
+// "Výběr pro tisk", Tvybptisk: the dialog that fills a reports::Choices.
 #include "reports/vyberprot.h"
 
 #include "app/session.h"

@@ -1,3 +1,4 @@
+// "Výběr pro tisk", Tvybptisk: the dialog that fills a reports::Choices.
 #pragma once
 
 #include "reports/choices.h"

@@ -1,3 +1,5 @@
+// The main window's service commands: service::DataMaintenance on its app::WorkDisplay,
+// service::UpdateCheck behind "Talírka - kontrola nové verze".
 #include "service/register.h"
 
 #include "app/commands.h"

@@ -1,3 +1,5 @@
+// The main window's service commands: service::DataMaintenance on its app::WorkDisplay,
+// service::UpdateCheck behind "Talírka - kontrola nové verze".
 #pragma once
 
 #include <QChar>

@@ -1,3 +1,4 @@
+// "Servis", TForm5: the window over service::Backup.
 #include "service/service.h"
 
 #include "app/session.h"

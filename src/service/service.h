@@ -1,3 +1,4 @@
+// "Servis", TForm5: the window over service::Backup.
 #pragma once
 
 #include <QDialog>

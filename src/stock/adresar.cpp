@@ -1,3 +1,4 @@
+// "Adresář", TForm2: the window over stock::AddressBook.
 #include "stock/adresar.h"
 
 #include "stock/formwidgets.h"

@@ -1,3 +1,4 @@
+// "Adresář", TForm2: the window over stock::AddressBook.
 #pragma once
 
 #include "db/datasetmodel.h"

@@ -1,3 +1,5 @@
+// Both "Pohyb zboží" windows, stock::DocumentWindow: the grid and commands over a
+// stock::DocumentBuffer.
 #include "stock/documentwindow.h"
 
 #include "app/session.h"

@@ -1,3 +1,4 @@
+// "Oprava", TForm3: the pick list of stock::DocumentBuffer::oprava.
 #include "stock/oprava.h"
 
 #include "app/session.h"

@@ -1,3 +1,4 @@
+// "Oprava", TForm3: the pick list of stock::DocumentBuffer::oprava.
 #pragma once
 
 #include "db/dataset.h"

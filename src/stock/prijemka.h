@@ -1,3 +1,4 @@
+// "Pohyb zboží" (receipt), TForm1: the window over stock::ReceiptDocument.
 #pragma once
 
 #include "stock/documentwindow.h"

@@ -1,3 +1,5 @@
+// "Pohyb zboží" (issue), Tfvydejka, and "Talírka - součet množství", Tsoucet: the windows over
+// stock::IssueDocument.
 #include "stock/vydejka.h"
 
 #include "app/session.h"
