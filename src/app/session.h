@@ -24,8 +24,11 @@ struct TDataModule1 {
     QString pracTabulka;    // "prac_" + cleaned computer name: the document buffer
     QString vzorTabulka;    // "vzor_" + pracTabulka: the norm template
     db::Dataset table1{ZConnection1, "select * from adresar"};
+    db::Dataset table3{ZConnection1};   // the document buffer pracTabulka
+    // Opened at start as the system's data module opens them, so that a missing table is found at
+    // start and not in the middle of a command; nothing reads their rows (every command runs its
+    // own statements over the connection). table2 holds none, only the columns of vse.
     db::Dataset table2{ZConnection1, "select * from vse limit 1,0"};
-    db::Dataset table3{ZConnection1};
     db::Dataset table4{ZConnection1, "select * from norma"};
     db::Dataset table5{ZConnection1, "select * from prackal"};
     db::Dataset pracn{ZConnection1, "select * from pracn"};

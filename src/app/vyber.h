@@ -65,7 +65,6 @@ public:
 
     // The one-shot start-up timer's work (the update check). Replaceable by the program.
     std::function<void(Session&)> onStartupTimer;
-    QTimer* startupTimer() const { return startTimer_; }
 
     QProgressBar* stav() const { return stav_; }
     QProgressBar* konkaret() const { return konkaret_; }

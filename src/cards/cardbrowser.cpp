@@ -186,7 +186,7 @@ bool CardBrowser::takeOverIntoNorm() {
     QVector<QPair<QString, QVariant>> values{{"JKPOV", currentJkpov()},
                                              {"TEXT", sqlcenik.text("NAZEV")},
                                              {"MJ", sqlcenik.text("MJ")},
-                                             {"DATUM", today_.isValid() ? today_ : QDate::currentDate()}};
+                                             {"DATUM", QDate::currentDate()}};
     if (set_.normLine) {
         values.push_back({"TYPJID", set_.normLine->mealType()});
         values.push_back({"POPIS", set_.normLine->mealDescription()});

@@ -27,7 +27,6 @@ public:
     static QString cardOrderTail(int tag);
     static QString priceListStatement(int tag);
     QString cardStatement(const QString& jkpov) const;
-    const QString& cardSortKey() const { return sortKey_; }
 
     // Opens the lists for the mode and positions them when najdi is set (then clears it).
     void FormShow();
@@ -41,7 +40,6 @@ public:
 
     // While the search dialog runs the card list does not follow the price list.
     void setLinked(bool on);
-    bool linked() const { return linked_; }
     void linkCards();       // filters the cards to the current article
     void loadMovements();   // reads the movements of the current card
 
@@ -55,7 +53,6 @@ public:
     // to -1; modes 11 and 12 fill the norm buffer's current line from the current article.
     // Nothing to take over is said to the user and changes nothing.
     bool prevzit();
-    void setToday(const QDate& d) { today_ = d; }
 
     std::function<void()> cardsChanged;       // the card list was filtered or reopened
     std::function<void()> movementsChanged;   // the movement list was read again
@@ -70,7 +67,6 @@ private:
     BrowserSettings& set_;
     QString sortKey_ = "mnoz";
     bool linked_ = true;
-    QDate today_;
     QString currentCardsArticle_;   // whose cards sqlkarta holds
 };
 

@@ -53,7 +53,6 @@ public:
     static constexpr int tallPriceListHeight = 586;
     // The price list over the card and movement grids, or back.
     void setEnlarged(bool on);
-    bool enlarged() const { return enlarged_; }
 
     // The commands, as the buttons run them.
     void noveZbozi();

@@ -157,11 +157,6 @@ void IniFile::eraseSection(const QString& section) {
     std::erase_if(sections_, [&](const Section& s) { return same(s.name, section); });
 }
 
-void IniFile::deleteKey(const QString& section, const QString& key) {
-    for (auto& s : sections_)
-        if (same(s.name, section)) std::erase_if(s.entries, [&](const Entry& e) { return same(e.key, key); });
-}
-
 QString IniFile::readProperty(const QString& section, const QString& component, const QString& property,
                               const QString& def) const {
     return readString(section, component + '_' + property, def);

@@ -32,7 +32,6 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value); // "True" / "False"
     void eraseSection(const QString& section);
-    void deleteKey(const QString& section, const QString& key);
 
     // A remembered control value: key "{component}_{property}" in the window's section.
     QString readProperty(const QString& section, const QString& component, const QString& property,

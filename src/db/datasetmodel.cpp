@@ -16,12 +16,6 @@ void DatasetModel::setColumns(QVector<Column> columns) {
     endResetModel();
 }
 
-void DatasetModel::useAllFields() {
-    QVector<Column> cols;
-    for (const auto& f : ds_->fields()) cols.push_back({f.name, f.name, {}, false, 0, {}});
-    setColumns(cols);
-}
-
 int DatasetModel::columnOf(const QString& field) const {
     for (int i = 0; i < cols_.size(); ++i)
         if (cols_[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;

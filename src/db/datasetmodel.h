@@ -34,7 +34,6 @@ public:
     const QVector<Column>& columns() const { return cols_; }
     int columnOf(const QString& field) const;
     // Columns of all fields, captions = field names (for quick grids).
-    void useAllFields();
 
     // Call after the dataset was opened, refreshed or filtered.
     void reload();

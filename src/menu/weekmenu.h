@@ -66,7 +66,6 @@ public:
     void filterChanged();
 
     QDate today() const { return today_; }
-    QDate referenceDate() const { return reference_; }
     QDate monday() const { return monday_; }
     QDate weekDay(int day) const { return monday_.addDays(day); }   // 0 = Monday … 6 = Sunday
     db::Dataset& day(int d) { return *days_[d]; }

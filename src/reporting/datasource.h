@@ -37,16 +37,4 @@ private:
     std::shared_ptr<const db::ResultSet> rs_;
 };
 
-// The visible rows of a dataset in their order (a grid's rows as the user sees them).
-class DatasetSource : public DataSource {
-public:
-    explicit DatasetSource(const db::Dataset& ds) : ds_(ds) {}
-    int rowCount() const override { return ds_.rowCount(); }
-    int columnIndex(const QString& column) const override { return ds_.fieldIndex(column); }
-    QVariant value(int row, int column) const override { return ds_.valueAt(row, column); }
-
-private:
-    const db::Dataset& ds_;
-};
-
 } // namespace reporting

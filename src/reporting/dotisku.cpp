@@ -157,7 +157,6 @@ void TPrevForm::showEvent(QShowEvent* e) {
 
 int TPrevForm::zoom() const { return zoomBox_->value(); }
 
-void TPrevForm::setZoom(int percent) { zoomBox_->setValue(percent); }
 
 void TPrevForm::zoomToFit() {
     const QSize room = area_->viewport()->size();

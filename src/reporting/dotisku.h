@@ -30,7 +30,6 @@ public:
     const Document& document() const { return *doc_; }
     int currentPage() const { return page_; }   // 0-based
     int zoom() const;                           // percent
-    void setZoom(int percent);
     void zoomToFit();                           // "podle okna"
     void showPage(int index);
     void firstPage() { showPage(0); }

@@ -142,7 +142,6 @@ public:
 class BandContext {
 public:
     const Band& band() const { return *band_; }
-    bool hasRow() const { return row_ >= 0; }
     int row() const { return row_; }
     QVariant value(const QString& column) const;
     QString string(const QString& column) const { return value(column).toString(); }

@@ -8,7 +8,7 @@
 #include "stock/documentbuffer.h"
 #include "reporting/document.h"
 #include "reporting/preview.h"
-#include "stock/formwidgets.h"
+#include "stock/oprava.h"
 #include "stock/qtisk2.h"
 #include "stock/gridkeys.h"
 #include "ui/commandkeys.h"
@@ -16,9 +16,11 @@
 #include "ui/editorclosing.h"
 #include "ui/pracuji.h"
 #include "ui/rowstoreerror.h"
+#include "ui/widgets.h"
 #include "ui/windowstate.h"
 
 #include <QAction>
+#include <array>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -66,6 +68,120 @@ DocumentWindow::~DocumentWindow() {
             keys->finishEditing(editor, false, QAbstractItemDelegate::RevertModelCache);
     }
     if (suitempDBGrid1->selectionModel()) QObject::disconnect(suitempDBGrid1->selectionModel(), nullptr, this, nullptr);
+}
+
+void DocumentWindow::buildDocument(const Look& look) {
+    resize(look.size);
+    auto* title = new QLabel("Pohyb zboží", this);
+    title->setObjectName("Label10");
+    auto* kind = new QLabel(look.kind, this);
+    kind->setObjectName("Label11");
+    QWidget* besideKind = look.besideKind ? look.besideKind() : nullptr;
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    title->setFont(big);
+    kind->setFont(big);
+
+    QWidget* extra = look.extraField ? look.extraField() : nullptr;
+    auto* header = makeHeader(look.establishment, look.extraLabel, extra);
+
+    Button7 = ui::button(this, "Button7", "Číslo zboží");
+    Panel5 = ui::button(this, "Panel5", "Číslo karty");
+    Panel6 = ui::button(this, "Panel6", "Popis zboží");
+    auto* titles = new QHBoxLayout;
+    for (auto* b : {Button7, Panel5, Panel6}) titles->addWidget(b);
+    if (look.titleExtras) look.titleExtras(titles);
+
+    buildColumns();
+    makeGrid(look.rowErrorText);
+    auto* nav = makeNavigator();
+    suitempButton4 = ui::button(this, "suitempButton4", "nový řádek");
+    suitempButton9 = ui::button(this, "suitempButton9", "smazat řádek");
+    suiButton1 = ui::button(this, "suiButton1", "přepočítat");
+    nav->addSpacing(12);
+    for (auto* b : {suitempButton4, suitempButton9, suiButton1}) nav->addWidget(b);
+    if (look.lineExtras) look.lineExtras(nav);
+    nav->addStretch();
+    // The running total of the document, under the grid's value column.
+    addTotal(nav);
+
+    QPushButton** commandButtons[] = {&suitempButton2, &suitempButton5, &suitempButton3, &suitempButton8, &suitempButton6};
+    const char* commandNames[] = {"suitempButton2", "suitempButton5", "suitempButton3", "suitempButton8", "suitempButton6"};
+    for (int i = 0; i < 5; ++i) *commandButtons[i] = ui::button(this, commandNames[i], look.commands.value(i));
+    auto* commands = new QHBoxLayout;
+    for (auto* b : {suitempButton2, suitempButton5, suitempButton3, suitempButton8}) commands->addWidget(b);
+    commands->addStretch();
+    commands->addWidget(suitempButton6);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(title);
+    top->addStretch();
+    top->addWidget(kind);
+    if (besideKind) {
+        top->addSpacing(24);
+        top->addWidget(besideKind);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(header);
+    layout->addLayout(titles);
+    layout->addWidget(suitempDBGrid1, 1);
+    layout->addLayout(nav);
+    layout->addLayout(commands);
+
+    focusAfterSave_ = look.focusAfterSave;
+    for (int mode = 0; mode < 3; ++mode)
+        connect(std::array{Button7, Panel5, Panel6}[mode], &QPushButton::clicked, this,
+                [this, mode] { pickCardCommand(mode); });
+    connect(suitempButton2, &QPushButton::clicked, this, &DocumentWindow::suitempButton2Click);
+    connect(suitempButton5, &QPushButton::clicked, this, &DocumentWindow::suitempButton5Click);
+    connect(suitempButton3, &QPushButton::clicked, this, &DocumentWindow::suitempButton3Click);
+    connect(suitempButton8, &QPushButton::clicked, this, &DocumentWindow::suitempButton8Click);
+    connect(suitempButton6, &QPushButton::clicked, this, &DocumentWindow::suitempButton6Click);
+    connect(suitempButton4, &QPushButton::clicked, this, [this] { newLineCommand(); });
+    connect(suitempButton9, &QPushButton::clicked, this, [this] { Smazatdku1Click(); });
+    connect(suiButton1, &QPushButton::clicked, this, &DocumentWindow::suiButton1Click);
+
+    // The context menu; its shortcuts work in the whole window.
+    addCommand("Novdoklad1", "Nový doklad", look.newDocumentKey, [this] { suitempButton2Click(); });
+    addCommand("Opravadokladu1", "Oprava dokladu", QKeySequence("Ctrl+O"), [this] { suitempButton5Click(); });
+    addCommand("Uloitdoklad1", "Uložit doklad", QKeySequence("Ctrl+U"), [this] { suitempButton3Click(); });
+    addCommand("Tisk1", "Tisk", QKeySequence("Ctrl+T"), [this] { suitempButton8Click(); });
+    addCommand(look.newLineName, "Nový řádek", look.newLineKey, [this] { newLineCommand(); });
+    addCommand("Smazatdku1", "Smazat řádek", {}, [this] { Smazatdku1Click(); });
+}
+
+void DocumentWindow::suitempButton2Click() {
+    commitGridEdit();
+    if (docBase_->novyDoklad()) firstField()->setFocus();
+}
+
+void DocumentWindow::suitempButton3Click() {
+    commitGridEdit();
+    if (docBase_->save() && focusAfterSave_) firstField()->setFocus();
+}
+
+void DocumentWindow::suitempButton5Click() {
+    commitGridEdit();
+    docBase_->oprava([this](const QString& statement) { return TForm3::pick(s_, statement, this); });
+    afterReopen();
+}
+
+void DocumentWindow::suitempButton6Click() {
+    commitGridEdit();
+    if (docBase_->konec()) accept();
+}
+
+void DocumentWindow::suitempButton8Click() {
+    commitGridEdit();
+    docBase_->recalculate();
+    if (docBase_->print) docBase_->print();
+}
+
+void DocumentWindow::suiButton1Click() {
+    commitGridEdit();
+    docBase_->recalculate();
 }
 
 void DocumentWindow::makeGrid(const QString& rowErrorText) {
@@ -129,7 +245,7 @@ void DocumentWindow::showCell(int row, const QString& column) {
 
 QGridLayout* DocumentWindow::makeHeader(const QString& establishmentLabel, const QString& extraLabel,
                                         QWidget* extraField) {
-    using form::lineEdit;
+    using ui::lineEdit;
     Edit2 = lineEdit(this, "Edit2", 8);
     Edit2->setReadOnly(true);
     Edit4 = lineEdit(this, "Edit4", DocumentHeader::DODAVATEL_len);
@@ -143,7 +259,7 @@ QGridLayout* DocumentWindow::makeHeader(const QString& establishmentLabel, const
     DateEdit1->setObjectName("DateEdit1");
     DateEdit1->setCalendarPopup(true);
     DateEdit1->setDisplayFormat("dd.MM.yyyy");
-    Button1 = form::button(this, "Button1", "?");
+    Button1 = ui::button(this, "Button1", "?");
     Button1->setMaximumWidth(32);
 
     auto* supplier = new QHBoxLayout;

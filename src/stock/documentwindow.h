@@ -5,6 +5,8 @@
 #include "db/datasetmodel.h"
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -64,10 +66,59 @@ public:
     ui::DataGrid* suitempDBGrid1 = nullptr;
     ui::DataGridDelegate* gridDelegate = nullptr; // the grid's cells, with the keyboard rules
     QLabel* celkemDokladu = nullptr;              // the running total of the document
+    // Grid titles and commands both documents have.
+    QPushButton* Button7 = nullptr;        // "Číslo zboží": the browser in mode 0
+    QPushButton* Panel5 = nullptr;         // "Číslo karty": mode 1
+    QPushButton* Panel6 = nullptr;         // "Popis zboží": mode 2
+    QPushButton* suitempButton2 = nullptr; // "Nový doklad"
+    QPushButton* suitempButton5 = nullptr; // "Oprava"
+    QPushButton* suitempButton3 = nullptr; // "Uložit doklad"
+    QPushButton* suitempButton8 = nullptr; // "Tisk"
+    QPushButton* suitempButton6 = nullptr; // "Konec"
+    QPushButton* suitempButton4 = nullptr; // "nový řádek"
+    QPushButton* suitempButton9 = nullptr; // "smazat řádek"
+    QPushButton* suiButton1 = nullptr;     // "přepočítat"
     // The grid column of a field, -1 when missing.
     int gridColumn(const QString& field) const;
 
+    // The commands both documents run alike, named after their controls.
+    void suitempButton2Click(); // "Nový doklad": the first field takes the focus
+    void suitempButton3Click(); // "Uložit doklad"
+    void suitempButton5Click(); // "Oprava": the pick list, then the reopened document
+    void suitempButton6Click(); // "Konec"
+    void suitempButton8Click(); // "Tisk": recalculated, then printed
+    void suiButton1Click();     // "přepočítat"
+    virtual void Smazatdku1Click() = 0; // "Smazat řádek"
+
 protected:
+    // What tells the receipt and the issue window apart; the rest of their layout, their common
+    // buttons and the context menu's document commands are built alike from it. The hooks add
+    // the window's own controls where they stand, in the order they are made.
+    struct Look {
+        QSize size;
+        QString kind;                                  // "Příjemka", "Výdejka"
+        QString establishment;                         // the caption of Edit5
+        QStringList commands;                          // suitempButton2, 5, 3, 8, 6
+        QString rowErrorText;                          // the box when the server refuses a line
+        QString newLineName;                           // the context menu's "Nový řádek"
+        QKeySequence newDocumentKey, newLineKey;
+        bool focusAfterSave = false;                   // the first field takes the focus again
+        std::function<QWidget*()> besideKind;          // after the kind in the title row
+        QString extraLabel;                            // a field under the header ...
+        std::function<QWidget*()> extraField;          // ... made before the header
+        std::function<void(QHBoxLayout*)> titleExtras; // after "Popis zboží" (and the stretch)
+        std::function<void(QHBoxLayout*)> lineExtras;  // after "přepočítat"
+    };
+    void buildDocument(const Look& look);
+    // The field a new document starts in.
+    virtual QWidget* firstField() const = 0;
+    // The grid's columns (again after the document or its price mode changed).
+    virtual void buildColumns() = 0;
+    // A title button: the browser in mode 0, 1 or 2.
+    virtual void pickCardCommand(int mode) = 0;
+    // After "Oprava" brought a stored document back.
+    virtual void afterReopen() {}
+
     // The window's document, once the derived window has made it.
     void attach(DocumentBuffer& doc);
     // The header fields in their grid, typed values going into the document; the establishment
@@ -122,6 +173,7 @@ protected:
     bool shown_ = false;
     bool syncing_ = false;
     bool inPlace_ = false;
+    bool focusAfterSave_ = false;
 };
 
 } // namespace stock

@@ -4,7 +4,6 @@
 #include "app/session.h"
 #include "core/numformat.h"
 #include "stock/adresar.h"
-#include "stock/formwidgets.h"
 #include "stock/gridkeys.h"
 #include "stock/oprava.h"
 #include "stock/qtisk2.h"
@@ -31,8 +30,6 @@
 
 namespace stock {
 
-using form::button;
-
 TForm1::TForm1(app::Session& s, QWidget* parent) : DocumentWindow(s, parent), doc_(s) {
     attach(doc_);
     setObjectName("TForm1");
@@ -50,90 +47,23 @@ TForm1::TForm1(app::Session& s, QWidget* parent) : DocumentWindow(s, parent), do
 TForm1::~TForm1() = default;
 
 void TForm1::build() {
-    resize(900, 620);
-    auto* title = new QLabel("Pohyb zboží", this);
-    title->setObjectName("Label10");
-    auto* kind = new QLabel("Příjemka", this);
-    kind->setObjectName("Label11");
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
-    kind->setFont(big);
-
-    auto* header = makeHeader("Středisko:");
-
-    Button7 = button(this, "Button7", "Číslo zboží");
-    Panel5 = button(this, "Panel5", "Číslo karty");
-    Panel6 = button(this, "Panel6", "Popis zboží");
-    vpc = new QCheckBox("cena z celkem", this);
-    vpc->setObjectName("vpc");
-    auto* titles = new QHBoxLayout;
-    titles->addWidget(Button7);
-    titles->addWidget(Panel5);
-    titles->addWidget(Panel6);
-    titles->addStretch();
-    titles->addWidget(vpc);
-
-    buildColumns();
-    makeGrid(ui::kRowErrorItem);
-    auto* nav = makeNavigator();
-    suitempButton4 = button(this, "suitempButton4", "nový řádek");
-    suitempButton9 = button(this, "suitempButton9", "smazat řádek");
-    suiButton1 = button(this, "suiButton1", "přepočítat");
-    nav->addSpacing(12);
-    nav->addWidget(suitempButton4);
-    nav->addWidget(suitempButton9);
-    nav->addWidget(suiButton1);
-    nav->addStretch();
-    // The running total of the document, under the grid's value column.
-    addTotal(nav);
-
-    suitempButton2 = button(this, "suitempButton2", "Nový doklad");
-    suitempButton5 = button(this, "suitempButton5", "Oprava");
-    suitempButton3 = button(this, "suitempButton3", "Uložit doklad");
-    suitempButton8 = button(this, "suitempButton8", "Tisk");
-    suitempButton6 = button(this, "suitempButton6", "Konec");
-    auto* commands = new QHBoxLayout;
-    for (auto* b : {suitempButton2, suitempButton5, suitempButton3, suitempButton8})
-        commands->addWidget(b);
-    commands->addStretch();
-    commands->addWidget(suitempButton6);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(title);
-    top->addStretch();
-    top->addWidget(kind);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(header);
-    layout->addLayout(titles);
-    layout->addWidget(suitempDBGrid1, 1);
-    layout->addLayout(nav);
-    layout->addLayout(commands);
-
+    Look look;
+    look.size = {900, 620};
+    look.kind = "Příjemka";
+    look.establishment = "Středisko:";
+    look.commands = {"Nový doklad", "Oprava", "Uložit doklad", "Tisk", "Konec"};
+    look.rowErrorText = ui::kRowErrorItem;
+    look.newLineName = "Nodka1";
+    look.newDocumentKey = QKeySequence("Ctrl+N");
+    look.titleExtras = [this](QHBoxLayout* titles) {
+        vpc = new QCheckBox("cena z celkem", this);
+        vpc->setObjectName("vpc");
+        titles->addStretch();
+        titles->addWidget(vpc);
+    };
+    buildDocument(look);
     connect(vpc, &QCheckBox::toggled, this, [this](bool on) { doc_.vpc = on; });
-
     connect(Button1, &QPushButton::clicked, this, &TForm1::suitempButton1Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm1::suitempButton7Click);
-    connect(Panel5, &QPushButton::clicked, this, &TForm1::suitempPanel5Click);
-    connect(Panel6, &QPushButton::clicked, this, &TForm1::suitempPanel6Click);
-    connect(suitempButton2, &QPushButton::clicked, this, &TForm1::suitempButton2Click);
-    connect(suitempButton5, &QPushButton::clicked, this, &TForm1::suitempButton5Click);
-    connect(suitempButton3, &QPushButton::clicked, this, &TForm1::suitempButton3Click);
-    connect(suitempButton8, &QPushButton::clicked, this, &TForm1::suitempButton8Click);
-    connect(suitempButton6, &QPushButton::clicked, this, &TForm1::suitempButton6Click);
-    connect(suitempButton4, &QPushButton::clicked, this, &TForm1::Nodka1Click);
-    connect(suitempButton9, &QPushButton::clicked, this, &TForm1::Smazatdku1Click);
-    connect(suiButton1, &QPushButton::clicked, this, &TForm1::suiButton1Click);
-
-    // The grid's context menu; its shortcuts work in the whole window.
-    addCommand("Novdoklad1", "Nový doklad", QKeySequence("Ctrl+N"), [this] { suitempButton2Click(); });
-    addCommand("Opravadokladu1", "Oprava dokladu", QKeySequence("Ctrl+O"), [this] { suitempButton5Click(); });
-    addCommand("Uloitdoklad1", "Uložit doklad", QKeySequence("Ctrl+U"), [this] { suitempButton3Click(); });
-    addCommand("Tisk1", "Tisk", QKeySequence("Ctrl+T"), [this] { suitempButton8Click(); });
-    addCommand("Nodka1", "Nový řádek", {}, [this] { Nodka1Click(); });
-    addCommand("Smazatdku1", "Smazat řádek", {}, [this] { Smazatdku1Click(); });
 }
 
 void TForm1::buildColumns() {
@@ -172,26 +102,6 @@ void TForm1::suitempButton1Click() {
     showHeader();
 }
 
-void TForm1::suitempButton2Click() {
-    commitGridEdit();
-    if (doc_.novyDoklad()) Edit4->setFocus();
-}
-
-void TForm1::suitempButton3Click() {
-    commitGridEdit();
-    doc_.save();
-}
-
-void TForm1::suitempButton5Click() {
-    commitGridEdit();
-    doc_.oprava([this](const QString& statement) { return TForm3::pick(s_, statement, this); });
-}
-
-void TForm1::suitempButton6Click() {
-    commitGridEdit();
-    if (doc_.konec()) accept();
-}
-
 void TForm1::pickCard(int mode) {
     // "Číslo zboží" on an empty buffer picks into a first line.
     if (mode == 0) {
@@ -214,10 +124,8 @@ void TForm1::suitempPanel6Click() {
     pickCard(2);
 }
 
-void TForm1::suitempButton8Click() {
-    commitGridEdit();
-    doc_.recalculate();
-    if (doc_.print) doc_.print();
+QWidget* TForm1::firstField() const {
+    return Edit4;
 }
 
 void TForm1::Nodka1Click() {
@@ -235,15 +143,6 @@ void TForm1::Nodka1Click() {
 void TForm1::Smazatdku1Click() {
     commitGridEdit();
     doc_.deleteLine();
-}
-
-void TForm1::suiButton1Click() {
-    commitGridEdit();
-    doc_.recalculate();
-}
-
-void TForm1::suitempDBGrid1ColExit(int row, const QString& column) {
-    columnExited(row, column);
 }
 
 void TForm1::colExit(int row, const QString& column) {

@@ -5,7 +5,7 @@
 #include "app/session.h"
 #include "cards/skarta.h"
 #include "core/numformat.h"
-#include "stock/formwidgets.h"
+#include "ui/widgets.h"
 #include "stock/oprava.h"
 #include "stock/qtisk2.h"
 #include "ui/datagrid.h"
@@ -29,8 +29,6 @@
 #include <QVBoxLayout>
 
 namespace stock {
-
-using form::button;
 
 namespace {
 // A group number as typed: whole numbers only; a cleared cell means no group (0).
@@ -86,38 +84,42 @@ void Tfvydejka::setGenerated(int identv, const QString& popis) {
 }
 
 void Tfvydejka::build() {
-    resize(960, 640);
-    auto* title = new QLabel("Pohyb zboží", this);
-    title->setObjectName("Label10");
-    auto* kind = new QLabel("Výdejka", this);
-    kind->setObjectName("Label11");
-    aktNazev = new QLabel(s_.aktNazev, this);
-    aktNazev->setObjectName("aktNazev");
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
-    kind->setFont(big);
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setTabChangesFocus(true);
-    Memo1->setMaximumHeight(64);
-    auto* header = makeHeader("Provozovna:", "Popis", Memo1);
+    Look look;
+    look.size = {960, 640};
+    look.kind = "Výdejka";
+    look.establishment = "Provozovna:";
+    look.commands = {"nový doklad", "oprava", "uložit", "tisk", "konec"};
+    look.rowErrorText = ui::kRowErrorQuantity;
+    look.newLineName = "N1";
+    look.newLineKey = QKeySequence("Ctrl+N");
+    look.focusAfterSave = true;
+    look.besideKind = [this] {
+        aktNazev = new QLabel(s_.aktNazev, this);
+        aktNazev->setObjectName("aktNazev");
+        return aktNazev;
+    };
+    look.extraLabel = "Popis";
+    look.extraField = [this] {
+        Memo1 = new QPlainTextEdit(this);
+        Memo1->setObjectName("Memo1");
+        Memo1->setTabChangesFocus(true);
+        Memo1->setMaximumHeight(64);
+        return Memo1;
+    };
+    look.titleExtras = [this](QHBoxLayout* titles) {
+        suiButton2 = ui::button(this, "suiButton2", "q");
+        suiButton2->setMaximumWidth(32);
+        suiButton2->setEnabled(false);
+        titles->addWidget(suiButton2);
+        titles->addStretch();
+    };
+    look.lineExtras = [this](QHBoxLayout* nav) {
+        suitempButton10 = ui::button(this, "suitempButton10", "klonovat řádek");
+        nav->addWidget(suitempButton10);
+    };
+    buildDocument(look);
     for (QWidget* w : std::initializer_list<QWidget*>{Edit4, MaskEdit2, Edit3, Edit1, Button1}) w->setEnabled(false);
 
-    Button7 = button(this, "Button7", "Číslo zboží");
-    Panel5 = button(this, "Panel5", "Číslo karty");
-    Panel6 = button(this, "Panel6", "Popis zboží");
-    suiButton2 = button(this, "suiButton2", "q");
-    suiButton2->setMaximumWidth(32);
-    suiButton2->setEnabled(false);
-    auto* titles = new QHBoxLayout;
-    for (auto* b : {Button7, Panel5, Panel6, suiButton2}) titles->addWidget(b);
-    titles->addStretch();
-
-    buildColumns();
-    makeGrid(ui::kRowErrorQuantity);
     suitempDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Shortage lines of a generated issue, selected rows in red, the current cell white on green.
     gridDelegate->cellStyle = [this](QStyleOptionViewItem* o, const QModelIndex& index) {
@@ -139,40 +141,6 @@ void Tfvydejka::build() {
         if (suitempDBGrid1->columnKey(i.column()).compare("TEXT", Qt::CaseInsensitive) == 0) Panel6Click();
     });
 
-    auto* nav = makeNavigator();
-    suitempButton4 = button(this, "suitempButton4", "nový řádek");
-    suitempButton9 = button(this, "suitempButton9", "smazat řádek");
-    suiButton1 = button(this, "suiButton1", "přepočítat");
-    suitempButton10 = button(this, "suitempButton10", "klonovat řádek");
-    nav->addSpacing(12);
-    for (auto* b : {suitempButton4, suitempButton9, suiButton1, suitempButton10}) nav->addWidget(b);
-    nav->addStretch();
-    addTotal(nav);
-
-    suitempButton2 = button(this, "suitempButton2", "nový doklad");
-    suitempButton5 = button(this, "suitempButton5", "oprava");
-    suitempButton3 = button(this, "suitempButton3", "uložit");
-    suitempButton8 = button(this, "suitempButton8", "tisk");
-    suitempButton6 = button(this, "suitempButton6", "konec");
-    auto* commands = new QHBoxLayout;
-    for (auto* b : {suitempButton2, suitempButton5, suitempButton3, suitempButton8}) commands->addWidget(b);
-    commands->addStretch();
-    commands->addWidget(suitempButton6);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(title);
-    top->addStretch();
-    top->addWidget(kind);
-    top->addSpacing(24);
-    top->addWidget(aktNazev);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(header);
-    layout->addLayout(titles);
-    layout->addWidget(suitempDBGrid1, 1);
-    layout->addLayout(nav);
-    layout->addLayout(commands);
-
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         QString text = Memo1->toPlainText();
         if (text.size() > DocumentHeader::POPIS_len) {
@@ -184,28 +152,10 @@ void Tfvydejka::build() {
         }
         doc_.header().POPIS = text;
     });
-
-    connect(Button7, &QPushButton::clicked, this, &Tfvydejka::Button7Click);
-    connect(Panel5, &QPushButton::clicked, this, &Tfvydejka::Panel5Click);
-    connect(Panel6, &QPushButton::clicked, this, &Tfvydejka::Panel6Click);
     connect(suiButton2, &QPushButton::clicked, this, &Tfvydejka::suiButton2Click);
-    connect(suitempButton2, &QPushButton::clicked, this, &Tfvydejka::suitempButton2Click);
-    connect(suitempButton5, &QPushButton::clicked, this, &Tfvydejka::suitempButton5Click);
-    connect(suitempButton3, &QPushButton::clicked, this, &Tfvydejka::suitempButton3Click);
-    connect(suitempButton8, &QPushButton::clicked, this, &Tfvydejka::suitempButton8Click);
-    connect(suitempButton6, &QPushButton::clicked, this, &Tfvydejka::suitempButton6Click);
-    connect(suitempButton4, &QPushButton::clicked, this, &Tfvydejka::N1Click);
-    connect(suitempButton9, &QPushButton::clicked, this, &Tfvydejka::Smazatdku1Click);
-    connect(suiButton1, &QPushButton::clicked, this, &Tfvydejka::suiButton1Click);
     connect(suitempButton10, &QPushButton::clicked, this, &Tfvydejka::Klonovatdku1Click);
 
-    // The context menu; its shortcuts work in the whole window.
-    addCommand("Novdoklad1", "Nový doklad", {}, [this] { suitempButton2Click(); });
-    addCommand("Opravadokladu1", "Oprava dokladu", QKeySequence("Ctrl+O"), [this] { suitempButton5Click(); });
-    addCommand("Uloitdoklad1", "Uložit doklad", QKeySequence("Ctrl+U"), [this] { suitempButton3Click(); });
-    addCommand("Tisk1", "Tisk", QKeySequence("Ctrl+T"), [this] { suitempButton8Click(); });
-    addCommand("N1", "Nový řádek", QKeySequence("Ctrl+N"), [this] { N1Click(); });
-    addCommand("Smazatdku1", "Smazat řádek", {}, [this] { Smazatdku1Click(); });
+    // The issue's own commands of the context menu.
     addCommand("Sumavybranchdk1", "Součet vybraných řádků", QKeySequence("Ctrl+S"),
                [this] { Sumavybranchdk1Click(); });
     addCommand("Klonovatdku1", "Klonovat řádek", {}, [this] { Klonovatdku1Click(); });
@@ -275,34 +225,6 @@ QList<int> Tfvydejka::selectedRows() const {
     return rows;
 }
 
-void Tfvydejka::suitempButton2Click() {
-    commitGridEdit();
-    if (doc_.novyDoklad()) Edit5->setFocus();
-}
-
-void Tfvydejka::suitempButton3Click() {
-    commitGridEdit();
-    if (doc_.save()) Edit5->setFocus();
-}
-
-void Tfvydejka::suitempButton5Click() {
-    commitGridEdit();
-    doc_.oprava([this](const QString& statement) { return TForm3::pick(s_, statement, this); });
-    buildColumns();
-    showBuffer();
-}
-
-void Tfvydejka::suitempButton6Click() {
-    commitGridEdit();
-    if (doc_.konec()) accept();
-}
-
-void Tfvydejka::suitempButton8Click() {
-    commitGridEdit();
-    doc_.recalculate();
-    if (doc_.print) doc_.print();
-}
-
 void Tfvydejka::pickCard(int mode) {
     const bool taken = DocumentWindow::pickCard(mode, [this, mode](cards::Tfskarta& browser) {
         if (mode != 2) return;
@@ -313,6 +235,15 @@ void Tfvydejka::pickCard(int mode) {
     // The price always comes from the card: the quantity is what is typed next.
     doc_.colExit(s_.dm.table3.recNo(), "MNOZSTVI");
     editCell("MNOZSTVI");
+}
+
+QWidget* Tfvydejka::firstField() const {
+    return Edit5;
+}
+
+void Tfvydejka::afterReopen() {
+    buildColumns();
+    showBuffer();
 }
 
 void Tfvydejka::Button7Click() {
@@ -343,11 +274,6 @@ void Tfvydejka::N1Click() {
 void Tfvydejka::Smazatdku1Click() {
     commitGridEdit();
     doc_.deleteLines(selectedRows());
-}
-
-void Tfvydejka::suiButton1Click() {
-    commitGridEdit();
-    doc_.recalculate();
 }
 
 void Tfvydejka::Sumavybranchdk1Click() {

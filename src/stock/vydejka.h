@@ -42,36 +42,18 @@ public:
     // Header: the fields of DocumentWindow (the supplier's disabled), "Provozovna:" for Edit5.
     QLabel* aktNazev;     // the active canteen
     QPlainTextEdit* Memo1; // "Popis"
-    // Grid titles and "q".
-    QPushButton* Button7;    // "Číslo zboží"
-    QPushButton* Panel5;     // "Číslo karty"
-    QPushButton* Panel6;     // "Popis zboží"
-    QPushButton* suiButton2; // "q"
-    // Commands.
-    QPushButton* suitempButton2;  // "nový doklad"
-    QPushButton* suitempButton5;  // "oprava"
-    QPushButton* suitempButton3;  // "uložit"
-    QPushButton* suitempButton8;  // "tisk"
-    QPushButton* suitempButton6;  // "konec"
-    QPushButton* suitempButton4;  // "nový řádek"
-    QPushButton* suitempButton9;  // "smazat řádek"
-    QPushButton* suiButton1;      // "přepočítat"
+    // Beside DocumentWindow's title buttons and commands: "q" and "klonovat řádek".
+    QPushButton* suiButton2;      // "q"
     QPushButton* suitempButton10; // "klonovat řádek"
     QMenu* PopupMenu1;            // the grid's context menu
 
     // Handlers, named after their controls.
-    void suitempButton2Click(); // "nový doklad"
-    void suitempButton3Click(); // "uložit"
-    void suitempButton5Click(); // "oprava"
-    void suitempButton6Click(); // "konec"
-    void suitempButton8Click(); // "tisk"
     void Button7Click();        // browser mode 0
     void Panel5Click();         // mode 1
     void Panel6Click();         // mode 2, cards with a balance only
     void suiButton2Click();     // "q"
     void N1Click();             // "Nový řádek"
-    void Smazatdku1Click();     // "Smazat řádek"
-    void suiButton1Click();     // "přepočítat"
+    void Smazatdku1Click() override; // "Smazat řádek"
     void Sumavybranchdk1Click(); // "Součet vybraných řádků"
     void Klonovatdku1Click();   // "Klonovat řádek"
     void Klonovatsk(IssueDocument::SplitMode mode);
@@ -86,10 +68,13 @@ protected:
     void colExit(int row, const QString& column) override;
     void saveWindowSettings() override;
     void currentRowChanged() override;
+    QWidget* firstField() const override;
+    void buildColumns() override;
+    void pickCardCommand(int mode) override { pickCard(mode); }
+    void afterReopen() override;
 
 private:
     void build();
-    void buildColumns();
     void showHeader();
     void pickCard(int mode);
 

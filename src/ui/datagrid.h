@@ -100,7 +100,6 @@ public:
     void setStretchColumn(const QString& key);
     // The width that shows every column at its own width without scrolling.
     int fullWidth() const;
-    QString stretchColumn() const { return stretch_; }
 
 signals:
     void titleClicked(const QString& key);

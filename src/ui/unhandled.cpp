@@ -11,7 +11,6 @@ UnhandledErrorSink& sink() {
 
 void setUnhandledErrorSink(UnhandledErrorSink s) { sink() = std::move(s); }
 
-bool hasUnhandledErrorSink() { return bool(sink()); }
 
 void reportUnhandled(QObject* sender, std::exception_ptr error) {
     if (!sink()) std::rethrow_exception(error);

@@ -13,7 +13,6 @@ namespace ui {
 using UnhandledErrorSink = std::function<void(QObject* sender, std::exception_ptr error)>;
 
 void setUnhandledErrorSink(UnhandledErrorSink sink);
-bool hasUnhandledErrorSink();
 // Gives the error to the installed handler; with none installed it is thrown again.
 void reportUnhandled(QObject* sender, std::exception_ptr error);
 
