@@ -1,6 +1,7 @@
 #include "cards/allergens.h"
 
 #include "db/connection.h"
+#include "db/worktable.h"
 
 namespace cards {
 
@@ -26,7 +27,7 @@ QString spojalergeny(db::Connection& c, const QString& existing) {
 }
 
 QString documentAllergens(db::Connection& c, const QString& table) {
-    c.exec("drop temporary table if exists _alerg");
+    db::dropWorkTable(c, "_alerg");
     c.exec("create temporary table _alerg select jkpov, 00 as alergen, 00 as alergen2, 00 as alergen3,\n"
            "00 as alergen4, 00 as alergen5, 00 as alergen6,\n"
            "00 as alergen7, 00 as alergen8\n"

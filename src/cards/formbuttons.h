@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -10,11 +12,8 @@ namespace cards {
 // card windows, right-aligned in a row for the window's layout.
 template <class Window>
 QHBoxLayout* saveAndCancelButtons(Window* w, QPushButton*& save, QPushButton*& cancel, void (Window::*onSave)()) {
-    save = new QPushButton("Uložit", w);
-    save->setObjectName("Button1");
-    save->setDefault(true);
-    cancel = new QPushButton("storno", w);
-    cancel->setObjectName("Button2");
+    save = ui::button(w, "Button1", "Uložit", ui::ButtonKind::Default);
+    cancel = ui::button(w, "Button2", "storno", ui::ButtonKind::Plain);
     QObject::connect(save, &QPushButton::clicked, w, onSave);
     QObject::connect(cancel, &QPushButton::clicked, w, &QDialog::reject);
     auto* row = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include "ui/datagrid.h"
 #include "ui/searchdialog.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -84,10 +85,7 @@ void Tfskarta::build() {
     DBGrid1->setBoldColumn("MNOZ");
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return ui::button(this, name, caption);
     };
     Button1 = button("Button1", "Zavřít");
     Button2 = button("Button2", "nové zboží");

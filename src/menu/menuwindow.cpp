@@ -3,7 +3,6 @@
 #include "menu/menuwindow.h"
 
 #include "app/session.h"
-#include "stock/formwidgets.h"
 #include "reporting/document.h"
 #include "reporting/preview.h"
 #include "ui/datagrid.h"
@@ -12,6 +11,7 @@
 #include "ui/rowstoreerror.h"
 #include "ui/searchdialog.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -142,10 +142,10 @@ void MenuWindow::build() {
     suiComboBox1 = new QComboBox(this);
     suiComboBox1->setObjectName("suiComboBox1");
     suiComboBox1->hide();
-    suiButton4 = stock::form::button(this, "suiButton4", "so + ne");
-    suiButton2 = stock::form::button(this, "suiButton2", "tisk");
-    Button1 = stock::form::button(this, "Button1", "uložit");
-    suiButton1 = stock::form::button(this, "suiButton1", "zpět");
+    suiButton4 = ui::button(this, "suiButton4", "so + ne");
+    suiButton2 = ui::button(this, "suiButton2", "tisk");
+    Button1 = ui::button(this, "Button1", "uložit");
+    suiButton1 = ui::button(this, "suiButton1", "zpět");
     connect(suiArrowButton1, &QToolButton::clicked, this, [this] {
         menu_.previousWeek();
         showWeek();

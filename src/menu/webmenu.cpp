@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/shown.h"
 #include "db/sqltext.h"
 #include "menu/allergencheck.h"
 
@@ -153,15 +154,7 @@ bool WebMenu::nainternet(const WeekMenu& m) {
     for (int r = 0; r < rows.rowCount(); ++r)
         if (const QDate d = rows.value(r, "datum").toDate(); !dates.contains(d)) dates << d;
     if (!AllergenCheck(s_).confirm(m, dates)) return false;
-    struct Working {
-        const std::function<void(bool)>& f;
-        explicit Working(const std::function<void(bool)>& f) : f(f) {
-            if (f) f(true);
-        }
-        ~Working() {
-            if (f) f(false);
-        }
-    } shown(working);
+    const core::Shown shown(working);
     try {
         db::Connection& c = connection();
         // The web tables are the server's as its operator made them: no key column, so the rows

@@ -5,6 +5,7 @@
 #include "db/counterrow.h"
 #include "db/sqltext.h"
 #include "reporting/report.h"
+#include "db/worktable.h"
 
 #include <QRegularExpression>
 
@@ -264,7 +265,7 @@ bool WeekMenu::insertNorm() {
     const QString popis = norms_.text("popis");
     db::Connection& c = s_.conn();
     // The ingredient lines are gathered before the transaction starts.
-    c.exec("drop temporary table if exists _alerg");
+    db::dropWorkTable(c, "_alerg");
     c.exec("create temporary table _alerg select *, 00 as alergen, 00 as alergen2, 00 as alergen3,\n"
            "00 as alergen4, 00 as alergen5, 00 as alergen6,\n"
            "00 as alergen7, 00 as alergen8\n"

@@ -8,6 +8,7 @@
 #include "norms/normatisk.h"
 #include "norms/tisknom.h"
 #include "reporting/datasource.h"
+#include "db/worktable.h"
 
 
 namespace norms {
@@ -77,7 +78,7 @@ bool NormAccumulation::selectRecalculations(const QList<int>& selected) {
     idents_.clear();
     for (int row : selected) idents_ << int(list_.valueAt(row, "ident").toLongLong());
     auto& c = s_.conn();
-    c.exec("drop temporary table if exists vybernor");
+    db::dropWorkTable(c, "vybernor");
     // The share columns hold a group's whole total until it becomes a percentage: wide enough for
     // any total prackal can hold.
     c.exec("create temporary table vybernor select *, " +
@@ -95,7 +96,7 @@ bool NormAccumulation::accumulate(const QList<int>& selected) {
     c.exec("update vybernor set " + shareColumns("s{g} = if(skupina = {g}, celkem, 0)", ", ") + ", sc = 0");
     description_ = description(selected);
 
-    c.exec("drop temporary table if exists _normvydz");
+    db::dropWorkTable(c, "_normvydz");
     c.exec("create temporary table _normvydz like normvyd");
     c.exec("alter table _normvydz " + shareColumns("modify s{g} decimal(20,4) NOT NULL DEFAULT 0", ", ") +
            ", modify sc decimal(20,4) NOT NULL DEFAULT 0, modify popis text");
@@ -170,13 +171,13 @@ std::shared_ptr<const reporting::DataSource> NormAccumulation::printRows() {
 
 int NormAccumulation::confirm() {
     auto& c = s_.conn();
-    c.exec("drop temporary table if exists _normvyd");
+    db::dropWorkTable(c, "_normvyd");
     int identv = 0;
     {
         // Two workstations confirming at once must not share a number: the counter row is written
         // before the highest number is read, in the transaction that stores the rows.
         const bool stored = db::retryOnConflict(c, [&] {
-            c.exec("drop temporary table if exists _normvyd");
+            db::dropWorkTable(c, "_normvyd");
             db::Transaction t(c);
             if (!db::CounterRow::take(c, "identv", {}, 30)) return false;
             identv = int(c.query("select max(identv) as mi from prackalv").value(0, "mi").toLongLong()) + 1;

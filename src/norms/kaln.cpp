@@ -6,9 +6,10 @@
 #include "reporting/document.h"
 #include "reporting/preview.h"
 #include "norms/typjidla.h"
-#include "stock/formwidgets.h"
+#include "norms/normgrid.h"
 #include "ui/datagrid.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,7 +83,7 @@ void TForm14::build() {
     suiComboBox1->setObjectName("suiComboBox1");
     suiComboBox2 = new QComboBox(this);
     suiComboBox2->setObjectName("suiComboBox2");
-    auto button = [this](const char* name, const char* caption) { return stock::form::button(this, name, caption); };
+    auto button = [this](const char* name, const char* caption) { return ui::button(this, name, caption); };
     Button3 = button("Button3", "Přepočítat");
     suiCheckBox1 = new QCheckBox("  přepočítávat automaticky po změně jídla", this);
     suiCheckBox1->setObjectName("suiCheckBox1");
@@ -113,20 +114,13 @@ void TForm14::build() {
     header->addWidget(suiComboBox2, 4, 3);
     header->setColumnStretch(1, 1);
 
-    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 0, {}},
-                       {"TEXT", "Popis zboží", {}, false, 0, {}},
-                       {"MNOZSTVI", "Množství", "### ##0.0000", false, 0, {}},
-                       {"MJ", "MJ", {}, false, 0, {}},
-                       {"celkem", "Celkem", "### ##0.0000", true, 0, {}, true}});
-    model_.conversionError = [this](const db::ConversionError&) {
-        s_.prompter().tell("Talírka", "Chyba při vyplnění položky množství!", ui::Icon::Warning);
-    };
-    DBGrid1 = new ui::DataGrid(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-    DBGrid1->setDatasetModel(&model_);
-    DBGrid1->setStretchColumn("TEXT");
+    DBGrid1 = normLineGrid(this, s_, model_,
+                           {{"JKPOV", "Číslo zboží", {}, false, 0, {}},
+                            {"TEXT", "Popis zboží", {}, false, 0, {}},
+                            {"MNOZSTVI", "Množství", "### ##0.0000", false, 0, {}},
+                            {"MJ", "MJ", {}, false, 0, {}},
+                            {"celkem", "Celkem", "### ##0.0000", true, 0, {}, true}},
+                           "TEXT", "Chyba při vyplnění položky množství!");
 
     auto* commands = new QHBoxLayout;
     commands->addWidget(Button4);

@@ -3,6 +3,7 @@
 
 #include "app/session.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,11 +35,8 @@ Tfnastavnorm::Tfnastavnorm(app::Session& s, QWidget* parent) : QDialog(parent), 
         grid->addWidget(codes[i], i + 1, 2);
         connect(codes[i], &QLineEdit::editingFinished, this, [this, i] { codeExit(i); });
     }
-    ulozit = new QPushButton("Uložit", this);
-    ulozit->setObjectName("Button1");
-    zpet = new QPushButton("zpět", this);
-    zpet->setObjectName("Button2");
-    for (auto* b : {ulozit, zpet}) b->setAutoDefault(false);
+    ulozit = ui::button(this, "Button1", "Uložit");
+    zpet = ui::button(this, "Button2", "zpět");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ulozit);

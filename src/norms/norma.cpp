@@ -8,6 +8,7 @@
 #include "reporting/preview.h"
 #include "ui/datagrid.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -62,10 +63,7 @@ void Tform20::build() {
     DBGrid1->setStretchColumn("popis");
 
     auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return ui::button(this, name, caption);
     };
     Button1 = button("Button1", "Vybrat");
     vyber = new QToolButton(this);

@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/safefile.h"
 #include "db/sqltext.h"
+#include "db/worktable.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ bool NormsToIssue::generate(int identv) {
 void NormsToIssue::writeLines(const std::vector<AccumulationLine>& lines,
                               const std::vector<Portion>& portions) {
     auto& c = s_.conn();
-    c.exec("drop temporary table if exists prac_n");
+    db::dropWorkTable(c, "prac_n");
     c.exec("create temporary table prac_n like vse");
     const QString head =
         "insert into prac_n (ICO, DATUM, CISLPOLOZ, JKPOV, TEXT, MNOZSTVI, NAKUPCENA, CELKEM, MJ, SKUPINA) values ";

@@ -3,7 +3,9 @@
 
 #include "app/session.h"
 #include "norms/accumulation.h"
+#include "norms/normgrid.h"
 #include "ui/datagrid.h"
+#include "ui/widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,27 +27,16 @@ Tnormvyd::Tnormvyd(app::Session& s, NormAccumulation& acc, QWidget* parent)
     f.setBold(true);
     Label2->setFont(f);
 
-    model_.setColumns({{"jkpov", "Číslo zboží", {}, false, 0, {}},
-                       {"text", "Popis zboží", {}, false, 0, {}},
-                       {"mj", "MJ", {}, false, 0, {}},
-                       {"mnozstvi", "Množství", "### ##0.0000", false, 0, {}},
-                       {"ucelkem", "revize", "### ##0.0000", true, 0, {}, true}});
-    model_.conversionError = [this](const db::ConversionError&) {
-        s_.prompter().tell("Talírka", "Chyba ve vyplněném množství! ", ui::Icon::Warning);
-    };
-    DBGrid1 = new ui::DataGrid(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-    DBGrid1->setDatasetModel(&model_);
-    DBGrid1->setStretchColumn("text");
+    DBGrid1 = normLineGrid(this, s_, model_,
+                           {{"jkpov", "Číslo zboží", {}, false, 0, {}},
+                            {"text", "Popis zboží", {}, false, 0, {}},
+                            {"mj", "MJ", {}, false, 0, {}},
+                            {"mnozstvi", "Množství", "### ##0.0000", false, 0, {}},
+                            {"ucelkem", "revize", "### ##0.0000", true, 0, {}, true}},
+                           "text", "Chyba ve vyplněném množství! ");
 
-    Button1 = new QPushButton("Zpět", this);
-    Button1->setObjectName("Button1");
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton("potvrdit", this);
-    Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
+    Button1 = ui::button(this, "Button1", "Zpět");
+    Button2 = ui::button(this, "Button2", "potvrdit");
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addStretch();

@@ -3,6 +3,7 @@
 
 #include "app/session.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -19,10 +20,8 @@ TForm13::TForm13(app::Session& s, QWidget* parent) : QDialog(parent), s_(s) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setPlainText(MealTypes::load(s_.env).join('\n'));
-    Button1 = new QPushButton("Uložit", this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton("Zpět", this);
-    Button2->setObjectName("Button2");
+    Button1 = ui::button(this, "Button1", "Uložit", ui::ButtonKind::Plain);
+    Button2 = ui::button(this, "Button2", "Zpět", ui::ButtonKind::Plain);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);

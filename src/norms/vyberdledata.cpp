@@ -8,6 +8,7 @@
 #include "ui/fileopener.h"
 #include "ui/pracuji.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,9 +39,7 @@ TForm15::TForm15(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), lis
     DBGrid1->setStretchColumn("datum");
 
     auto button = [this, box](const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, box);
-        b->setObjectName(name);
-        return b;
+        return ui::button(box, name, caption, ui::ButtonKind::Plain);
     };
     Button1 = button("Button1", "do výdejky");
     Button2 = button("Button2", "zpět");

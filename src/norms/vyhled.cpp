@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "reporting/document.h"
 #include "reporting/preview.h"
+#include "ui/widgets.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -25,11 +26,8 @@ Tfvyhled::Tfvyhled(app::Session& s, QWidget* parent, QDate today) : QDialog(pare
         e->setCalendarPopup(true);
         e->setDisplayFormat("dd.MM.yyyy");
     }
-    Button1 = new QPushButton("Tisk", this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton("Zpět", this);
-    Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
+    Button1 = ui::button(this, "Button1", "Tisk", ui::ButtonKind::Plain);
+    Button2 = ui::button(this, "Button2", "Zpět");
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel("Od:", this), 0, 0);
     fields->addWidget(DateEdit1, 0, 1);

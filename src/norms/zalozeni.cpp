@@ -6,9 +6,10 @@
 #include "app/session.h"
 #include "cards/skarta.h"
 #include "norms/typjidla.h"
-#include "stock/formwidgets.h"
+#include "norms/normgrid.h"
 #include "ui/datagrid.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,34 +64,25 @@ void TForm7::build() {
     header->addWidget(ComboBox2, 1, 1, 1, 2);
     header->setColumnStretch(1, 1);
 
-    Button4 = new QPushButton("Číslo zboží", this);
-    Button4->setObjectName("Button4");
-    Button6 = new QPushButton("Popis zboží", this);
-    Button6->setObjectName("Button6");
+    Button4 = ui::button(this, "Button4", "Číslo zboží", ui::ButtonKind::Plain);
+    Button6 = ui::button(this, "Button6", "Popis zboží", ui::ButtonKind::Plain);
     auto* titles = new QHBoxLayout;
     titles->addWidget(Button4);
     titles->addWidget(Button6);
     titles->addStretch();
 
-    model_.setColumns({{"JKPOV", "Číslo zboží", {}, false, 0, {}},
-                       {"TEXT", "Popis zboží", {}, false, 0, {}},
-                       {"MNOZSTVI", "Množství", "### ##0.0000", true, 0, {}, true},
-                       {"MJ", "MJ", {}, false, 0, {}}});
-    model_.conversionError = [this](const db::ConversionError&) {
-        s_.prompter().tell("Talírka", "Chyba při vyplnění položky množství!", ui::Icon::Warning);
-    };
-    DBGrid1 = new ui::DataGrid(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-    DBGrid1->setDatasetModel(&model_);
-    DBGrid1->setStretchColumn("TEXT");
+    DBGrid1 = normLineGrid(this, s_, model_,
+                           {{"JKPOV", "Číslo zboží", {}, false, 0, {}},
+                            {"TEXT", "Popis zboží", {}, false, 0, {}},
+                            {"MNOZSTVI", "Množství", "### ##0.0000", true, 0, {}, true},
+                            {"MJ", "MJ", {}, false, 0, {}}},
+                           "TEXT", "Chyba při vyplnění položky množství!");
     // A click on any cell but the quantity picks the line's article by its name.
     connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         if (DBGrid1->columnKey(i.column()).compare("MNOZSTVI", Qt::CaseInsensitive) != 0) pickArticle(12);
     });
 
-    auto button = [this](const char* name, const char* caption) { return stock::form::button(this, name, caption); };
+    auto button = [this](const char* name, const char* caption) { return ui::button(this, name, caption); };
     Button2 = button("Button2", "Uložit/Opravit");
     Button1 = button("Button1", "Zpět");
     suiButton1 = button("suiButton1", "nová řádka");

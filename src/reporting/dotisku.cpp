@@ -2,6 +2,7 @@
 #include "reporting/dotisku.h"
 
 #include "reporting/printing.h"
+#include "ui/widgets.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -62,10 +63,7 @@ TPrevForm::TPrevForm(std::shared_ptr<const Document> doc, ui::Prompter& prompter
     zoomBox_->setValue(100);
     zl->setBuddy(zoomBox_);
     auto button = [&](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return ui::button(this, name, caption);
     };
     auto pageButton = [&](const QString& name, QStyle::StandardPixmap icon, const QString& tip) {
         auto* b = new QToolButton(this);

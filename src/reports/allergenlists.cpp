@@ -4,6 +4,7 @@
 #include "core/allergenstring.h"
 #include "core/czechtext.h"
 #include "reporting/document.h"
+#include "db/worktable.h"
 
 using reporting::Band;
 using reporting::BandContext;
@@ -41,7 +42,7 @@ std::shared_ptr<reporting::Document> buildTtiskalergenu(app::Session& s, const Q
 
 std::shared_ptr<reporting::Document> buildTtiskalergenukp(app::Session& s, const QDate& today) {
     db::Connection& c = s.conn();
-    c.exec("drop temporary table if exists _alrg");
+    db::dropWorkTable(c, "_alrg");
     // Every article with any allergen column filled; the descriptions as wide as the allergen
     // table's, one per column, left blank for a number the table does not know.
     QStringList create{"create temporary table _alrg select cenik.id, cenik.nazev, cenik.alergen, cenik.alergen2, "
@@ -59,7 +60,7 @@ std::shared_ptr<reporting::Document> buildTtiskalergenukp(app::Session& s, const
                column("alergen", k) + " = alergeny.alergen and _alrg." + column("alergen", k) + " <> 0");
     auto rows = std::make_shared<reporting::ResultSetSource>(
         c.query(QString("select * from _alrg order by nazev collate ") + core::kCzechCollation + ", id"));
-    c.exec("drop temporary table if exists _alrg");
+    db::dropWorkTable(c, "_alrg");
 
     const double u = kAllergenUnit;
     reporting::Report r = allergenReport("Ttiskalergenukp", "SEZNAM DEFINOVANÝCH ALERGENŮ ", today);

@@ -5,6 +5,7 @@
 #include "db/sqltext.h"
 #include "reporting/document.h"
 #include "reports/reportsupport.h"
+#include "db/worktable.h"
 
 using reporting::Band;
 using reporting::BandContext;
@@ -46,7 +47,7 @@ FinalBalanceStatements finalBalanceStatements(const Choices& d, const QString& m
     QStringList& out = st.build;
     if (isCardReport(by)) {
         // One pass over the movements per card; the article rows are the sums of their cards.
-        out << "drop temporary table if exists _vse_celkem" << "drop temporary table if exists _vse_karta";
+        out << db::dropWorkTableStatement("_vse_celkem") << db::dropWorkTableStatement("_vse_karta");
         out << "create temporary table _vse_karta select v.datum, v.typ, v.text, v.jkpov, k.cislpoloz, v.mj, k.nakupcena, "
                "k.mnozstvi, k.celkem\n" +
                    sums("cislpoloz", "max(nakupcena) as nakupcena, " + kSigned, {});
@@ -63,7 +64,7 @@ FinalBalanceStatements finalBalanceStatements(const Choices& d, const QString& m
                                   : QString("order by jkpov, cislpoloz")});
         return st;
     }
-    out << "drop temporary table if exists _vse_celkem";
+    out << db::dropWorkTableStatement("_vse_celkem");
     const QString key = by == 2 ? "cislpoloz" : "jkpov";
     out << "create temporary table _vse_celkem select v.datum, v.typ, v.text, " +
                QString(by == 2 ? "v.jkpov, k.cislpoloz" : "k.jkpov, v.cislpoloz") + ", v.mj, v.nakupcena, k.mnozstvi, k.celkem\n" +
@@ -156,8 +157,8 @@ std::shared_ptr<reporting::Document> finalBalances(app::Session& s, const Choice
     const FinalBalanceStatements st = finalBalanceStatements(d, movementsForCardSums(c));
     const bool cards = isCardReport(d.printBy);
     auto dropWorkTables = [&] {
-        c.exec("drop temporary table if exists _vse_celkem");
-        if (cards) c.exec("drop temporary table if exists _vse_karta");
+        db::dropWorkTable(c, "_vse_celkem");
+        if (cards) db::dropWorkTable(c, "_vse_karta");
     };
     LongStatements history(c, std::move(notice));
     try {

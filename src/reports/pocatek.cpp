@@ -6,6 +6,7 @@
 #include "db/sqltext.h"
 #include "reporting/document.h"
 #include "reports/reportsupport.h"
+#include "db/worktable.h"
 
 using reporting::Band;
 using reporting::BandContext;
@@ -23,7 +24,7 @@ TurnoverStatements turnoverStatements(const Choices& d, const QString& movements
     const QString mask = d.mask;
     const QString key = perCard(mode) ? "cislpoloz" : "jkpov";
     TurnoverStatements t;
-    t.prepare << "drop temporary table if exists seltisk";
+    t.prepare << db::dropWorkTableStatement("seltisk");
     QStringList create{"create temporary table seltisk"};
     if (perCard(mode)) {
         create << "select cislokarty, jkpov, nazev, jedn, mnoz, mcena, 00000.00 as mnozkc from sklkarta";
@@ -170,10 +171,10 @@ std::shared_ptr<reporting::Document> turnovers(app::Session& s, const Choices& d
     } catch (const db::Error& e) {
         if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
         // Stopped by the user: nothing to show.
-        c.exec("drop temporary table if exists seltisk");
+        db::dropWorkTable(c, "seltisk");
         return {};
     }
-    c.exec("drop temporary table if exists seltisk");
+    db::dropWorkTable(c, "seltisk");
     const TurnoverOptions o{d.from, d.to, d.printBy, d.jennenul, d.jensumar};
     return startTobraty(o, figures, base);
 }

@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "core/czechtext.h"
 #include "db/sqltext.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,12 +109,10 @@ Tvybptisk::Tvybptisk(app::Session& s, QWidget* parent) : QDialog(parent), s_(s) 
     DateEdit1 = dateEdit("DateEdit1");
     DateEdit2 = dateEdit("DateEdit2");
     DateEdit3 = dateEdit("DateEdit3");
-    suiButton3 = new QPushButton("«", this);
-    suiButton3->setObjectName("suiButton3");
+    suiButton3 = ui::button(this, "suiButton3", "«", ui::ButtonKind::Plain);
     suiButton3->setToolTip("od prvního pohybu");
     suiButton3->setFixedWidth(26);
-    suiButton4 = new QPushButton("•", this);
-    suiButton4->setObjectName("suiButton4");
+    suiButton4 = ui::button(this, "suiButton4", "•", ui::ButtonKind::Plain);
     suiButton4->setToolTip("dnes");
     suiButton4->setFixedWidth(26);
     connect(suiButton3, &QPushButton::clicked, this, &Tvybptisk::suiButton3Click);
@@ -136,11 +135,8 @@ Tvybptisk::Tvybptisk(app::Session& s, QWidget* parent) : QDialog(parent), s_(s) 
     sdokl = option(this, "sdokl", "   součty podle IČO", true, false);
     invent = option(this, "invent", "   inventurní tisk", false, false);
 
-    suiButton1 = new QPushButton("tisknout", this);
-    suiButton1->setObjectName("suiButton1");
-    suiButton1->setDefault(true);
-    suiButton2 = new QPushButton("zpět", this);
-    suiButton2->setObjectName("suiButton2");
+    suiButton1 = ui::button(this, "suiButton1", "tisknout", ui::ButtonKind::Default);
+    suiButton2 = ui::button(this, "suiButton2", "zpět", ui::ButtonKind::Plain);
     connect(suiButton1, &QPushButton::clicked, this, &QDialog::accept);
     connect(suiButton2, &QPushButton::clicked, this, &QDialog::reject);
 

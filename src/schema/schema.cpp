@@ -6,6 +6,7 @@
 
 #include "db/connection.h"
 #include "db/sqltext.h"
+#include "db/worktable.h"
 
 #include <QSet>
 
@@ -129,7 +130,7 @@ void createWorkstationBuffers(db::Connection& c) {
     const QStringList script = statements(QString::fromUtf8(installSql()));
     for (const QString& table : workstationBuffers()) {
         const QString body = definitionBody(script, table);
-        c.exec("drop temporary table if exists " + table);
+        db::dropWorkTable(c, table);
         c.exec("CREATE TEMPORARY TABLE " + table + body);
     }
 }

@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "service/backup.h"
 #include "ui/windowstate.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,12 +34,8 @@ TForm5::TForm5(app::Session& s, QWidget* parent) : QDialog(parent), s_(s) {
     folderButton = new QToolButton(this);
     folderButton->setObjectName("DirectoryEdit2Button");
     folderButton->setText("…");
-    RxSpeedButton1 = new QPushButton("Zálohovat", this);
-    RxSpeedButton1->setObjectName("RxSpeedButton1");
-    RxSpeedButton1->setDefault(true);
-    Button2 = new QPushButton("Zpět", this);
-    Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
+    RxSpeedButton1 = ui::button(this, "RxSpeedButton1", "Zálohovat", ui::ButtonKind::Default);
+    Button2 = ui::button(this, "Button2", "Zpět");
     AbMeter1 = new QProgressBar(this);
     AbMeter1->setObjectName("AbMeter1");
     AbMeter1->setRange(0, 100);

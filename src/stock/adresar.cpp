@@ -1,9 +1,9 @@
 // "Adresář", TForm2: the window over stock::AddressBook.
 #include "stock/adresar.h"
 
-#include "stock/formwidgets.h"
 #include "ui/datagrid.h"
 #include "ui/searchdialog.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QEvent>
@@ -19,7 +19,7 @@
 
 namespace stock {
 
-using form::button;
+using ui::button;
 
 TForm2::TForm2(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), book_(s), model_(s.dm.table1) {
     setObjectName("TForm2");
@@ -58,7 +58,7 @@ TForm2::TForm2(app::Session& s, QWidget* parent) : QDialog(parent), s_(s), book_
     Panel2->setObjectName("Panel2");
     auto* form = new QFormLayout(Panel2);
     auto field = [this, form](const QString& name, const QString& caption, int maxLength) {
-        auto* e = form::lineEdit(Panel2, name, maxLength);
+        auto* e = ui::lineEdit(Panel2, name, maxLength);
         auto* l = new QLabel(caption, Panel2);
         // Room for the bold caption it gets while its field has the focus.
         QFont bold = l->font();

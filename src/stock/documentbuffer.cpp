@@ -3,6 +3,7 @@
 #include "app/datamodul.h"
 #include "cards/cardnumbering.h"
 #include "core/decimal.h"
+#include "core/shown.h"
 #include "db/counterrow.h"
 #include "db/sqltext.h"
 
@@ -349,15 +350,7 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(const QString& shown, QStri
                               DocumentCounter::waitSeconds, waitingForLock))
         return Attempt::Busy;
     // The window's notice while the document is written; gone before any question or message.
-    struct Notice {
-        const std::function<void(bool)>& f;
-        explicit Notice(const std::function<void(bool)>& fn) : f(fn) {
-            if (f) f(true);
-        }
-        ~Notice() {
-            if (f) f(false);
-        }
-    } notice(storing);
+    const core::Shown notice(storing);
     if (reopened_ && storedFingerprint(header_.CISLO) != reopenedFingerprint_) return Attempt::StoredChanged;
     if (!sourceStillThere()) return Attempt::SourceGone;
     renumberedFrom = takeNumberAtSave(shown);

@@ -3,6 +3,7 @@
 #include "cards/allergens.h"
 #include "core/decimal.h"
 #include "db/sqltext.h"
+#include "db/worktable.h"
 
 #include <QHash>
 #include <QSet>
@@ -219,7 +220,7 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     std::array<core::Quantity, NormGroups::maxGroups + 1> part{};
     for (int g = 1; g <= last; ++g) part[g] = parts[g - 1];
 
-    conn().exec("drop temporary table if exists klon_");
+    db::dropWorkTable(conn(), "klon_");
     conn().exec("create temporary table klon_ select * from " + pracTabulka() + " limit 1,0");
     const QString id = sql::num(idS.toLongLong());
     {

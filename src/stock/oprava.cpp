@@ -3,6 +3,7 @@
 
 #include "app/session.h"
 #include "ui/datagrid.h"
+#include "ui/widgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,11 +20,8 @@ TForm3::TForm3(app::Session& s, const QString& listStatement, QWidget* parent)
 
     grid_ = new ui::DataGrid(this);
     grid_->setObjectName("DBGrid1");
-    vybrat_ = new QPushButton("Vybrat", this);
-    vybrat_->setObjectName("Button1");
-    vybrat_->setDefault(true);
-    storno_ = new QPushButton("Storno", this);
-    storno_->setObjectName("Button2");
+    vybrat_ = ui::button(this, "Button1", "Vybrat", ui::ButtonKind::Default);
+    storno_ = ui::button(this, "Button2", "Storno", ui::ButtonKind::Plain);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

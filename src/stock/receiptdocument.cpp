@@ -3,6 +3,7 @@
 #include "cards/cardnumbering.h"
 #include "core/decimal.h"
 #include "db/sqltext.h"
+#include "db/worktable.h"
 
 namespace stock {
 
@@ -118,15 +119,15 @@ void ReceiptDocument::dopln_karty() {
         const QString n = cards::CardNumbering::novecislokarty(conn(), jkpov);
         // Only temporary tables are dropped here: dropping a plain table would commit the save's
         // transaction half way (plain ones left by older versions go at start-up).
-        conn().exec("drop temporary table if exists _nkarta");
+        db::dropWorkTable(conn(), "_nkarta");
         conn().exec("create temporary table _nkarta select * from sklkarta where jkpov = " + sql::q(jkpov) +
                     " limit 0,1");
         conn().exec("update _nkarta set id = 0, cislokarty = " + sql::q(n) + ", mnoz = 0, mcena = " + cena);
         conn().exec("insert into sklkarta select * from _nkarta");
-        conn().exec("drop temporary table if exists _nkarta");
+        db::dropWorkTable(conn(), "_nkarta");
         t.store(r, "CISLPOLOZ", n);
 
-        conn().exec("drop temporary table if exists _zalk");
+        db::dropWorkTable(conn(), "_zalk");
         conn().exec("create temporary table _zalk select * from  " + pracTabulka() +
                     " where id=" + sql::num(t.valueAt(r, "id").toLongLong()));
         conn().exec("update _zalk set id = 0,\n"
@@ -145,7 +146,7 @@ void ReceiptDocument::dopln_karty() {
                     "nakupcena = 0,\n"
                     "celkem = 0");
         conn().exec("insert into vse select * from _zalk");
-        conn().exec("drop temporary table if exists _zalk");
+        db::dropWorkTable(conn(), "_zalk");
     }
 }
 

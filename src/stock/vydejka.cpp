@@ -52,8 +52,7 @@ Tsoucet::Tsoucet(double sum, QWidget* parent) : QDialog(parent) {
     setWindowTitle("Talírka - součet množství");
     Label1 = new QLabel("Celkem: " + core::formatNumber(sum, "## ##0.0000"), this);
     Label1->setObjectName("Label1");
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("Button1");
+    auto* ok = ui::button(this, "Button1", "OK", ui::ButtonKind::Plain);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
