@@ -159,7 +159,7 @@ int NormCalculation::store() {
         return 0;
     }
     for (int r = 0; r < b.rowCount(); ++r)
-        if (b.valueAt(r, "CELKEM").toDouble() == 0) {
+        if (b.decimalAt<core::Quantity>(r, "CELKEM").isZero()) {
             zeroTotalRow = r;
             b.setRecNo(r);
             p.tell(kCaption, "Nelze pokračovat -  nula  ve sloupci celkem!", ui::Icon::Warning);

@@ -104,7 +104,7 @@ bool NormEditor::anyZeroQuantity() {
     reload();
     const auto& b = buffer();
     for (int r = 0; r < b.rowCount(); ++r)
-        if (b.valueAt(r, "MNOZSTVI").toDouble() == 0) return true;
+        if (b.decimalAt<core::Quantity>(r, "MNOZSTVI").isZero()) return true;
     return false;
 }
 

@@ -131,8 +131,9 @@ void DocumentBuffer::dropEmptyLastLine() {
     if (t.rowCount() < 2) return;
     const int last = t.rowCount() - 1;
     const bool empty = isBlank(last) && t.valueAt(last, "CISLPOLOZ").toString().isEmpty() &&
-                       t.valueAt(last, "TEXT").toString().isEmpty() && t.valueAt(last, "MNOZSTVI").toDouble() == 0 &&
-                       t.valueAt(last, "CELKEM").toDouble() == 0;
+                       t.valueAt(last, "TEXT").toString().isEmpty() &&
+                       t.decimalAt<core::Quantity>(last, "MNOZSTVI").isZero() &&
+                       t.decimalAt<core::Money>(last, "CELKEM").isZero();
     if (!empty) return;
     conn().exec("delete from " + pracTabulka() + " where id = " + sql::num(t.valueAt(last, "id").toLongLong()));
     refreshBuffer();

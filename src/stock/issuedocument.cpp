@@ -283,8 +283,9 @@ bool IssueDocument::prepareSave() {
         else
             realGroup = true;
         for (const char* column : {"JKPOV", "CISLPOLOZ", "TEXT", "MNOZSTVI"}) {
-            const QVariant v = t.valueAt(r, column);
-            if (QString(column) == "MNOZSTVI" ? v.toDouble() != 0 : !v.toString().isEmpty()) continue;
+            if (QString(column) == "MNOZSTVI" ? !t.decimalAt<core::Quantity>(r, column).isZero()
+                                              : !t.valueAt(r, column).toString().isEmpty())
+                continue;
             badFill = true;
             badRow = r;
             badColumn = column;

@@ -86,7 +86,7 @@ void ReceiptDocument::colExit(int row, const QString& column) {
 void ReceiptDocument::beforeNewLine(const QString& selectedColumn) {
     auto& t = table3();
     if (vpc && selectedColumn.compare("CELKEM", Qt::CaseInsensitive) == 0 && t.recNo() >= 0 &&
-        t.number("MNOZSTVI") != 0)
+        !t.decimal<core::Quantity>("MNOZSTVI").isZero())
         deriveFromTotal(t.recNo());
 }
 
@@ -94,7 +94,7 @@ void ReceiptDocument::vyhledej_kartu(int row) {
     auto& t = table3();
     const auto rs = conn().query(
         "select * from sklkarta where jkpov = " + sql::q(t.valueAt(row, "JKPOV").toString()) +
-        " and mcena = " + sql::num(t.valueAt(row, "NAKUPCENA").toDouble()) + " order by mnoz desc");
+        " and mcena = " + sql::num(t.decimalAt<core::Price>(row, "NAKUPCENA")) + " order by mnoz desc");
     if (!rs.isEmpty()) t.store(row, "CISLPOLOZ", rs.text(0, "CISLOKARTY"));
 }
 
@@ -103,7 +103,7 @@ void ReceiptDocument::dopln_karty() {
     const QString today = sql::datetime(QDate::currentDate());
     for (int r = 0; r < t.rowCount(); ++r) {
         const QString jkpov = t.valueAt(r, "JKPOV").toString();
-        const QString cena = sql::num(t.valueAt(r, "NAKUPCENA").toDouble());
+        const QString cena = sql::num(t.decimalAt<core::Price>(r, "NAKUPCENA"));
         const auto rs = conn().query("select * from sklkarta where jkpov = " + sql::q(jkpov) +
                                      " and mcena = " + cena + " order by mnoz desc");
         if (!rs.isEmpty()) {
@@ -214,7 +214,7 @@ bool ReceiptDocument::prepareSave() {
     }
     // A return is typed as a negative quantity; a slipped minus key must not pass unnoticed.
     for (int r = 0; r < t.rowCount(); ++r) {
-        if (t.valueAt(r, "MNOZSTVI").toDouble() >= 0) continue;
+        if (t.decimalAt<core::Quantity>(r, "MNOZSTVI").sign() >= 0) continue;
         if (p.choose("Talírka", "Záporné množství na příjemce – opravdu uložit?", ui::Icon::Question, {"ano", "ne"}) ==
             "ano")
             break;
