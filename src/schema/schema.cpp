@@ -39,6 +39,8 @@ const struct {
 } kWorkIndexes[] = {
     {"stavkarty", "vse", "CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV"},
     {"typdatum", "vse", "TYP, DATUM"},
+    {"datumcislo", "vse", "DATUM, CISLO"},
+    {"dodavateldatum", "vse", "DODAVATEL, DATUM, CISLO"},
     {"datumoznac", "jidelnicek", "datum, oznac"},
 };
 } // namespace

@@ -3,6 +3,7 @@
 #include "reporting/report.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -32,6 +33,8 @@ public:
     static std::shared_ptr<reporting::Document> start(int tag, std::shared_ptr<const reporting::DataSource> rows);
     // Opens query1 and shows the print in the preview window.
     void preview(app::Session& s, QWidget* parent);
+    // The columns the print shows or sums.
+    static const QStringList& columns();
 
 private:
     reporting::Report build();
