@@ -128,6 +128,7 @@ void buildStore(db::Connection& c, const StoreScale& scale) {
 Floor::Floor(const db::ConnectionParams& params) : params_(params) { connect(); }
 
 Floor::~Floor() {
+    cancelPending();
     if (h_) mysql_close(h_);
 }
 
@@ -149,7 +150,7 @@ void Floor::connect() {
         throw std::runtime_error(std::string("floor connection: ") + mysql_error(h_));
 }
 
-void Floor::run(const QByteArray& statement) {
+void Floor::run(const QByteArray& statement, int rows) {
     if (statement.startsWith("connect ")) {
         connect();
         return;
@@ -157,6 +158,14 @@ void Floor::run(const QByteArray& statement) {
     if (mysql_real_query(h_, statement.constData(), (unsigned long)statement.size()) != 0)
         throw std::runtime_error(std::string("floor statement failed: ") + mysql_error(h_) + "\n  in: " +
                                  statement.left(200).toStdString());
+    if (rows >= 0) {
+        if (MYSQL_RES* res = mysql_use_result(h_)) {
+            for (int i = 0; i < rows && mysql_fetch_row(res); ++i) {
+            }
+            pending_ = res;
+            return;
+        }
+    }
     for (;;) {
         if (MYSQL_RES* res = mysql_use_result(h_)) {
             while (mysql_fetch_row(res)) {
@@ -168,10 +177,23 @@ void Floor::run(const QByteArray& statement) {
 }
 
 void Floor::replay(const std::vector<QByteArray>& statements) {
-    for (const QByteArray& s : statements) run(s);
+    for (size_t i = 0; i < statements.size(); ++i) run(statements[i], i + 1 == statements.size() ? firstRowsOfLast : -1);
 }
 
-void Floor::releaseLocks() { run("do release_all_locks()"); }
+void Floor::cancelPending() {
+    if (!pending_) return;
+    // As the program lets an unread report go: the server stops sending.
+    Floor side(params_);
+    const QByteArray kill = "kill query " + QByteArray::number(qulonglong(mysql_thread_id(h_)));
+    mysql_real_query(side.h_, kill.constData(), (unsigned long)kill.size());
+    mysql_free_result(pending_);
+    pending_ = nullptr;
+}
+
+void Floor::releaseLocks() {
+    cancelPending();
+    run("do release_all_locks()");
+}
 
 std::pair<long long, long long> Floor::bytes() {
     std::pair<long long, long long> out{0, 0};
@@ -271,6 +293,10 @@ int sizeFromArguments(int argc, char** argv) {
 }
 
 void noteSize(int percent) { note(QString("size\t%1").arg(percent)); }
+
+void figure(const QString& name, double value, const QString& unit, double target) {
+    note(QString("figure\t%1\t%2\t%3\t%4").arg(name).arg(value, 0, 'f', 2).arg(unit).arg(target, 0, 'f', 2));
+}
 
 int runsFromArguments(int argc, char** argv, int def) {
     for (int i = 1; i + 1 < argc; ++i)

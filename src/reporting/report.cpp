@@ -403,12 +403,10 @@ bool Paginator::step(int rows) {
             place(ref(r_->groups_[g].header), row);
         }
         place(ref(r_->detail_), row);
-    }
-    if (data_->hasRow(row_)) {
         // The footers to come print the previous row, the page footer the last one placed.
-        data_->keepFrom(std::min(lastRow_, row_ - 1));
-        return false;
+        if (row % 1024 == 0) data_->keepFrom(std::min(lastRow_, row));
     }
+    if (data_->hasRow(row_)) return false;
     const int n = row_;
     if (n > 0)
         for (int g = groups - 1; g >= 0; --g) place(ref(r_->groups_[g].footer), n - 1);
