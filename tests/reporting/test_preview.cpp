@@ -270,6 +270,12 @@ TEST(Preview, PageOneFromTheFirstRowsAndTheRowsBehindLetGo) {
     EXPECT_GT(watched->keptFrom, 1000);
     EXPECT_EQ(watched->readsOutside, 0);
     EXPECT_EQ(doc->lines(), whole);
+
+    // Laid out in one go (printing, an export): the rows behind are let go all the same.
+    auto atOnce = std::make_shared<WatchedRows>(rows);
+    EXPECT_EQ(report.start(atOnce, totals)->lines(), whole);
+    EXPECT_GT(atOnce->keptFrom, 1000);
+    EXPECT_EQ(atOnce->readsOutside, 0);
 }
 
 // A long report keeps its first pages in memory and the others in a file: every page reads back
