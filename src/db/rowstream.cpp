@@ -17,7 +17,17 @@ RowStream::RowStream(Connection& c, MYSQL_RES* res, QString statement)
 }
 
 RowStream::~RowStream() {
-    if (res_) cancel();
+    if (!res_) return;
+    if (!cancelUnread_) {
+        try {
+            readRest();
+            return;
+        } catch (const Error&) {
+            // The connection tells it at its next statement.
+            return;
+        }
+    }
+    cancel();
 }
 
 int RowStream::indexOf(const QString& column) const {
@@ -67,6 +77,12 @@ QVariant RowStream::at(int row, int column) const {
     if (row < first_ || row >= read_) return {};
     const int offset = row - first_;
     return chunks_[size_t(offset / kChunkRows)].at(offset % kChunkRows, column);
+}
+
+void RowStream::copyRow(int row, ResultSet& out) const {
+    if (row < first_ || row >= read_) return;
+    const int offset = row - first_;
+    out.appendRowOf(chunks_[size_t(offset / kChunkRows)], offset % kChunkRows);
 }
 
 void RowStream::dropBefore(int row) {

@@ -30,8 +30,13 @@ public:
     bool has(int row);
     // A cell of a row read and still kept (see ResultSet::at); an invalid QVariant otherwise.
     QVariant at(int row, int column) const;
+    // A kept row into a result of the same columns.
+    void copyRow(int row, ResultSet& out) const;
     // The reader needs no row before `row` any more.
     void dropBefore(int row);
+    // Let go unread, the statement is cancelled on the server (a report of a million lines); a
+    // short list is better read to its end than cancelled from a second session.
+    void setCancelUnread(bool on) { cancelUnread_ = on; }
     // The result has ended: every row is read.
     bool atEnd() const { return !res_ && !error_; }
     int rowsRead() const { return read_; }
@@ -51,6 +56,7 @@ private:
     int first_ = 0;
     int read_ = 0;
     std::optional<Error> error_;
+    bool cancelUnread_ = true;
 };
 
 } // namespace db
