@@ -61,6 +61,12 @@ long long roundQuantity3(long long tenThousandths);
 // where it exists (a narrow pass in card order); otherwise the server is told not to walk the card
 // index for grouping (a million look-ups instead of one pass over the table).
 QString movementsForCardSums(db::Connection& c);
+// The movement table as the sums of a range of days read it: along the index of the days where it
+// exists (the days' rows only), otherwise as movementsForCardSums.
+struct MovementTables {
+    QString cardSums, period;
+};
+MovementTables movementTables(db::Connection& c);
 
 // A report command's dialog: prepared for its report, its lists loaded, shown; false on "zpět".
 bool choose(Tvybptisk& d, PrintKind kind);
