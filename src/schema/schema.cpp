@@ -134,6 +134,16 @@ void createWorkstationBuffers(db::Connection& c) {
     }
 }
 
+void ensureTemplateTables(db::Connection& c, const QString& workstationTemplate) {
+    if (!c.succeeds("select id from " + workstationTemplate + " limit 0"))
+        c.exec("create table if not exists " + workstationTemplate + " like norma");
+    if (!c.succeeds("select puvod from _vzorzmen limit 0")) {
+        c.exec("create table if not exists _vzorzmen like norma");
+        // Two workstations starting at once on a new database both get here.
+        c.exec("alter table _vzorzmen add column if not exists puvod varchar(10)");
+    }
+}
+
 QStringList baseTables() {
     return {"vse",   "sklkarta", "cenik",    "alergeny",   "adresar", "norma", "pracnorm", "pracn",
             "prackal", "normvyd", "prackalv", "jidelnicek", "ident",   "prac", "cisla", "zamky"};
