@@ -190,11 +190,6 @@ void Floor::cancelPending() {
     pending_ = nullptr;
 }
 
-void Floor::releaseLocks() {
-    cancelPending();
-    run("do release_all_locks()");
-}
-
 std::pair<long long, long long> Floor::bytes() {
     std::pair<long long, long long> out{0, 0};
     const char* q = "show session status where Variable_name in ('Bytes_sent', 'Bytes_received')";
@@ -232,7 +227,7 @@ Comparison compare(Floor& floor, const Operation& op) {
         t.start();
         floor.replay(sent);
         floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        floor.releaseLocks();
+        floor.cancelPending();
         if (op.afterFloor) op.afterFloor();
         if (op.limit) {
             if (op.prepare) op.prepare();

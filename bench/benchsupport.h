@@ -59,20 +59,18 @@ public:
     Floor(const Floor&) = delete;
     Floor& operator=(const Floor&) = delete;
     void replay(const std::vector<QByteArray>& statements);
-    // The server locks a replay took (the program's own session takes them again).
-    void releaseLocks();
     // Where the next "connect" line connects to (a benchmark that creates a new database).
     void setParams(const db::ConnectionParams& params) { params_ = params; }
     // Bytes the server sent and received on this connection so far (Bytes_sent, Bytes_received).
     std::pair<long long, long long> bytes();
     // >= 0: the last statement of a replay has only that many rows read, as a report's page 1 reads
-    // its stream; the rest is cancelled by releaseLocks(), after the clock.
+    // its stream; the rest is cancelled by cancelPending(), after the clock.
     int firstRowsOfLast = -1;
+    void cancelPending();
 
 private:
     void connect();
     void run(const QByteArray& statement, int rows = -1);
-    void cancelPending();
     db::ConnectionParams params_;
     st_mysql* h_ = nullptr;
     struct st_mysql_res* pending_ = nullptr;

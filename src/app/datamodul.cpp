@@ -3,7 +3,9 @@
 #include <QSet>
 
 #include "core/environment.h"
-#include "db/namedlock.h"
+#include "db/claim.h"
+#include "db/counterrow.h"
+#include "db/serverlist.h"
 #include "db/sqltext.h"
 #include "schema/schema.h"
 
@@ -112,7 +114,11 @@ void DataModuleStartup::computeTableNames() {
 void DataModuleStartup::connect(const db::ConnectionParams& params) {
     auto& c = s_.conn();
     c.trace().setFile(s_.env.path(core::FileKind::Diagnostics, "monitor.sql"));
-    c.open(params);
+    // "[LogOn] IP" may list several servers (the nodes of a cluster): the first synced one that
+    // answers, and after a lost connection the next one.
+    s_.dm.servers = std::make_shared<db::ServerList>(params);
+    s_.dm.servers->open(c);
+    c.reopen = [&s = s_] { s.dm.servers->openNext(s.conn()); };
     c.exec("set names cp1250");
 }
 
@@ -129,16 +135,20 @@ QString workTableInUseMessage(const QString& pracTabulka) {
 
 void DataModuleStartup::lockWorkTable() {
     auto& c = s_.conn();
-    if (!db::NamedLock::acquire(c, workTableLockName(s_), 0))
-        throw WorkTableInUse(workTableInUseMessage(s_.dm.pracTabulka));
-    // A connection the server dropped lost the lock with it: the next statement takes it again,
-    // before anything touches the workstation's tables.
+    // The claim's table comes with the upgrade of an older database.
+    schema::ensureNumberingTables(c);
+    auto claim = std::make_unique<db::Claim>(c, workTableLockName(s_));
+    if (!claim->take()) throw WorkTableInUse(workTableInUseMessage(s_.dm.pracTabulka));
+    s_.dm.bufferClaim = std::move(claim);
+    // A connection the server dropped (or a server that died) is opened again by the next
+    // statement: the claim is taken again, before anything touches the workstation's tables.
     c.onReconnect = [&s = s_] {
         auto& conn = s.conn();
         conn.exec("set names cp1250");
-        // The ended old session lets its lock go a moment later.
-        if (!db::NamedLock::acquire(conn, workTableLockName(s), 5))
+        // Still ours (same token) unless another program took it over meanwhile.
+        if (!s.dm.bufferClaim || !s.dm.bufferClaim->take())
             throw WorkTableInUse(workTableInUseMessage(s.dm.pracTabulka));
+        if (s.dm.servers && s.dm.servers->several() && s.serverChanged) s.serverChanged(s.dm.servers->current());
         // The buffers went with the old session; without them the statements would reach the
         // shared tables.
         schema::createWorkstationBuffers(conn);
@@ -245,6 +255,7 @@ void DataModuleStartup::upgradeTables() {
     auto& c = s_.conn();
     schema::ensureWorkIndexes(c);
     schema::dropLegacyWorkTables(c);
+    schema::ensureTemplateTables(c, s_.dm.vzorTabulka);
 }
 
 void recreateWorkTable(Session& s) {
@@ -261,10 +272,11 @@ void DataModuleStartup::recreateWorkTable() { app::recreateWorkTable(s_); }
 
 void DataModuleStartup::ensureNormGroups() {
     auto& c = s_.conn();
-    // Workstations starting together: one creates and fills the table, the others then find it full.
-    db::NamedLock lock(c, "dnorm", 30);
-    if (!lock.acquired()) throw db::Error(0, "Tabulku dnorm právě zakládá jiná stanice, spusťte program znovu.");
-    if (c.query("show tables like " + sql::likeExactly("dnorm")).isEmpty()) {
+    // Workstations starting together: one fills the table, the others then find it full. The
+    // filling transaction writes the counter row "dnorm" first, so that the others wait for it
+    // (on a cluster the second commit is refused and its run finds the rows).
+    const bool created = c.query("show tables like " + sql::likeExactly("dnorm")).isEmpty();
+    if (created)
         c.exec("CREATE TABLE IF NOT EXISTS `dnorm` (\n"
                "`id` int(6) NOT NULL AUTO_INCREMENT,\n"
                "`poradi` int(1) DEFAULT NULL,\n"
@@ -273,6 +285,18 @@ void DataModuleStartup::ensureNormGroups() {
                "`oznac` char(1) NOT NULL DEFAULT \"\",\n"
                "PRIMARY KEY (`id`)\n"
                ") ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;");
+    db::retryOnConflict(c, [&] {
+        db::Transaction t(c);
+        if (!db::CounterRow::take(c, "dnorm", {}, 30))
+            throw db::Error(0, "Tabulku dnorm právě zakládá jiná stanice, spusťte program znovu.");
+        fillNormGroups(created);
+        t.commit();
+    });
+}
+
+void DataModuleStartup::fillNormGroups(bool created) {
+    auto& c = s_.conn();
+    if (created && c.query("select 1 from dnorm limit 1").isEmpty()) {
         const core::IniFile legacy(s_.env.path(core::FileKind::Configuration, "dnorm.ini"));
         auto insertSeven = [&](const QString& marker) {
             for (int n = 1; n <= 7; ++n) {

@@ -51,8 +51,8 @@ public:
     // The single steps, for tests and for the windows that repeat one of them.
     void computeTableNames();
     void connect(const db::ConnectionParams& params);
-    // The server lock on the workstation's buffer table, held for the program's whole life;
-    // throws WorkTableInUse when another program holds it.
+    // The claim of the workstation's buffer table (a row of zamky), held for the program's whole
+    // life; throws WorkTableInUse when another living program holds it.
     void lockWorkTable();
     void concurrencyTest();
     void checkBaseTables();
@@ -64,6 +64,8 @@ public:
     void upgradeTables();
     void recreateWorkTable();
     void ensureNormGroups();
+    // The groups of a new dnorm (from dnorm.ini) and rows 8-10 of an older one.
+    void fillNormGroups(bool created);
     void openDatasets();
 
 private:
@@ -72,7 +74,7 @@ private:
 
 // The workstation's buffer table: "prac_" and the cleaned computer name.
 QString workTableName(const core::Environment& env);
-// The server lock that keeps a workstation's buffer table to one program.
+// The claim that keeps a workstation's buffer table to one program.
 QString workTableLockName(const Session& s);
 
 // "drop table if exists {pracTabulka}", "create table {pracTabulka} like vse", table3 reopened:

@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include "app/datamodul.h"
-#include "db/namedlock.h"
 
 namespace app {
 
@@ -9,15 +8,18 @@ Session::Session(core::Environment e, ui::Prompter& prompter)
     : env(std::move(e)), settings(env.settingsPath), prompter_(&prompter) {}
 
 Session::~Session() {
-    // The server lets a lock of a closed connection go only a moment later; a program started
-    // right after this one must find its buffer table free.
-    auto& c = conn();
-    if (!c.isOpen()) return;
-    c.onReconnect = nullptr;
+    // A program started right after this one must find its buffer table free.
+    conn().onReconnect = nullptr;
+    dm.bufferClaim.reset();
+}
+
+bool Session::heartbeat() {
+    if (!dm.bufferClaim) return true;
     try {
-        db::NamedLock::release(c, workTableLockName(*this));
-    } catch (const std::exception&) {
-        // A dead connection holds nothing any more.
+        return dm.bufferClaim->refresh();
+    } catch (const db::Error&) {
+        // Out of reach now: the next statement connects again and claims the table anew.
+        return true;
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include "core/environment.h"
 #include "core/inifile.h"
+#include "db/claim.h"
 #include "db/connection.h"
+#include "db/serverlist.h"
 #include "db/dataset.h"
 #include "ui/prompter.h"
 
+#include <functional>
 #include <memory>
 
 namespace app {
@@ -14,6 +17,10 @@ namespace app {
 // windows share.
 struct TDataModule1 {
     db::Connection ZConnection1;
+    // The servers of "[LogOn] IP" and the one in use.
+    std::shared_ptr<db::ServerList> servers;
+    // This program's claim of its buffer table (after the connection: it goes first).
+    std::unique_ptr<db::Claim> bufferClaim;
     QString pracTabulka;    // "prac_" + cleaned computer name: the document buffer
     QString vzorTabulka;    // "vzor_" + pracTabulka: the norm template
     db::Dataset table1{ZConnection1, "select * from adresar"};
@@ -54,6 +61,11 @@ public:
     // Makes the first (0) or second (1) canteen active and remembers it for this workstation.
     void selectCanteen(int index);
     void saveSettings() { settings.save(); }
+    // Tells the server this program is alive (the main window calls it every minute). False when
+    // another program took the buffer table over meanwhile.
+    bool heartbeat();
+    // After a lost connection the program went on with another server of the list (its address).
+    std::function<void(const QString& server)> serverChanged;
 
 private:
     ui::Prompter* prompter_;

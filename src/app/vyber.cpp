@@ -198,6 +198,16 @@ TForm4::TForm4(core::Environment env, const CommandRegistry& commands, TForm4Opt
         throw;
     }
     applyCanteens();
+    // The claim of the buffer table says every minute that this program is alive, so that it is
+    // never taken over as one killed with its computer.
+    auto* heartbeat = new QTimer(this);
+    heartbeat->setObjectName("heartbeat");
+    connect(heartbeat, &QTimer::timeout, this, [this] { session_->heartbeat(); });
+    heartbeat->start(db::Claim::heartbeatSeconds * 1000);
+    session_->serverChanged = [this](const QString& server) {
+        statusBar()->showMessage("Spojení se serverem bylo přerušeno, program nyní pracuje se serverem " + server + ".",
+                                 120000);
+    };
     if (const QString warning = accountWarning(session_->conn().params()); !warning.isEmpty()) {
         auto* w = new QLabel(warning, statusBar());
         w->setObjectName("accountWarning");

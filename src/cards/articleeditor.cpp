@@ -2,7 +2,7 @@
 
 #include "app/session.h"
 #include "cards/articlenumbering.h"
-#include "db/namedlock.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 
 namespace cards {
@@ -65,29 +65,31 @@ bool ArticleEditor::save(Article& a, int id) {
         return true;
     }
     a.druh = ArticleNumbering::normalizedGroup(a.druh);
-    // The number is taken under the lock and the row and its values go in together, so that two
-    // workstations never take one number and a failing update leaves no empty article.
-    db::NamedLock lock(c, ArticleNumbering::lockName, 15);
-    if (!lock.acquired()) {
-        p.tell(kCaption, "Zboží nelze založit, jiná stanice právě zakládá zboží. Zkuste to prosím znovu.",
-               ui::Icon::Warning);
-        return false;
-    }
+    // The number is taken under the group's counter row and the row and its values go in in the
+    // same transaction, so that two workstations never take one number and a failing update
+    // leaves no empty article.
     try {
-        db::Transaction t(c);
-        a.jkpov = ArticleNumbering::NOVECISLO(c, a.druh);
-        c.exec("insert into cenik (nazev) value (default)");
-        const long long posledni = c.query("select last_insert_id() as posledni").integer(0, "posledni");
-        update(a, posledni);
-        t.commit();
+        db::retryOnConflict(c, [&] {
+            db::Transaction t(c);
+            a.jkpov = ArticleNumbering::NOVECISLO(c, a.druh);
+            c.exec("insert into cenik (nazev) value (default)");
+            const long long posledni = c.query("select last_insert_id() as posledni").integer(0, "posledni");
+            update(a, posledni);
+            t.commit();
+        });
         return true;
     } catch (const NumberingExhausted& e) {
         p.tell(kCaption, e.message(), ui::Icon::Stop);
         return false;
     } catch (const db::Error& e) {
+        a.jkpov.clear();
+        if (e.number() == db::kLockWaitTimeout) {
+            p.tell(kCaption, "Zboží nelze založit, jiná stanice právě zakládá zboží. Zkuste to prosím znovu.",
+                   ui::Icon::Warning);
+            return false;
+        }
         // Rolled back; what was typed stays in the window.
         p.tell(kCaption, "Zboží se nepodařilo založit:\n" + e.text(), ui::Icon::Stop);
-        a.jkpov.clear();
         return false;
     }
 }

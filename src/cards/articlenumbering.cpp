@@ -1,6 +1,7 @@
 #include "cards/articlenumbering.h"
 
 #include "db/connection.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 
 #include <QSet>
@@ -36,11 +37,14 @@ QString ArticleNumbering::next(const QString& group, const QStringList& existing
 }
 
 QString ArticleNumbering::NOVECISLO(db::Connection& c, const QString& group) {
+    db::CounterRow::hold(c, counterDruh, group, waitSeconds);
     const auto rs = c.query("select jkpov from cenik where substring(jkpov from 1 for 3) = " + sql::q(group));
     QStringList existing;
     existing.reserve(rs.rowCount());
     for (int i = 0; i < rs.rowCount(); ++i) existing << rs.textAt(i, 0);
-    return next(group, existing);
+    const QString number = next(group, existing);
+    db::CounterRow::record(c, counterDruh, group, number.toLongLong());
+    return number;
 }
 
 } // namespace cards

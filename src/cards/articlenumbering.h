@@ -15,11 +15,14 @@ namespace cards {
 class ArticleNumbering {
 public:
     static constexpr int maxArticles = 999;
-    // The server lock under which an article number is taken and its row inserted.
-    static inline const QString lockName = QStringLiteral("zbozi");
+    // The counter rows (cisla) of article numbers, one per group: written by the transaction that
+    // takes the number and inserts the article; a workstation waits waitSeconds for another.
+    static inline const QString counterDruh = QStringLiteral("zbozi");
+    static inline int waitSeconds = 15;
 
     // The next article number of the group: the group's highest plus one; when the highest ends
     // in 999, the first free number of the group. Throws NumberingExhausted when all 999 are taken.
+    // Runs inside the caller's transaction after the group's counter row (held too long: db::Error 1205).
     static QString NOVECISLO(db::Connection& c, const QString& group);
 
     // The same rule over the article numbers the group already has.

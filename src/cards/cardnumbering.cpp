@@ -1,6 +1,7 @@
 #include "cards/cardnumbering.h"
 
 #include "db/connection.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 
 #include <bitset>
@@ -27,13 +28,18 @@ QString CardNumbering::lowestFree(const QString& jkpov, const QStringList& exist
 }
 
 QString CardNumbering::novecislokarty(db::Connection& c, const QString& jkpov) {
+    // The article's counter row, written before its cards are read: two workstations opening a
+    // card of one article take turns (on a cluster the second commit is refused and runs again).
+    db::CounterRow::hold(c, counterDruh, jkpov, waitSeconds);
     const auto rs = c.query("select cislokarty from sklkarta where\n"
                             "substring(CISLOKARTY from 1 for 6) = " +
                             sql::q(jkpov) + " order by cislokarty");
     QStringList cards;
     cards.reserve(rs.rowCount());
     for (int i = 0; i < rs.rowCount(); ++i) cards << rs.textAt(i, 0);
-    return lowestFree(jkpov, cards);
+    const QString number = lowestFree(jkpov, cards);
+    db::CounterRow::record(c, counterDruh, jkpov, number.right(2).toLongLong());
+    return number;
 }
 
 } // namespace cards

@@ -27,10 +27,13 @@ private:
 class CardNumbering {
 public:
     static constexpr int maxCards = 99;
-    // The server lock under which a card number is taken and its card row inserted.
-    static inline const QString lockName = QStringLiteral("karta");
+    // The counter rows (cisla) of card numbers, one per article: written by the transaction that
+    // takes a card number and inserts its card row; a workstation waits waitSeconds for another.
+    static inline const QString counterDruh = QStringLiteral("karta");
+    static inline int waitSeconds = 15;
 
-    // The lowest free card number of the article, looked up in sklkarta.
+    // The lowest free card number of the article, looked up in sklkarta, inside the caller's
+    // transaction after its counter row is written (a row held too long: db::Error 1205).
     // Throws NumberingExhausted when 01-99 are all taken.
     static QString novecislokarty(db::Connection& c, const QString& jkpov);
 

@@ -3,7 +3,7 @@
 #include "app/session.h"
 #include "cards/cardnumbering.h"
 #include "core/numformat.h"
-#include "db/namedlock.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 
 #include <QRegularExpression>
@@ -44,23 +44,24 @@ std::optional<QString> CardOpening::save(app::Session& s, NewCard card, const QS
         return std::nullopt;
     }
     card.mcena = *price;
-    // Two workstations must not take the same free number: the number is taken and the card row
-    // inserted under the lock, in one transaction that starts after the lock is held.
-    db::NamedLock lock(s.conn(), CardNumbering::lockName, 15);
-    if (!lock.acquired()) {
-        s.prompter().tell("Talírka", "Kartu nelze založit, jiná stanice právě zakládá kartu. Zkuste to prosím znovu.",
-                          ui::Icon::Warning);
-        return std::nullopt;
-    }
-    db::Transaction t(s.conn());
+    // Two workstations must not take the same free number: the number is taken under the
+    // article's counter row and the card row inserted in the same transaction.
     try {
-        const QString number = zalozKartu(s.conn(), card, day);
-        t.commit();
-        return number;
+        return db::retryOnConflict(s.conn(), [&] {
+            db::Transaction t(s.conn());
+            const QString number = zalozKartu(s.conn(), card, day);
+            t.commit();
+            return number;
+        });
     } catch (const NumberingExhausted& e) {
         s.prompter().tell("Talírka", e.message(), ui::Icon::Stop);
         return std::nullopt;
     } catch (const db::Error& e) {
+        if (e.number() == db::kLockWaitTimeout) {
+            s.prompter().tell("Talírka", "Kartu nelze založit, jiná stanice právě zakládá kartu. Zkuste to prosím znovu.",
+                              ui::Icon::Warning);
+            return std::nullopt;
+        }
         // Rolled back; the window (and a document typed behind it) stays.
         s.prompter().tell("Talírka", "Kartu se nepodařilo založit:\n" + e.text(), ui::Icon::Stop);
         return std::nullopt;

@@ -98,10 +98,12 @@ const char* Connection::sessionSqlMode() {
 
 bool Connection::isConnectionLost(unsigned errorNumber) {
     // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR,
-    // ER_CONNECTION_KILLED, "Not connected", and CR_SSL_CONNECTION_ERROR (an encrypted session
-    // that timed out or broke).
+    // ER_CONNECTION_KILLED, "Not connected", CR_SSL_CONNECTION_ERROR (an encrypted session that
+    // timed out or broke), and ER_UNKNOWN_COM_ERROR, which a cluster node answers to every statement
+    // while it is cut off from the others or not yet joined: as good as lost, the next statement
+    // goes to a node that is synced.
     return errorNumber == 2006 || errorNumber == 2013 || errorNumber == 2002 || errorNumber == 2003 ||
-           errorNumber == 1927 || errorNumber == 2055 || errorNumber == 2026;
+           errorNumber == 1927 || errorNumber == 2055 || errorNumber == 2026 || errorNumber == kNodeNotReady;
 }
 
 void Connection::open(const ConnectionParams& params) {
@@ -242,14 +244,20 @@ void Connection::close() {
 
 void Connection::reconnectIfLost(const QString& statement) {
     if (handle_ || !lost_) return;
+    const QString lostServer = params_.host + ':' + QString::number(params_.port);
     try {
-        connectHandle();
+        if (reopen) reopen();
+        else connectHandle();
     } catch (const Error& e) {
+        // Still lost: the next statement tries again.
+        lost_ = true;
         throw Error(e.number(), e.text(), statement);
     }
     lost_ = false;
-    const SessionIdentity old = lostSession_;
+    SessionIdentity old = lostSession_;
     lostSession_ = {};
+    // A session id means nothing on another server of a list.
+    if (lostServer != params_.host + ':' + QString::number(params_.port)) old = {};
     try {
         endIfStillOurs(old);
     } catch (const Error&) {

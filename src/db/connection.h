@@ -100,8 +100,13 @@ public:
     // next statement opens it again with the same settings and then runs this, so that what the
     // owner keeps per session (names, locks) is taken again. Failed statements are never repeated.
     std::function<void()> onReconnect;
+    // Opens the connection again after it was lost (through open()); unset: the same server with
+    // the same settings. A list of servers sets it to go on with the next one.
+    std::function<void()> reopen;
     // Lost connection errors (2006, 2013) and the like.
     static bool isConnectionLost(unsigned errorNumber);
+    // What a cluster node that is not part of the cluster's primary component answers.
+    static constexpr unsigned kNodeNotReady = 1047;
 
     // What the user is told when the sign-in was refused for the connection's safety.
     static inline const QString kClearTextRefused =

@@ -2,7 +2,7 @@
 
 #include "app/session.h"
 #include "cards/allergens.h"
-#include "db/namedlock.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 #include "reporting/report.h"
 
@@ -15,7 +15,8 @@ namespace {
 const char* const kWeekdays[] = {"pondělí", "úterý", "středa", "čtvrtek", "pátek", "sobota", "neděle"};
 
 // Two workstations opening one empty week must not both fill it.
-const QString kDayLock = QStringLiteral("jidelnicek");
+// The counter row the menu's days are made under.
+const QString kDayCounter = QStringLiteral("jidelnicek");
 
 QDate mondayFrom(QDate d) {
     while (d.dayOfWeek() != 1) d = d.addDays(1);
@@ -170,14 +171,17 @@ QString WeekMenu::canteenInsert() const {
 void WeekMenu::fillDay(int d) {
     db::Connection& c = s_.conn();
     const QDate date = weekDay(d);
-    // Looked at again under the lock: another workstation may have filled the day meanwhile.
-    db::NamedLock lock(c, kDayLock, 30);
-    db::Transaction t(c);
-    if (!c.query(dayStatement(date)).isEmpty()) return;
-    for (const Slot& slot : newDaySlots())
-        c.exec("insert into jidelnicek set\nporadi = " + sql::num(slot.poradi) + ",\ntyp = " + sql::q(slot.caption) +
-               ",\njidlo = \"\",\nalergeny = \"\",\n" + canteenInsert() + "datum = " + sql::date(date));
-    t.commit();
+    // Looked at again after the menu's counter row is written: another workstation may have
+    // filled the day meanwhile (on a cluster its commit refuses this one, which then looks again).
+    db::retryOnConflict(c, [&] {
+        db::Transaction t(c);
+        db::CounterRow::hold(c, kDayCounter, {}, 30);
+        if (!c.query(dayStatement(date)).isEmpty()) return;
+        for (const Slot& slot : newDaySlots())
+            c.exec("insert into jidelnicek set\nporadi = " + sql::num(slot.poradi) + ",\ntyp = " + sql::q(slot.caption) +
+                   ",\njidlo = \"\",\nalergeny = \"\",\n" + canteenInsert() + "datum = " + sql::date(date));
+        t.commit();
+    });
 }
 
 void WeekMenu::VyberTyden(const QDate& from) {
@@ -357,16 +361,19 @@ bool WeekMenu::slotChecked(int n, bool on) {
             cap = caption(*typed, cap);
         slotOn[n - 1] = true;
         // Every day of the week that lacks the slot gets it, whatever Monday holds.
-        db::NamedLock lock(c, kDayLock, 30);
-        db::Transaction t(c);
-        for (int d = 0; d < 7; ++d) {
-            const QString date = sql::date(weekDay(d));
-            if (!c.query("select id from jidelnicek where poradi = " + sql::num(n) + " and datum = " + date).isEmpty())
-                continue;
-            c.exec("insert into jidelnicek set\nporadi = " + sql::num(n) + ",\ntyp = " + sql::q(cap) +
-                   ",\njidlo = \"\",\nalergeny = \"\",\ndatum = " + date);
-        }
-        t.commit();
+        db::retryOnConflict(c, [&] {
+            db::Transaction t(c);
+            db::CounterRow::hold(c, kDayCounter, {}, 30);
+            for (int d = 0; d < 7; ++d) {
+                const QString date = sql::date(weekDay(d));
+                if (!c.query("select id from jidelnicek where poradi = " + sql::num(n) + " and datum = " + date)
+                         .isEmpty())
+                    continue;
+                c.exec("insert into jidelnicek set\nporadi = " + sql::num(n) + ",\ntyp = " + sql::q(cap) +
+                       ",\njidlo = \"\",\nalergeny = \"\",\ndatum = " + date);
+            }
+            t.commit();
+        });
     } else {
         const QString week = "datum >= " + sql::date(monday_) + " and datum <= " + sql::date(monday_.addDays(6));
         const bool meals = !c.query("select id from jidelnicek where poradi = " + sql::num(n) + " and " + week +

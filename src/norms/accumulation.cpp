@@ -3,7 +3,7 @@
 #include "app/session.h"
 #include "core/numformat.h"
 #include "core/rounding.h"
-#include "db/namedlock.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 #include "norms/normatisk.h"
 #include "norms/tisknom.h"
@@ -175,21 +175,27 @@ int NormAccumulation::confirm(QWidget* parent) {
     c.exec("drop temporary table if exists _normvyd");
     int identv = 0;
     {
-        // Two workstations confirming at once must not share a number.
-        db::NamedLock lock(c, "prackalv", 30);
-        if (!lock.acquired()) {
+        // Two workstations confirming at once must not share a number: the counter row is written
+        // before the highest number is read, in the transaction that stores the rows.
+        const bool stored = db::retryOnConflict(c, [&] {
+            c.exec("drop temporary table if exists _normvyd");
+            db::Transaction t(c);
+            if (!db::CounterRow::take(c, "identv", {}, 30)) return false;
+            identv = int(c.query("select max(identv) as mi from prackalv").value(0, "mi").toLongLong()) + 1;
+            db::CounterRow::record(c, "identv", {}, identv);
+            c.exec("update _normvydz set identv = " + sql::num(identv));
+            c.exec("create temporary table _normvyd select * from _normvydz");
+            // The stored description is cut to its column; the print shows it whole.
+            c.exec("update _normvyd set id = 0, popis = left(popis, 254)");
+            c.exec("insert into prackalv select * from _normvyd");
+            t.commit();
+            return true;
+        });
+        if (!stored) {
             s_.prompter().tell(kCaption, "Kumulaci nelze uložit: jiná stanice právě ukládá. Zkuste to znovu.",
                                ui::Icon::Warning);
             return 0;
         }
-        db::Transaction t(c);
-        identv = int(c.query("select max(identv) as mi from prackalv").value(0, "mi").toLongLong()) + 1;
-        c.exec("update _normvydz set identv = " + sql::num(identv));
-        c.exec("create temporary table _normvyd select * from _normvydz");
-        // The stored description is cut to its column; the print shows it whole.
-        c.exec("update _normvyd set id = 0, popis = left(popis, 254)");
-        c.exec("insert into prackalv select * from _normvyd");
-        t.commit();
     }
     Tnormtisk::show(s_, printRows(), {lastListDate(), identv, s_.aktNazev, description_}, parent);
     if (afterConfirm) afterConfirm(s_, identv, idents_, parent);

@@ -1,7 +1,7 @@
 #include "norms/calculation.h"
 
 #include "app/session.h"
-#include "db/namedlock.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 #include "norms/normeditor.h"
 #include "norms/typjidla.h"
@@ -174,18 +174,23 @@ int NormCalculation::store() {
     auto& c = s_.conn();
     int ident = 0;
     {
-        // Two workstations storing at once must not share a number.
-        db::NamedLock lock(c, "prackal", 30);
-        if (!lock.acquired()) {
+        // Two workstations storing at once must not share a number: the counter row is written
+        // before the highest number is read, in the transaction that stores the lines.
+        const bool stored = db::retryOnConflict(c, [&] {
+            db::Transaction t(c);
+            if (!db::CounterRow::take(c, "ident", {}, 30)) return false;
+            ident = int(c.query("select max(ident) as mident from prackal").value(0, "mident").toLongLong()) + 1;
+            db::CounterRow::record(c, "ident", {}, ident);
+            fillLines(storedDescription(), *n, group, 0, ident, s_.aktOznac);
+            c.exec("insert into prackal select 0 as id,JKPOV,TYPJID,DATUM,TEXT,POPIS,MNOZSTVI,MJ,CELKEM,POCET, \n"
+                   "skupina, indexskup, ident, oznac FROM pracn");
+            t.commit();
+            return true;
+        });
+        if (!stored) {
             p.tell(kCaption, "Kalkulaci nelze uložit: jiná stanice právě ukládá. Zkuste to znovu.", ui::Icon::Warning);
             return 0;
         }
-        db::Transaction t(c);
-        ident = int(c.query("select max(ident) as mident from prackal").value(0, "mident").toLongLong()) + 1;
-        fillLines(storedDescription(), *n, group, 0, ident, s_.aktOznac);
-        c.exec("insert into prackal select 0 as id,JKPOV,TYPJID,DATUM,TEXT,POPIS,MNOZSTVI,MJ,CELKEM,POCET, \n"
-               "skupina, indexskup, ident, oznac FROM pracn");
-        t.commit();
     }
     if (!autoRecalc) portions = "0";
     // Ready for the next group or day: the norm stays, its totals go.

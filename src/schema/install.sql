@@ -220,6 +220,27 @@ CREATE TABLE prac (
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;
 
+-- The last number taken per numbering (documents per type and year, cards per article, articles
+-- per group, ident, identv): the transaction that takes a number writes its row.
+CREATE TABLE cisla (
+  druh varchar(10) NOT NULL,
+  klic varchar(20) NOT NULL DEFAULT '',
+  posledni bigint NOT NULL DEFAULT 0,
+  zmen bigint NOT NULL DEFAULT 0,
+  PRIMARY KEY (druh, klic)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;
+
+-- What a running program holds for long (its buffer table, the data maintenance), with its
+-- process and heartbeat.
+CREATE TABLE zamky (
+  nazev varchar(100) NOT NULL,
+  token char(32) NOT NULL DEFAULT '',
+  uzel varchar(100) NOT NULL DEFAULT '',
+  proces varchar(120) NOT NULL DEFAULT '',
+  obnoveno datetime(6) NOT NULL,
+  PRIMARY KEY (nazev)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci;
+
 INSERT INTO alergeny (alergen, popis) VALUES
   (0, 'bez alergenů'),
   (1, 'obiloviny obsahující lepek'),

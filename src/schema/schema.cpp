@@ -116,21 +116,61 @@ QStringList workstationBuffers() {
     return {"pracnorm", "pracn"};
 }
 
+namespace {
+// What follows "CREATE TABLE name" in the installation's definition of the table.
+QString definitionBody(const QStringList& script, const QString& table) {
+    const QRegularExpression head("^CREATE\\s+TABLE\\s+" + QRegularExpression::escape(table) + "\\b",
+                                  QRegularExpression::CaseInsensitiveOption);
+    const auto st = std::find_if(script.begin(), script.end(), [&](const QString& s) { return head.match(s).hasMatch(); });
+    if (st == script.end()) throw std::logic_error("no definition of " + table.toStdString());
+    return st->mid(head.match(*st).capturedLength());
+}
+} // namespace
+
 void createWorkstationBuffers(db::Connection& c) {
     const QStringList script = statements(QString::fromUtf8(installSql()));
     for (const QString& table : workstationBuffers()) {
-        const QRegularExpression head("^CREATE\\s+TABLE\\s+" + QRegularExpression::escape(table) + "\\b",
-                                      QRegularExpression::CaseInsensitiveOption);
-        const auto st = std::find_if(script.begin(), script.end(), [&](const QString& s) { return head.match(s).hasMatch(); });
-        if (st == script.end()) throw std::logic_error("no definition of " + table.toStdString());
+        const QString body = definitionBody(script, table);
         c.exec("drop temporary table if exists " + table);
-        c.exec("CREATE TEMPORARY TABLE " + table + st->mid(head.match(*st).capturedLength()));
+        c.exec("CREATE TEMPORARY TABLE " + table + body);
+    }
+}
+
+void ensureTemplateTables(db::Connection& c, const QString& workstationTemplate) {
+    if (!c.succeeds("select id from " + workstationTemplate + " limit 0"))
+        c.exec("create table if not exists " + workstationTemplate + " like norma");
+    if (!c.succeeds("select puvod from _vzorzmen limit 0")) {
+        c.exec("create table if not exists _vzorzmen like norma");
+        // Two workstations starting at once on a new database both get here.
+        c.exec("alter table _vzorzmen add column if not exists puvod varchar(10)");
     }
 }
 
 QStringList baseTables() {
     return {"vse",   "sklkarta", "cenik",    "alergeny",   "adresar", "norma", "pracnorm", "pracn",
-            "prackal", "normvyd", "prackalv", "jidelnicek", "ident",   "prac"};
+            "prackal", "normvyd", "prackalv", "jidelnicek", "ident",   "prac", "cisla", "zamky"};
+}
+
+void ensureNumberingTables(db::Connection& c) {
+    const QStringList script = statements(QString::fromUtf8(installSql()));
+    if (!c.succeeds("select zmen from cisla limit 0")) {
+        c.exec("CREATE TABLE IF NOT EXISTS cisla" + definitionBody(script, "cisla"));
+        // The last numbers of today's data, so that the rows say what was taken last.
+        c.exec("insert ignore into cisla (druh, klic, posledni) select \"doklad\", concat(TYP, year(DATUM)), "
+               "max(cast(CISLO as unsigned)) from vse where TYP in (\"P\", \"V\") and DATUM is not null "
+               "group by TYP, year(DATUM)");
+        c.exec("insert ignore into cisla (druh, klic, posledni) select \"karta\", left(cislokarty, 6), "
+               "max(cast(right(cislokarty, 2) as unsigned)) from sklkarta where length(cislokarty) = 8 "
+               "group by left(cislokarty, 6)");
+        c.exec("insert ignore into cisla (druh, klic, posledni) select \"zbozi\", left(jkpov, 3), "
+               "max(cast(jkpov as unsigned)) from cenik where length(jkpov) = 6 group by left(jkpov, 3)");
+        c.exec("insert ignore into cisla (druh, klic, posledni) select \"ident\", \"\", ifnull(max(ident), 0) "
+               "from prackal");
+        c.exec("insert ignore into cisla (druh, klic, posledni) select \"identv\", \"\", ifnull(max(identv), 0) "
+               "from prackalv");
+    }
+    if (!c.succeeds("select proces from zamky limit 0"))
+        c.exec("CREATE TABLE IF NOT EXISTS zamky" + definitionBody(script, "zamky"));
 }
 
 } // namespace schema

@@ -3,7 +3,8 @@
 #include "app/session.h"
 #include "core/numformat.h"
 #include "core/safefile.h"
-#include "db/namedlock.h"
+#include "db/claim.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 #include "schema/schema.h"
 #include "stock/documentbuffer.h"
@@ -48,20 +49,29 @@ private:
     bool hourglass_;
 };
 
-// Two maintenance runs never overlap, and no document is saved while the data is repaired: a save
-// waits for the maintenance and then adds its movements to the corrected balances.
+// Two maintenance runs never overlap (a claim row, seen by every server of a cluster), and no
+// document is saved while the data is repaired: the repair's transaction writes every document
+// counter row first, so that a save waits for it on one server (and then adds its movements to the
+// corrected balances) and on a cluster one of the two commits is refused and runs again.
 class MaintenanceLocks {
 public:
-    explicit MaintenanceLocks(db::Connection& c) {
-        own_.emplace(c, kLockName, 10);
-        if (!own_->acquired()) return;
-        documents_.emplace(c, 60);
+    // A second maintenance waits a while for the first one to end.
+    explicit MaintenanceLocks(db::Connection& c) : own_(c, kLockName) { own_.takeWaiting(10); }
+    bool acquired() const { return own_.held(); }
+    // First in the repair's transaction; false when a save held a row for a minute.
+    static bool holdDocuments(db::Connection& c) {
+        try {
+            c.exec("set statement innodb_lock_wait_timeout = 60 for update cisla set zmen = zmen + 1 where druh = " +
+                   sql::q(stock::DocumentCounter::druh));
+            return true;
+        } catch (const db::Error& e) {
+            if (e.number() == db::kLockWaitTimeout) return false;
+            throw;
+        }
     }
-    bool acquired() const { return own_->acquired() && documents_ && documents_->acquired(); }
 
 private:
-    std::optional<db::NamedLock> own_;
-    std::optional<stock::DocumentSaveLock> documents_;
+    db::Claim own_;
 };
 
 } // namespace
@@ -107,88 +117,97 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         p_.tell(kCaption, kBusy, ui::Icon::Warning);
         return {};
     }
-    // Under the lock, so that two checks never create one index twice; DDL commits by itself:
+    // Under the claim, so that two checks never create one index twice; DDL commits by itself:
     // before the transaction.
     createdIndexes_ = schema::ensureIndexes(c);
     d_.setStav(Indexes);
 
-    db::Transaction tr(c);
-    // Card names from the price list (the article's first row when the number is there twice).
-    c.exec("update sklkarta k join cenik c on c.id = (select min(a.id) from cenik a where a.jkpov = "
-           "left(k.cislokarty, 6)) set k.nazev = c.nazev where binary k.nazev <> binary c.nazev");
-    d_.setStav(Names);
+    const auto done = db::retryOnConflict(c, [&]() -> std::optional<QStringList> {
+        db::Transaction tr(c);
+        if (!MaintenanceLocks::holdDocuments(c)) return std::nullopt;
+        // Card names from the price list (the article's first row when the number is there twice).
+        c.exec("update sklkarta k join cenik c on c.id = (select min(a.id) from cenik a where a.jkpov = "
+               "left(k.cislokarty, 6)) set k.nazev = c.nazev where binary k.nazev <> binary c.nazev");
+        d_.setStav(Names);
 
-    d_.showKonkaret(2, QString());
-    c.exec("update vse set celkem = 0 where mnozstvi = 0 and celkem <> 0");
-    d_.setKonkaret(1);
-    c.exec("update vse, cenik set vse.text = cenik.nazev where vse.jkpov = cenik.jkpov and "
-           "binary vse.text <> binary cenik.nazev");
-    d_.setKonkaret(2);
-    d_.setStav(Movements);
+        d_.showKonkaret(2, QString());
+        c.exec("update vse set celkem = 0 where mnozstvi = 0 and celkem <> 0");
+        d_.setKonkaret(1);
+        c.exec("update vse, cenik set vse.text = cenik.nazev where vse.jkpov = cenik.jkpov and "
+               "binary vse.text <> binary cenik.nazev");
+        d_.setKonkaret(2);
+        d_.setStav(Movements);
 
-    // The sums are those of every committed document: no document is saved while the maintenance
-    // holds "doklad", and a save waiting for it adds its movements to the corrected balances.
-    const auto cards = c.query(
-        "select k.id, k.cislokarty, k.nazev, k.mnoz, ifnull(s.stav, 0) as vypocteno from sklkarta k left join "
-        "(select cislpoloz, " + kBalance + " as stav from vse ignore index (cislpoloz) group by cislpoloz) s on s.cislpoloz = k.cislokarty "
-        "where k.mnoz <> ifnull(s.stav, 0) or (ifnull(s.stav, 0) <> 0 and abs(ifnull(s.stav, 0)) < 0.0004) "
-        "order by k.id");
-    if (afterSums) afterSums();
-    d_.showKonkaret(cards.rowCount() + 1, QString());
-    QStringList balances, changed;
-    for (int i = 0; i < cards.rowCount(); ++i) {
-        if (cards.number(i, "mnoz") == cards.number(i, "vypocteno")) continue;
-        balances << "when " + cards.text(i, "id") + " then " + sql::num(cards.number(i, "vypocteno"), 4);
-        changed << cards.text(i, "id");
-    }
-    if (!changed.isEmpty())
-        c.exec("update sklkarta set mnoz = case id " + balances.join(' ') + " end where id in (" + changed.join(',') +
-               ")");
-    d_.setStav(Balances);
-
-    // A residue goes onto the card's largest issue line (the first of equal ones); a card without
-    // an issue line keeps it.
-    QStringList residueCards;
-    for (int i = 0; i < cards.rowCount(); ++i)
-        if (isResidue(cards.number(i, "vypocteno"))) residueCards << sql::q(cards.text(i, "cislokarty"));
-    QHash<QString, QString> issueLine;   // card number (as the server compares it) -> vse.id
-    if (!residueCards.isEmpty()) {
-        const auto lines = c.query(
-            "select id, cislpoloz from (select id, cislpoloz, row_number() over (partition by cislpoloz order by "
-            "mnozstvi desc, id) as poradi from vse where typ = \"V\" and cislpoloz in (" +
-            residueCards.join(',') + ")) v where poradi = 1");
-        for (int i = 0; i < lines.rowCount(); ++i) issueLine.insert(lines.text(i, "cislpoloz").toUpper(), lines.text(i, "id"));
-    }
-
-    QStringList report, moved, zeroed;
-    QSet<QString> movedCards;
-    for (int i = 0; i < cards.rowCount(); ++i) {
-        const QString cislo = cards.text(i, "cislokarty");
-        const QString nazev = cards.text(i, "nazev");
-        const double stored = cards.number(i, "mnoz");
-        const double computed = cards.number(i, "vypocteno");
-        d_.showKonkaret(cards.rowCount() + 1, cislo);
-        d_.setKonkaret(i + 1);
-        if (stored != computed) report << reportLine(cislo, nazev, stored, "vypočtené", computed);
-        if (!isResidue(computed)) continue;
-        const auto line = issueLine.constFind(cislo.toUpper());
-        if (line == issueLine.constEnd()) continue;
-        if (!movedCards.contains(cislo.toUpper())) {
-            movedCards.insert(cislo.toUpper());
-            moved << "when " + *line + " then " + sql::num(computed, 4);
+        // The sums are those of every committed document: no document is saved while the maintenance
+        // holds the document counter rows, and a save waiting for it adds its movements to the corrected balances.
+        const auto cards = c.query(
+            "select k.id, k.cislokarty, k.nazev, k.mnoz, ifnull(s.stav, 0) as vypocteno from sklkarta k left join "
+            "(select cislpoloz, " + kBalance + " as stav from vse ignore index (cislpoloz) group by cislpoloz) s on s.cislpoloz = k.cislokarty "
+            "where k.mnoz <> ifnull(s.stav, 0) or (ifnull(s.stav, 0) <> 0 and abs(ifnull(s.stav, 0)) < 0.0004) "
+            "order by k.id");
+        if (afterSums) afterSums();
+        d_.showKonkaret(cards.rowCount() + 1, QString());
+        QStringList balances, changed;
+        for (int i = 0; i < cards.rowCount(); ++i) {
+            if (cards.number(i, "mnoz") == cards.number(i, "vypocteno")) continue;
+            balances << "when " + cards.text(i, "id") + " then " + sql::num(cards.number(i, "vypocteno"), 4);
+            changed << cards.text(i, "id");
         }
-        zeroed << cards.text(i, "id");
-        report << reportLine(cislo, nazev, computed, "revize", 0);
+        if (!changed.isEmpty())
+            c.exec("update sklkarta set mnoz = case id " + balances.join(' ') + " end where id in (" + changed.join(',') +
+                   ")");
+        d_.setStav(Balances);
+
+        // A residue goes onto the card's largest issue line (the first of equal ones); a card without
+        // an issue line keeps it.
+        QStringList residueCards;
+        for (int i = 0; i < cards.rowCount(); ++i)
+            if (isResidue(cards.number(i, "vypocteno"))) residueCards << sql::q(cards.text(i, "cislokarty"));
+        QHash<QString, QString> issueLine;   // card number (as the server compares it) -> vse.id
+        if (!residueCards.isEmpty()) {
+            const auto lines = c.query(
+                "select id, cislpoloz from (select id, cislpoloz, row_number() over (partition by cislpoloz order by "
+                "mnozstvi desc, id) as poradi from vse where typ = \"V\" and cislpoloz in (" +
+                residueCards.join(',') + ")) v where poradi = 1");
+            for (int i = 0; i < lines.rowCount(); ++i) issueLine.insert(lines.text(i, "cislpoloz").toUpper(), lines.text(i, "id"));
+        }
+
+        QStringList report, moved, zeroed;
+        QSet<QString> movedCards;
+        for (int i = 0; i < cards.rowCount(); ++i) {
+            const QString cislo = cards.text(i, "cislokarty");
+            const QString nazev = cards.text(i, "nazev");
+            const double stored = cards.number(i, "mnoz");
+            const double computed = cards.number(i, "vypocteno");
+            d_.showKonkaret(cards.rowCount() + 1, cislo);
+            d_.setKonkaret(i + 1);
+            if (stored != computed) report << reportLine(cislo, nazev, stored, "vypočtené", computed);
+            if (!isResidue(computed)) continue;
+            const auto line = issueLine.constFind(cislo.toUpper());
+            if (line == issueLine.constEnd()) continue;
+            if (!movedCards.contains(cislo.toUpper())) {
+                movedCards.insert(cislo.toUpper());
+                moved << "when " + *line + " then " + sql::num(computed, 4);
+            }
+            zeroed << cards.text(i, "id");
+            report << reportLine(cislo, nazev, computed, "revize", 0);
+        }
+        if (!moved.isEmpty()) {
+            QStringList ids;
+            for (const auto& id : std::as_const(issueLine)) ids << id;
+            c.exec("update vse set mnozstvi = mnozstvi + case id " + moved.join(' ') + " else 0 end where id in (" +
+                   ids.join(',') + ")");
+            c.exec("update sklkarta set mnoz = 0 where id in (" + zeroed.join(',') + ")");
+        }
+        d_.setStav(Residues);
+        tr.commit();
+        return report;
+    });
+    if (!done) {
+        p_.tell(kCaption, kBusy, ui::Icon::Warning);
+        return {};
     }
-    if (!moved.isEmpty()) {
-        QStringList ids;
-        for (const auto& id : std::as_const(issueLine)) ids << id;
-        c.exec("update vse set mnozstvi = mnozstvi + case id " + moved.join(' ') + " else 0 end where id in (" +
-               ids.join(',') + ")");
-        c.exec("update sklkarta set mnoz = 0 where id in (" + zeroed.join(',') + ")");
-    }
-    d_.setStav(Residues);
-    tr.commit();
+    const QStringList& report = *done;
     if (ran) *ran = true;
 
     if (report.isEmpty()) {
@@ -213,10 +232,18 @@ int DataMaintenance::deleteCounted(const QString& statement) {
         p_.tell(kCaption, kBusy, ui::Icon::Warning);
         return -1;
     }
-    db::Transaction tr(c);
-    c.exec(statement);
-    const int n = int(c.affectedRows());
-    tr.commit();
+    const int n = db::retryOnConflict(c, [&] {
+        db::Transaction tr(c);
+        if (!MaintenanceLocks::holdDocuments(c)) return -1;
+        c.exec(statement);
+        const int deleted = int(c.affectedRows());
+        tr.commit();
+        return deleted;
+    });
+    if (n < 0) {
+        p_.tell(kCaption, kBusy, ui::Icon::Warning);
+        return -1;
+    }
     d_.setStav(1);
     return n;
 }

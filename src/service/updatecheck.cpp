@@ -35,9 +35,10 @@ struct Sink {
     QIODevice* to = nullptr;
     QByteArray* memory = nullptr;
     qint64 cap = 0;           // the configured maximum
+    qint64 announced = -1;    // what the server's SIZE said, -1 when it said nothing
     qint64 written = 0;
-    bool tooLarge = false;    // more than the cap or than the server announced
-    CURL* h = nullptr;
+    bool tooLarge = false;    // more than the cap
+    bool overAnnounced = false;  // more than the server announced
 };
 
 // One FTP session on one handle: every step reuses the connection, and the server's last reply
@@ -84,22 +85,39 @@ public:
         curl_slist_free_all(quote);
         return ok;
     }
-    // Downloads into the sink; the size the server announced, -1 when it gave none.
-    bool download(const QByteArray& path, Sink& sink, qint64& announced) {
-        sink.h = h_;
+    // The size the server announces for a file (SIZE), -1 when it gives none.
+    bool size(const QByteArray& path, qint64& announced) {
+        curl_easy_setopt(h_, CURLOPT_URL, (base_ + path).constData());
+        curl_easy_setopt(h_, CURLOPT_NOBODY, 1L);
+        // Without a body curl hands the size and date to the writer as header lines.
+        curl_easy_setopt(h_, CURLOPT_WRITEFUNCTION, &FtpSession::discard);
+        curl_easy_setopt(h_, CURLOPT_WRITEDATA, nullptr);
+        sizeReply_.clear();
+        const bool ok = perform();
+        // The log keeps the answer to SIZE, not the REST that curl sends after it.
+        if (!sizeReply_.isEmpty()) replies_.last() = QString::fromUtf8(sizeReply_);
+        curl_off_t size = -1;
+        curl_easy_getinfo(h_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+        announced = ok ? qint64(size) : -1;
+        return ok;
+    }
+    // Downloads into the sink until the server ends the transfer. Curl would otherwise stop
+    // quietly at the announced size, and a file that is longer than announced would pass cut.
+    bool download(const QByteArray& path, Sink& sink) {
+        if (sink.announced > sink.cap) {
+            // A server that announces more than the cap is not even asked for the file.
+            sink.tooLarge = true;
+            lastCode_ = CURLE_FILESIZE_EXCEEDED;
+            return false;
+        }
         curl_easy_setopt(h_, CURLOPT_URL, (base_ + path).constData());
         curl_easy_setopt(h_, CURLOPT_NOBODY, 0L);
-        // A server that announces more than the cap is not even asked for the file.
-        curl_easy_setopt(h_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.cap));
+        curl_easy_setopt(h_, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
         curl_easy_setopt(h_, CURLOPT_WRITEFUNCTION, &FtpSession::write);
         curl_easy_setopt(h_, CURLOPT_WRITEDATA, &sink);
         modeReply_.clear();
         const bool ok = perform();
         if (!modeReply_.isEmpty()) replies_.insert(replies_.size() - 1, QString::fromUtf8(modeReply_));
-        curl_off_t size = -1;
-        curl_easy_getinfo(h_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-        announced = size;
-        if (lastCode_ == CURLE_FILESIZE_EXCEEDED) sink.tooLarge = true;
         return ok;
     }
     // QUIT as a step of its own, so that its reply is seen; the server then closes.
@@ -146,22 +164,26 @@ private:
         auto* s = static_cast<FtpSession*>(self);
         const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
         if (type == CURLINFO_HEADER_OUT) {
+            s->sizeCommand_ = line.startsWith("SIZE");
             s->modeCommand_ = line.startsWith("PORT") || line.startsWith("EPRT") || line.startsWith("PASV") ||
                               line.startsWith("EPSV");
         } else if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
             s->last_ = line.left(500);
             // The reply that sets up the data connection shows which mode the transfer ran in.
             if (s->modeCommand_) s->modeReply_ = s->last_;
+            if (s->sizeCommand_) s->sizeReply_ = s->last_;
         }
         return 0;
     }
+    static size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
     static size_t write(char* data, size_t size, size_t n, void* out) {
         auto* sink = static_cast<Sink*>(out);
         const qint64 bytes = qint64(size * n);
-        curl_off_t announced = -1;
-        curl_easy_getinfo(sink->h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        const qint64 limit = announced >= 0 ? std::min<qint64>(sink->cap, announced) : sink->cap;
-        if (sink->written + bytes > limit) {
+        if (sink->announced >= 0 && sink->written + bytes > sink->announced) {
+            sink->overAnnounced = true;
+            return 0;
+        }
+        if (sink->written + bytes > sink->cap) {
             sink->tooLarge = true;
             return 0;
         }
@@ -183,6 +205,8 @@ private:
     bool connected_ = false;   // the server has answered
     bool modeCommand_ = false; // the last command sent chose the data connection
     QByteArray modeReply_;
+    bool sizeCommand_ = false;
+    QByteArray sizeReply_;
 };
 
 QByteArray pathOf(const QString& folder, const QString& file = {}) {
@@ -288,10 +312,10 @@ QChar UpdateCheck::prenosVerze(const FtpSettings& ftp, const QString& folder, co
         Sink version;
         version.memory = &content;
         version.cap = kVersionFileMax;
-        qint64 announced = -1;
         if (!(s.command("") && s.command(folderPath) && s.command(folderPath, "TYPE I"))) {
             reason_ = s.error();
-        } else if (!s.download(pathOf(folder, versionFile), version, announced)) {
+        } else if (!(s.size(pathOf(folder, versionFile), version.announced) &&
+                     s.download(pathOf(folder, versionFile), version))) {
             reason_ = version.tooLarge ? QString("Soubor verze je větší než %1 kB.").arg(kVersionFileMax / 1024) : s.error();
         } else {
             core::SafeFile::write(QDir(programDir_).filePath(versionFile), content);
@@ -316,15 +340,15 @@ QChar UpdateCheck::prenosVerze(const FtpSettings& ftp, const QString& folder, co
                 sink.cap = qint64(ftp.maxMegabytes) * 1024 * 1024;
                 bool ok = out.open();
                 sink.to = ok ? &out.device() : nullptr;
-                ok = ok && s.download(pathOf(folder, installer), sink, announced);
-                if (!ok && s.partial()) {
+                ok = ok && s.size(pathOf(folder, installer), sink.announced) && s.download(pathOf(folder, installer), sink);
+                if ((!ok && s.partial()) || sink.overAnnounced) {
                     // More or less than the server announced.
+                    ok = false;
                     reason_ = "Instalační soubor nemá velikost, kterou server ohlásil.";
                 } else if (!ok) {
-                    reason_ = sink.tooLarge ? QString("Instalační soubor je větší než ohlášená velikost nebo povolených %1 MB.")
-                                                  .arg(ftp.maxMegabytes)
+                    reason_ = sink.tooLarge ? QString("Instalační soubor je větší než povolených %1 MB.").arg(ftp.maxMegabytes)
                                             : !out.errorString().isEmpty() ? out.errorString() : s.error();
-                } else if (announced < 0 || sink.written != announced) {
+                } else if (sink.announced < 0 || sink.written != sink.announced) {
                     ok = false;
                     reason_ = "Instalační soubor nemá velikost, kterou server ohlásil.";
                 } else if (!digest.isEmpty() && (!out.device().flush() || sha256(out.temporaryPath()) != digest)) {

@@ -3,6 +3,7 @@
 #include "app/datamodul.h"
 #include "cards/cardnumbering.h"
 #include "core/rounding.h"
+#include "db/counterrow.h"
 #include "db/sqltext.h"
 
 #include <QHash>
@@ -289,48 +290,45 @@ QStringList DocumentBuffer::headerAssignments() const {
             "ROZUCTOVAL = " + sql::q(h.ROZUCTOVAL.left(DocumentHeader::ROZUCTOVAL_len))};
 }
 
-QString DocumentBuffer::takeNumberAtSave() {
+QString DocumentBuffer::takeNumberAtSave(const QString& shown) {
     if (reopened_) return {};
     // The shown number stays unless a document saved meanwhile holds it.
-    if (!numberTaken(conn(), kind_, header_.CISLO)) return {};
-    const QString number = stock::NOVECISLO(conn(), kind_, header_.DATUM);
-    const QString shown = header_.CISLO;
-    conn().exec("update " + pracTabulka() + " set CISLO = " + sql::q(number));
-    header_.CISLO = number;
-    emitHeader();
+    if (numberTaken(conn(), kind_, header_.CISLO)) {
+        header_.CISLO = stock::NOVECISLO(conn(), kind_, header_.DATUM);
+        emitHeader();
+    }
+    if (header_.CISLO == shown) return {};
+    conn().exec("update " + pracTabulka() + " set CISLO = " + sql::q(header_.CISLO));
     return shown;
 }
 
-QString DocumentBuffer::storedFingerprint(const QString& cislo) {
+QString DocumentBuffer::storedFingerprint(const QString& cislo, bool causal) {
     // Every save writes the lines afresh, so their keys change with each save.
-    const auto rs = conn().query(
+    const QString statement =
         "select concat(count(*), ':', ifnull(min(id), 0), ':', ifnull(max(id), 0), ':', ifnull(sum(id), 0)) "
         "as otisk from vse where CISLO = " +
-        sql::q(cislo) + " and TYP = " + sql::q(kind_.letter) + storedScope());
+        sql::q(cislo) + " and TYP = " + sql::q(kind_.letter) + storedScope();
+    if (causal) {
+        try {
+            const auto rs = conn().query("set statement wsrep_sync_wait = 1 for " + statement);
+            return rs.isEmpty() ? QString() : rs.text(0, "otisk");
+        } catch (const db::Error& e) {
+            // A server without cluster support knows no such variable; it has nothing to wait for.
+            if (e.number() != 1193 && e.number() != 1231) throw;
+        }
+    }
+    const auto rs = conn().query(statement);
     return rs.isEmpty() ? QString() : rs.text(0, "otisk");
 }
 
-DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
-    std::optional<DocumentSaveLock> lock;
-    lock.emplace(conn(), 0);
-    if (!lock->acquired()) {
-        // Another workstation is saving: wait for it, and let the user see why.
-        lock.reset();
-        if (waitingForLock) waitingForLock(true);
-        try {
-            lock.emplace(conn(), DocumentSaveLock::defaultTimeout);
-        } catch (...) {
-            if (waitingForLock) waitingForLock(false);
-            throw;
-        }
-        if (waitingForLock) waitingForLock(false);
-        if (!lock->acquired()) return Attempt::Busy;
-    }
-    std::optional<db::NamedLock> cardLock;
-    if (opensCards()) {
-        cardLock.emplace(conn(), cards::CardNumbering::lockName, DocumentSaveLock::defaultTimeout);
-        if (!cardLock->acquired()) return Attempt::Busy;
-    }
+DocumentBuffer::Attempt DocumentBuffer::attemptStore(const QString& shown, QString& renumberedFrom) {
+    db::Transaction tr(conn());
+    // First of all: reads of the numbered documents must follow the commit of a save that held
+    // the row before this one.
+    const QDate counted = header_.DATUM.isValid() ? header_.DATUM : QDate::currentDate();
+    if (!db::CounterRow::take(conn(), DocumentCounter::druh, DocumentCounter::klic(kind_, counted),
+                              DocumentCounter::waitSeconds, waitingForLock))
+        return Attempt::Busy;
     // The window's notice while the document is written; gone before any question or message.
     struct Notice {
         const std::function<void(bool)>& f;
@@ -341,10 +339,12 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
             if (f) f(false);
         }
     } notice(storing);
-    db::Transaction tr(conn());
     if (reopened_ && storedFingerprint(header_.CISLO) != reopenedFingerprint_) return Attempt::StoredChanged;
     if (!sourceStillThere()) return Attempt::SourceGone;
-    renumberedFrom = takeNumberAtSave();
+    renumberedFrom = takeNumberAtSave(shown);
+    if (!reopened_)
+        db::CounterRow::record(conn(), DocumentCounter::druh, DocumentCounter::klic(kind_, counted),
+                               header_.CISLO.toLongLong());
     // What the number holds before this save: a commit whose answer was lost is told by it.
     attemptedNumber_ = header_.CISLO;
     // Known without asking: a reopened document's stored version was compared just above, and a
@@ -364,20 +364,26 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(QString& renumberedFrom) {
 }
 
 namespace {
-constexpr unsigned kDeadlock = 1213;   // ER_LOCK_DEADLOCK
+// Workstations on several cluster nodes saving the same type at once may each be refused many
+// times in a row (the pauses between grow to a fifth of a second); a real deadlock on one server
+// is rarely seen twice.
+constexpr int kConflictRetries = 30;
 } // namespace
 
 bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
+    const QString shown = header_.CISLO;
     int deadlocks = 0;
     for (;;) {
         Attempt attempt;
         try {
-            attempt = attemptStore(renumberedFrom);
+            attempt = attemptStore(shown, renumberedFrom);
         } catch (const db::Error& e) {
             // The server took the whole transaction back to break a deadlock with another
-            // workstation: nothing of it stands, so it runs again.
-            if (e.number() == kDeadlock && ++deadlocks < 4) continue;
-            throw;
+            // workstation, or a cluster node refused its commit for a save of the same number
+            // on another node: nothing of it stands, so it runs again with a fresh number.
+            if (e.number() != db::kDeadlock || ++deadlocks >= kConflictRetries) throw;
+            db::afterConflict(conn(), deadlocks);
+            continue;
         }
         switch (attempt) {
         case Attempt::Saved: return true;
@@ -403,50 +409,67 @@ bool DocumentBuffer::storeDocument(QString& renumberedFrom) {
 
 bool DocumentBuffer::save() {
     const QString shownNumber = header_.CISLO;
-    QString renumberedFrom;
-    attemptedNumber_.clear();
-    try {
-        // A year changed in "Datum:" whose field still has the focus: the number follows the
-        // date, before the lines take it.
-        if (followsDate() && header_.DATUM.year() != numberedYear_) NOVECISLO();
-        if (!prepareSave()) return false;
-        if (!storeDocument(renumberedFrom)) return false;
-    } catch (const cards::NumberingExhausted& e) {
-        header_.CISLO = shownNumber;
-        refreshBuffer();
-        emitHeader();
-        s_.prompter().tell("Talírka", e.message(), ui::Icon::Stop);
-        return false;
-    } catch (const db::Error& e) {
-        if (db::Connection::isConnectionLost(e.number()) && committedDespite(e)) {
-            header_.CISLO = attemptedNumber_;
-            finishSaved(renumberedFrom);
-            return true;
-        }
-        // Rolled back as a whole: the buffer keeps the document to be saved again.
-        header_.CISLO = shownNumber;
-        emitHeader();
+    bool ranAgain = false;
+    for (;;) {
+        QString renumberedFrom;
+        attemptedNumber_.clear();
         try {
+            if (ranAgain) refreshBuffer();
+            // A year changed in "Datum:" whose field still has the focus: the number follows the
+            // date, before the lines take it.
+            if (followsDate() && header_.DATUM.year() != numberedYear_) NOVECISLO();
+            if (!prepareSave()) return false;
+            if (!storeDocument(renumberedFrom)) return false;
+        } catch (const cards::NumberingExhausted& e) {
+            header_.CISLO = shownNumber;
             refreshBuffer();
-        } catch (const db::Error&) {
-            // The server is still out of reach; the grid keeps what it showed.
+            emitHeader();
+            s_.prompter().tell("Talírka", e.message(), ui::Icon::Stop);
+            return false;
+        } catch (const db::Error& e) {
+            if (db::Connection::isConnectionLost(e.number())) {
+                const Outcome outcome = outcomeAfterLoss();
+                if (outcome == Outcome::Stored) {
+                    header_.CISLO = attemptedNumber_;
+                    finishSaved(renumberedFrom);
+                    return true;
+                }
+                // Nothing of it stands: it runs again whole, on the server the connection went
+                // on with (another node of a cluster when its own died).
+                if (outcome == Outcome::NotStored && !ranAgain) {
+                    ranAgain = true;
+                    header_.CISLO = shownNumber;
+                    continue;
+                }
+            }
+            // Rolled back as a whole: the buffer keeps the document to be saved again.
+            header_.CISLO = shownNumber;
+            emitHeader();
+            try {
+                refreshBuffer();
+            } catch (const db::Error&) {
+                // The server is still out of reach; the grid keeps what it showed.
+            }
+            s_.prompter().tell("Talírka", "Doklad se nepodařilo uložit:\n" + e.text(), ui::Icon::Stop);
+            return false;
         }
-        s_.prompter().tell("Talírka", "Doklad se nepodařilo uložit:\n" + e.text(), ui::Icon::Stop);
-        return false;
+        finishSaved(renumberedFrom);
+        return true;
     }
-    finishSaved(renumberedFrom);
-    return true;
 }
 
-bool DocumentBuffer::committedDespite(const db::Error&) {
+DocumentBuffer::Outcome DocumentBuffer::outcomeAfterLoss() {
+    // Lost before anything was written: the transaction never reached its commit.
+    if (attemptedNumber_.isEmpty()) return Outcome::NotStored;
     // The connection went while the commit's answer was on its way: the document may be stored.
-    // Saving it again would store it twice, so the stored rows decide.
-    if (attemptedNumber_.isEmpty()) return false;
+    // Saving it again would store it twice, so the stored rows decide. On a cluster the node the
+    // connection went on with first applies everything the cluster committed before the question.
     try {
-        const QString now = storedFingerprint(attemptedNumber_);
-        return now != storedBefore_ && now.section(':', 0, 0).toInt() == lineCount();
+        const QString now = storedFingerprint(attemptedNumber_, true);
+        if (now == storedBefore_) return Outcome::NotStored;
+        return now.section(':', 0, 0).toInt() == lineCount() ? Outcome::Stored : Outcome::Unknown;
     } catch (const db::Error&) {
-        return false;
+        return Outcome::Unknown;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/session.h"
 #include "db/dataset.h"
-#include "db/namedlock.h"
 
 #include <QDate>
 #include <QString>
@@ -56,14 +55,15 @@ QString numberingStatement(const DocumentKind& kind, const QDate& date);
 QString firstFreeNumber(db::Connection& c, const DocumentKind& kind, const QString& number);
 bool numberTaken(db::Connection& c, const DocumentKind& kind, const QString& number);
 
-// Serialises the saving of documents over all workstations of the database, so that the number
-// taken at save time cannot be taken by another workstation at the same moment.
-class DocumentSaveLock : public db::NamedLock {
-public:
-    explicit DocumentSaveLock(db::Connection& c, int timeoutSeconds = defaultTimeout)
-        : db::NamedLock(c, name, timeoutSeconds) {}
-    static inline int defaultTimeout = 15;
-    static inline const QString name = QStringLiteral("doklad");
+// The counter row a document's number is taken under (cisla: "doklad", type letter and year).
+// Saves of the same type and year take it in turn; a save waits for another one at most
+// waitSeconds.
+struct DocumentCounter {
+    static inline const QString druh = QStringLiteral("doklad");
+    static QString klic(const DocumentKind& kind, const QDate& date) {
+        return kind.letter + QString::number(date.year());
+    }
+    static inline int waitSeconds = 15;
 };
 
 // The workstation document buffer (table3 over pracTabulka) and the commands both document
@@ -131,7 +131,7 @@ public:
     virtual QString reopenCopyStatement(const QString& cislo) const;
 
     // Saving: the window's checks and the lines prepared (prepareSave), then the document stored
-    // under the save lock in one transaction, printed, and a new document started. False when the
+    // in one transaction that first takes the document's counter row, printed, and a new document started. False when the
     // save was refused or failed: the user has been told, and the buffer keeps the document.
     bool save();
 
@@ -145,7 +145,8 @@ public:
     std::function<void(int row, const QString& column)> offendingCell;
 
     // What a stored document looks like now (its lines' keys): another save changes it.
-    QString storedFingerprint(const QString& cislo);
+    // causal: on a cluster node, after everything the cluster committed before the question.
+    QString storedFingerprint(const QString& cislo, bool causal = false);
 
 protected:
     // The window's checks and the header and values written into every line; false when refused
@@ -153,8 +154,6 @@ protected:
     virtual bool prepareSave() = 0;
     // Inside the save transaction, before the lines go into vse (the receipt opens missing cards).
     virtual void beforeInsert() {}
-    // The save needs new card numbers (taken under the card-number lock).
-    virtual bool opensCards() const { return false; }
     // The two lines naming the columns the buffer gives vse.
     virtual QString insertColumns1() const = 0;
     virtual QString insertColumns2() const = 0;
@@ -187,8 +186,10 @@ protected:
     // The header assignments "COL = value" common to every line (text limited to its column).
     QStringList headerAssignments() const;
     // Inside the save transaction: a new document whose number a stored document holds by now
-    // takes the next free one. Returns the number shown before when it had to change, else empty.
-    QString takeNumberAtSave();
+    // takes the next free one, and the lines carry the header's number (a run the server refused
+    // took back its change of the lines, not of the header). Returns `shown` (the number before
+    // the save) when the document's number differs from it, else empty.
+    QString takeNumberAtSave(const QString& shown);
     // Takes the stored version's quantities back from the cards (sign -1 for receipts).
     void undoStored(int sign);
     void deleteStored();
@@ -225,11 +226,13 @@ protected:
 
 private:
     enum class Attempt { Saved, Busy, StoredChanged, SourceGone };
-    Attempt attemptStore(QString& renumberedFrom);
+    Attempt attemptStore(const QString& shown, QString& renumberedFrom);
     bool storeDocument(QString& renumberedFrom);
     void afterSaved(const QString& renumberedFrom);
     void finishSaved(const QString& renumberedFrom);
-    bool committedDespite(const db::Error& e);
+    // After a lost connection: whether the attempt is stored, is certainly not, or cannot be told.
+    enum class Outcome { Stored, NotStored, Unknown };
+    Outcome outcomeAfterLoss();
     int numberedYear_ = 0;      // the year NOVECISLO numbered for
     QString attemptedNumber_;   // the number the last attempt stored under
     QString storedBefore_;      // what that number held before it

@@ -168,9 +168,7 @@ void TForm1::FormShow() {
 void TForm1::suitempButton1Click() {
     TForm2 book(s_, this);
     if (book.exec() != QDialog::Accepted || !book.taken()) return;
-    doc_.header().DODAVATEL = book.taken()->NAZEVPODNI;
-    doc_.header().ICO = book.taken()->ICO;
-    doc_.header().ORGJD = book.taken()->SIDLO;
+    doc_.takeSupplier(*book.taken());
     showHeader();
 }
 

@@ -12,6 +12,21 @@ const QString kSection = "TForm1";
 
 ReceiptDocument::ReceiptDocument(app::Session& s) : DocumentBuffer(s, DocumentKind::receipt()) {}
 
+void ReceiptDocument::takeSupplier(const Supplier& supplier) {
+    QStringList cut;
+    auto take = [&](QString& field, const QString& value, int length, const QString& label) {
+        field = value.left(length);
+        if (value.size() > length)
+            cut << QString("%1 (nejvýše %2 znaků): %3").arg(label).arg(length).arg(field);
+    };
+    take(header().DODAVATEL, supplier.NAZEVPODNI, DocumentHeader::DODAVATEL_len, "Dodavatel");
+    take(header().ICO, supplier.ICO, DocumentHeader::ICO_len, "IČO");
+    take(header().ORGJD, supplier.SIDLO, DocumentHeader::ORGJD_len, "Sídlo");
+    if (!cut.isEmpty())
+        s_.prompter().tell("Talírka", "Z adresáře se na příjemku nevešlo vše; zapsáno zkráceně:\n" + cut.join('\n'),
+                           ui::Icon::Information);
+}
+
 void ReceiptDocument::FormShow() {
     Kontrola_karet();
     reopened_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/addressbook.h"
 #include "stock/documentbuffer.h"
 
 #include <functional>
@@ -25,6 +26,10 @@ public:
     // is not in the program (yet). Given by whoever opens the receipt.
     std::function<bool(app::Session&)> cleanupOldEmptyCards;
 
+    // A supplier taken over from the address book. Its name and IČO may be longer than the
+    // receipt's columns: what was shortened is told, never cut silently.
+    void takeSupplier(const Supplier& supplier);
+
     // "Číslo zboží" on an empty buffer first adds a blank line.
     void beforeArticlePick();
     // The browser took a card over into the current line.
@@ -44,7 +49,6 @@ public:
 protected:
     bool prepareSave() override;
     void beforeInsert() override;
-    bool opensCards() const override { return vpc; }
     QString insertColumns1() const override {
         return "CISLO,TYP,ICO,DODAVATEL, ORGJD, CISLDOKL,PROVOZOVNA,DATUM,CISLPOLOZ,";
     }

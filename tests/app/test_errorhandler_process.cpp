@@ -1,7 +1,6 @@
 #include "support/testdatabase.h"
 
 #include "app/crashmarker.h"
-#include "db/namedlock.h"
 #include "db/sqltext.h"
 
 #include <QDir>
@@ -143,7 +142,7 @@ TEST(CrashedProgram, LeavesTheMarkerAndTheNextStartChecksTheData) {
     auto up = [&] {
         return db.scalar("select count(*) from information_schema.tables where table_schema = database() and "
                          "table_name = 'prac_HAVARIE'") == "1" &&
-               db.scalar("select is_used_lock(" + db::NamedLock::serverName("prac.prac_havarie") + ") is not null") == "1";
+               db.scalar("select count(*) from zamky where nazev = 'prac.prac_havarie'") == "1";
     };
 
     QProcess first;

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,6 +228,24 @@ TEST(MainWindow, StatusBarClockFormat) {
     auto& w = f.open();
     EXPECT_TRUE(w.stav()->isHidden());
     EXPECT_TRUE(w.konkaret()->isHidden());
+}
+
+// With several servers in "[LogOn] IP", the status line says once which one the program went on
+// with after its connection was lost.
+TEST(MainWindow, TheStatusLineNamesTheServerTheProgramWentOnWith) {
+    MainWindowFixture f;
+    const QString here = "127.0.0.1:" + QString::number(f.db.params().port);
+    f.configure = [&](app::TForm4Options& o) {
+        o.connection->socket.clear();
+        o.connection->host = here + ", 127.0.0.1:" + QString::number(deadPort());
+    };
+    auto& w = f.open();
+    auto& c = w.session().conn();
+    f.db.exec("kill connection " + c.query("select connection_id() as id").text(0, "id"));
+    EXPECT_THROW(c.query("select 1"), db::Error);
+    c.query("select 1");
+    EXPECT_EQ(w.statusBar()->currentMessage(),
+              "Spojení se serverem bylo přerušeno, program nyní pracuje se serverem " + here + ".");
 }
 
 TEST(MainWindow, ReceiptAndIssueStartWithAnEmptyWorkTableEachTime) {

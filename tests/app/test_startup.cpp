@@ -388,7 +388,13 @@ TEST(Startup, StepsRunInTheirOrderAndAreTracedInMonitorSql) {
         "connect ",
         "set session sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'",
         "set names cp1250",
-        "select get_lock(",
+        "select zmen from cisla limit 0",
+        "select proces from zamky limit 0",
+        "start transaction",
+        "select token, proces, obnoveno < utc_timestamp() - interval 300 second as stara from zamky where nazev = "
+        "\"prac.prac_kuchyn_2\" for update",
+        "insert into zamky (nazev, token, uzel, proces, obnoveno) values (\"prac.prac_kuchyn_2\", ",
+        "commit",
         "show processlist",
         "show tables like \"jidelny\"",
         "CREATE TABLE IF NOT EXISTS `jidelny` (",
@@ -411,12 +417,16 @@ TEST(Startup, StepsRunInTheirOrderAndAreTracedInMonitorSql) {
         "create table prac_KUCHYN_2 like vse",
         "show tables like \"dnorm\"",
         "CREATE TABLE IF NOT EXISTS `dnorm` (",
+        "start transaction",
+        "set statement innodb_lock_wait_timeout = 0 for insert into cisla (druh, klic, posledni, zmen) values "
+        "(\"dnorm\", \"\", 0, 1)",
         "insert into dnorm set poradi = 1,",
         "insert into dnorm set poradi = 7,",
         "select * from dnorm",
         "insert into dnorm set poradi = 8,",
         "insert into dnorm set poradi = 10,",
         "select * from dnorm",
+        "commit",
         "select * from adresar",
         "select * from vse limit 1,0",
         "select * from prac_KUCHYN_2 order by id",
@@ -432,6 +442,27 @@ TEST(Startup, StepsRunInTheirOrderAndAreTracedInMonitorSql) {
         ++at;
     }
     EXPECT_EQ(st.s().conn().trace().file(), st.s().env.inProgramDir("monitor.sql"));
+}
+
+// An older database gets the counter and claim tables at start, the counters holding the last
+// numbers its data has taken.
+TEST(Startup, AnOlderDatabaseGetsItsCountersFilledFromTheData) {
+    TestDatabase db;
+    db.exec("drop table cisla");
+    db.exec("drop table zamky");
+    db.script("insert into vse (cislo, typ, datum, cislpoloz) values (\"20240007\", \"P\", \"2024-03-01\", \"10000101\"), "
+              "(\"20240012\", \"P\", \"2024-11-01\", \"10000101\"), (\"21250003\", \"V\", \"2025-02-01\", \"10000101\");"
+              "insert into sklkarta (cislokarty, jkpov) values (\"10000101\", \"100001\"), (\"10000104\", \"100001\");"
+              "insert into cenik (jkpov, nazev) values (\"100001\", \"Mouka\"), (\"100017\", \"Cukr\");"
+              "insert into prackal (ident) values (41);"
+              "insert into prackalv (identv) values (5)");
+    StartedSession st(db);
+    const auto rs = db.admin().query("select concat(druh, \"/\", klic, \"=\", posledni) as r from cisla order by druh, klic");
+    QStringList rows;
+    for (int i = 0; i < rs.rowCount(); ++i) rows << rs.text(i, "r");
+    EXPECT_EQ(rows, (QStringList{"dnorm/=0", "doklad/P2024=20240012", "doklad/V2025=21250003", "ident/=41",
+                                 "identv/=5", "karta/100001=4", "zbozi/100=100017"}));
+    EXPECT_EQ(db.scalar("select count(*) from zamky where nazev = \"prac.prac_testpc\""), "1");
 }
 
 } // namespace

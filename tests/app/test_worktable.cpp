@@ -1,10 +1,10 @@
 // One running program per workstation buffer, and workstations starting at the same moment.
 #include "support/testdatabase.h"
 
+#include "db/claim.h"
 #include "db/sqltext.h"
 
-#include "db/namedlock.h"
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -55,7 +55,78 @@ INSTANTIATE_TEST_SUITE_P(Names, SharedWorkTable,
                                            SharedTableCase{"long_names", "SKOLNIJIDELNA-01", "SKOLNIJIDELNA-02"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The lock goes with the program: a later start of the same workstation works.
+// A claim of the buffer table left by a program that died with its computer says nothing for
+// minutes: it is taken over. One refreshed lately belongs to a living program on some server,
+// unless its process was one of this computer that is gone (a crash, and the program started again).
+enum class Holder { OtherComputer, GoneHere, LivingHere };
+struct LeftClaimCase {
+    const char* name;
+    int minutesOld;
+    Holder holder;
+    bool starts;
+};
+void PrintTo(const LeftClaimCase& c, std::ostream* os) { *os << c.name; }
+class LeftClaim : public ::testing::TestWithParam<LeftClaimCase> {};
+
+// The id of a process of this computer that has ended.
+qint64 endedProcess() {
+    QProcess p;
+    p.start("true", {});
+    if (!p.waitForStarted(10000)) return 0;
+    const qint64 pid = p.processId();
+    p.waitForFinished(10000);
+    return pid;
+}
+
+TEST_P(LeftClaim, IsTakenOverOnlyWhenStaleOrItsProcessIsGone) {
+    const auto& c = GetParam();
+    TestDatabase db;
+    QString proces = "jiny-pocitac/pid:[1]#4242";
+    if (c.holder == Holder::GoneHere) {
+        const qint64 pid = endedProcess();
+        ASSERT_GT(pid, 0);
+        proces = db::Claim::processKey(pid);
+    } else if (c.holder == Holder::LivingHere) {
+        proces = db::Claim::processKey(QCoreApplication::applicationPid());
+    }
+    db.exec("insert into zamky (nazev, token, uzel, proces, obnoveno) values (\"prac.prac_kuchyn\", \"jiny\", "
+            "\"uzel-2:3306\", " + sql::q(proces) + ", utc_timestamp() - interval " + QString::number(c.minutesOld) +
+            " minute)");
+    StartedSession st(db, "KUCHYN", false);
+    bool started = true;
+    try {
+        st.start(db);
+    } catch (const app::WorkTableInUse&) {
+        started = false;
+    }
+    EXPECT_EQ(started, c.starts);
+    EXPECT_EQ(db.scalar("select token = \"jiny\" from zamky where nazev = \"prac.prac_kuchyn\""), c.starts ? "0" : "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, LeftClaim,
+                         ::testing::Values(LeftClaimCase{"refreshed_a_minute_ago", 1, Holder::OtherComputer, false},
+                                           LeftClaimCase{"four_minutes_old", 4, Holder::OtherComputer, false},
+                                           LeftClaimCase{"six_minutes_old", 6, Holder::OtherComputer, true},
+                                           LeftClaimCase{"an_hour_old", 60, Holder::OtherComputer, true},
+                                           LeftClaimCase{"fresh_but_its_process_here_ended", 0, Holder::GoneHere, true},
+                                           LeftClaimCase{"fresh_and_its_process_here_runs", 0, Holder::LivingHere, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The heartbeat keeps a running program's claim young, so that a long quiet hour at the
+// workstation never lets another program take its buffer table.
+TEST(WorkTable, TheHeartbeatKeepsTheClaim) {
+    TestDatabase db;
+    StartedSession first(db, "KUCHYN");
+    db.exec("update zamky set obnoveno = utc_timestamp() - interval 10 minute");
+    EXPECT_TRUE(first.s().heartbeat());
+    StartedSession second(db, "KUCHYN", false);
+    EXPECT_THROW(second.start(db), app::WorkTableInUse);
+    // Taken over meanwhile (it had gone quiet): the heartbeat says it is no longer ours.
+    db.exec("update zamky set token = \"jiny\"");
+    EXPECT_FALSE(first.s().heartbeat());
+}
+
+// The claim goes with the program: a later start of the same workstation works.
 TEST(WorkTable, IsFreeAgainWhenTheProgramEnds) {
     TestDatabase db;
     { StartedSession first(db, "KUCHYN"); }
@@ -125,8 +196,7 @@ TEST(WorkTable, ASecondProgramOnTheSameBufferEnds) {
         up = db.scalar("select count(*) from information_schema.tables where table_schema = database() and "
                        "table_name = " +
                        sql::q(table)) == "1" &&
-             db.scalar("select is_used_lock(" + db::NamedLock::serverName("prac." + table.toLower()) + ") is not null") ==
-                 "1";
+             db.scalar("select count(*) from zamky where nazev = " + sql::q("prac." + table.toLower())) == "1";
     }
     ASSERT_TRUE(up) << first.readAll().toStdString();
     db.exec("insert into " + table + " (CISLO, TYP, JKPOV, MNOZSTVI) values (\"20240001\", \"P\", \"100001\", 2)");

@@ -197,6 +197,40 @@ TEST_F(WebMenuTest, AnUnreachableServerIsToldAndEndsNothing) {
     EXPECT_EQ(db->scalar("select jidlo from jidelnicek where datum = '2026-03-09' and poradi = 3 and oznac = 'A'"), "Svíčková");
 }
 
+// [Internet] SSL= and SSLCA= reach the web menu server's connection: verifying against the test
+// server's authority exports, against the system's store the export is refused with the reason.
+TEST_F(WebMenuTest, TheWebServersEncryptionSettingsAreRead) {
+    auto m = editor({2026, 3, 4});
+    m->open();
+    meal("2026-03-09", 3, "Svíčková", "1,3,7");
+    switchOn(true, "12345678");
+    const struct {
+        const char* ssl;
+        bool withCa;
+        bool exported;
+    } cases[] = {{"overit", false, false}, {"overit", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withCa ? "with its authority" : "against the system store");
+        {
+            core::IniFile ini(session().env.configPath());
+            ini.writeString("Internet", "SSL", c.ssl);
+            ini.writeString("Internet", "SSLCA", c.withCa ? qEnvironmentVariable("TALIRKA_TEST_TLS_CA") : QString());
+            ini.save();
+        }
+        const auto params = menu::WebMenu::serverParams(session().env.configPath());
+        ASSERT_TRUE(params);
+        EXPECT_EQ(params->tls, db::Tls::Verified);
+        menu::WebMenu wm(session());
+        EXPECT_EQ(wm.nainternet(*m), c.exported);
+        if (c.exported) {
+            EXPECT_TRUE(webRows().contains("12345678|A|2026-03-09|1|Svíčková|")) << webRows().toStdString();
+        } else {
+            EXPECT_TRUE(prompter().lastText().contains("Certifikát serveru se nepodařilo ověřit (SSL=overit)"))
+                << prompter().lastText().toStdString();
+        }
+    }
+}
+
 TEST_F(WebMenuTest, AllergensThatDifferFromTheIssuedArticlesAreAskedAbout) {
     auto m = editor({2026, 3, 4});
     m->open();   // the week of 9.3.

@@ -4,7 +4,6 @@
 #include "../reporting/qstringprint.h"
 #include "recalculations.h"
 
-#include "db/namedlock.h"
 #include "db/sqltext.h"
 #include "norms/accumulation.h"
 #include "reporting/document.h"
@@ -225,15 +224,16 @@ TEST(AccumulationWorkstations, TwoSessionsConfirmingAtOnceGetDifferentNumbers) {
         }
         db::Connection holder;
         holder.open(db.params());
-        const QString lock = db::NamedLock::serverName("prackalv");
-        ASSERT_EQ(holder.query("select get_lock(" + lock + ", 0) as l").text(0, "l"), "1");
+        // A third workstation in the middle of storing: its transaction holds the counter row.
+        holder.exec("start transaction");
+        holder.exec("insert into cisla (druh, klic) values (\"identv\", \"\") on duplicate key update zmen = zmen + 1");
         std::atomic<int> done{0};
         int identA = 0, identB = 0;
         std::thread ta([&] { identA = aa.confirm(); ++done; });
         std::thread tb([&] { identB = ab.confirm(); ++done; });
         QThread::msleep(500);
         EXPECT_EQ(done, 0) << "both wait for the lock";
-        holder.exec("do release_lock(" + lock + ")");
+        holder.exec("commit");
         ta.join();
         tb.join();
         EXPECT_EQ(QList<int>({std::min(identA, identB), std::max(identA, identB)}), QList<int>({1, 2}));

@@ -3,7 +3,6 @@
 #include "support/testdatabase.h"
 #include "../reporting/qstringprint.h"
 
-#include "db/namedlock.h"
 #include "db/sqltext.h"
 #include "norms/calculation.h"
 #include "norms/tisknom.h"
@@ -260,15 +259,16 @@ TEST(CalculationWorkstations, TwoKitchensNeverMixLinesOrNumbers) {
         prepare(cb, "Hlavní jídlo", "Guláš", 9);
         db::Connection holder;
         holder.open(db.params());
-        const QString lock = db::NamedLock::serverName("prackal");
-        ASSERT_EQ(holder.query("select get_lock(" + lock + ", 0) as l").text(0, "l"), "1");
+        // A third workstation in the middle of storing: its transaction holds the counter row.
+        holder.exec("start transaction");
+        holder.exec("insert into cisla (druh, klic) values (\"ident\", \"\") on duplicate key update zmen = zmen + 1");
         std::atomic<int> done{0};
         int identA = 0, identB = 0;
         std::thread ta([&] { identA = ca.store(); ++done; });
         std::thread tb([&] { identB = cb.store(); ++done; });
         QThread::msleep(500);
         EXPECT_EQ(done, 0) << "both wait for the lock";
-        holder.exec("do release_lock(" + lock + ")");
+        holder.exec("commit");
         ta.join();
         tb.join();
         EXPECT_EQ(QList<int>({std::min(identA, identB), std::max(identA, identB)}), QList<int>({1, 2}));

@@ -1,7 +1,7 @@
 // The norm editor's data: loading, saving a whole norm, and the two kinds of template.
 #include "support/testdatabase.h"
 
-#include "db/namedlock.h"
+#include "db/claim.h"
 #include "db/sqltext.h"
 #include "norms/normeditor.h"
 
@@ -123,6 +123,49 @@ TEST_F(Norms, PlainTemplateOfTheWorkstation) {
     prompter().answerInput(QString("9"));
     ASSERT_TRUE(ed->save());
     EXPECT_EQ(stored("popis = \"Vývar s nudlemi\""), "Polévka|Vývar s nudlemi|101001|0.2000|9;Polévka|Vývar s nudlemi|101002|0.0300|9");
+}
+
+// Every table the workstation leaves in the database (its buffer, its templates) has a primary key:
+// a cluster can replicate no change of a table without one.
+TEST_F(Norms, TheTablesAWorkstationMakesHavePrimaryKeys) {
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Vývar");
+    line("101001", "Kosti", 0.2);
+    ASSERT_TRUE(ed->storeTemplate());
+    prompter().answerInput(QString("1"));
+    ASSERT_TRUE(ed->save());
+    ASSERT_TRUE(ed->storeChangeTemplate());
+    EXPECT_EQ(db->scalar("select count(*) from information_schema.tables where table_schema = database() and "
+                         "table_name = " + sql::q(session().dm.vzorTabulka)),
+              "1");
+    EXPECT_EQ(db->scalar("select ifnull(group_concat(t.table_name order by t.table_name), '') from "
+                         "information_schema.tables t where t.table_schema = database() and t.table_type = 'BASE TABLE' "
+                         "and not exists (select 1 from information_schema.table_constraints k where k.table_schema = "
+                         "t.table_schema and k.table_name = t.table_name and k.constraint_type = 'PRIMARY KEY')"),
+              "");
+}
+
+// Storing a template replaces its rows: the tables stay the same tables (no schema change on an
+// everyday path, which a cluster would carry out on every node at once), and hold the new lines.
+TEST_F(Norms, StoringATemplateAgainKeepsItsTables) {
+    auto tableIds = [&] {
+        return db->scalar("select group_concat(table_id order by name) from information_schema.innodb_sys_tables "
+                          "where name in (concat(database(), '/', " + sql::q(session().dm.vzorTabulka) +
+                          "), concat(database(), '/_vzorzmen'))");
+    };
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Vývar");
+    line("101001", "Kosti", 0.2);
+    ASSERT_TRUE(ed->storeTemplate());
+    ASSERT_TRUE(ed->storeChangeTemplate());
+    const QString before = tableIds();
+    ASSERT_EQ(before.split(',').size(), 2) << before.toStdString();
+    line("101002", "Nudle", 0.03);
+    ASSERT_TRUE(ed->storeTemplate());
+    ASSERT_TRUE(ed->storeChangeTemplate());
+    EXPECT_EQ(tableIds(), before);
+    EXPECT_EQ(db->scalar("select group_concat(jkpov order by id) from " + session().dm.vzorTabulka), "101001,101002");
+    EXPECT_EQ(db->scalar("select group_concat(jkpov order by id) from _vzorzmen"), "101001,101002");
 }
 
 // A change template made from norm A (article 101003 replaced by 101009 on line 2) applied to
@@ -258,15 +301,15 @@ TEST(ChangeTemplateWorkstations, TwoCooksStoringAtOnceWaitForEachOther) {
     Cook a(db, "KUCHYN1", "A", 2), b(db, "KUCHYN2", "B", 3);
     db::Connection holder;
     holder.open(db.params());
-    const QString lock = db::NamedLock::serverName("vzorzmen");
-    ASSERT_EQ(holder.query("select get_lock(" + lock + ", 0) as l").text(0, "l"), "1");
+    db::Claim held(holder, "vzorzmen");
+    ASSERT_TRUE(held.take());
     std::atomic<int> done{0};
     bool storedA = false, storedB = false;
     std::thread ta([&] { storedA = a.store(); ++done; });
     std::thread tb([&] { storedB = b.store(); ++done; });
     QThread::msleep(500);
     EXPECT_EQ(done, 0) << "both wait for the lock";
-    holder.exec("do release_lock(" + lock + ")");
+    held.release();
     ta.join();
     tb.join();
     EXPECT_TRUE(storedA) << a.error.toStdString();

@@ -2,6 +2,7 @@
 # on a free port that it prints first. An optional fourth argument makes it hostile:
 #   slow   sends every file at 2 bytes a second
 #   lie    announces the installer at half its size
+#   short  announces the installer at twice its size
 import os
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -19,12 +20,13 @@ if mode == "slow":
         write_limit = 2
     handler.dtp_handler = Slow
     handler.use_sendfile = False
-elif mode == "lie":
+elif mode in ("lie", "short"):
     class Liar(FTPHandler):
         def ftp_SIZE(self, path):
             if not path.endswith(".exe"):
                 return FTPHandler.ftp_SIZE(self, path)
-            self.respond("213 %d" % (os.path.getsize(path) // 2))
+            size = os.path.getsize(path)
+            self.respond("213 %d" % (size // 2 if mode == "lie" else size * 2))
     handler = Liar
 
 handler.authorizer = authorizer

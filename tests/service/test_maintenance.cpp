@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -202,8 +203,8 @@ TEST_F(MaintenanceTest, EachMissingIndexIsRepairedOnItsOwn) {
 }
 
 // Two checks started together on a database without the indexes: the second waits for the
-// maintenance lock and finds them made. A third connection reading the cards holds the first
-// one's index creation until both checks are under way, so that they surely overlap.
+// maintenance claim and finds them made. A third connection reading the cards holds the first
+// one's index creation until the second has been refused the claim, so that they surely overlap.
 TEST_F(MaintenanceTest, TwoChecksAtOnceCreateEachIndexOnce) {
     for (const char* i : {"jkpovs on sklkarta", "cislokarty on sklkarta", "jkpovc on cenik", "cislpoloz on vse",
                           "typcislodatum on vse"})
@@ -221,6 +222,14 @@ TEST_F(MaintenanceTest, TwoChecksAtOnceCreateEachIndexOnce) {
         bool ran = false;
     };
     Station a{StartedSession(*db, "UDRZBA-1")}, b{StartedSession(*db, "UDRZBA-2")};
+    // Each asking for the claim: the holder asks once, so a third question is the other one's
+    // asking again while the first holds it.
+    std::atomic<int> claimAsked{0};
+    for (Station* st : {&a, &b})
+        st->session.s().conn().trace().observer = [&claimAsked](const QString& statement) {
+            if (statement.startsWith("select token") && statement.contains("from zamky where nazev = \"udrzba\""))
+                ++claimAsked;
+        };
     auto check = [](Station& st) {
         try {
             service::DataMaintenance m(st.session.s(), st.session.prompter, st.display);
@@ -232,18 +241,19 @@ TEST_F(MaintenanceTest, TwoChecksAtOnceCreateEachIndexOnce) {
     };
     std::thread ta([&] { check(a); });
     std::thread tb([&] { check(b); });
-    // Both wait: one for the table (its index), the other for the table or the maintenance lock.
-    int waiting = 0;
-    for (int i = 0; i < 200 && waiting < 2; ++i) {
+    // Both wait: one for the table (its index), the other for the maintenance claim.
+    bool overlapping = false;
+    for (int i = 0; i < 200 && !overlapping; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        waiting = db->scalar("select count(*) from information_schema.processlist where db = database() and state in "
-                             "('Waiting for table metadata lock', 'User lock')")
-                      .toInt();
+        overlapping = claimAsked >= 3 &&
+                      db->scalar("select count(*) from information_schema.processlist where db = database() and "
+                                 "state = 'Waiting for table metadata lock'") == "1";
     }
     reader.exec("commit");
     ta.join();
     tb.join();
-    EXPECT_EQ(waiting, 2) << "the checks did not overlap";
+    for (Station* st : {&a, &b}) st->session.s().conn().trace().observer = nullptr;
+    EXPECT_TRUE(overlapping) << "the checks did not overlap";
     EXPECT_EQ(a.failure, "");
     EXPECT_EQ(b.failure, "");
     EXPECT_TRUE(a.ran && b.ran);
@@ -277,6 +287,26 @@ TEST_F(MaintenanceTest, ReceiptSavedByAnotherWorkstationDuringTheCheckIsCounted)
     EXPECT_TRUE(saved) << other.prompter.texts().join(" | ").toStdString();
     EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 8);
     EXPECT_DOUBLE_EQ(db->scalar("select sum(mnozstvi) from vse where cislpoloz = '10000101'").toDouble(), 8);
+}
+
+// Another program's maintenance, on whichever server of a cluster, holds the claim row: this one
+// says so and changes nothing; a claim left by a program that died goes stale and is taken over.
+TEST_F(MaintenanceTest, AnotherRunningMaintenanceIsWaitedForOnlyWhileItLives) {
+    addCard(*db, "10000101", 15.5, 7);   // wrong: the movements give 5
+    move("10000101", "P", 5);
+    db->exec("insert into zamky (nazev, token, uzel, obnoveno) values (\"udrzba\", \"jiny\", \"uzel-2:3306\", "
+             "utc_timestamp() - interval 1 minute)");
+    bool ran = true;
+    EXPECT_TRUE(maintenance().udrzba(&ran).isEmpty());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(prompter().lastText(), "Údržbu dat právě provádí jiná stanice, zkuste to prosím později.");
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 7);
+
+    db->exec("update zamky set obnoveno = utc_timestamp() - interval 10 minute");
+    maintenance().udrzba(&ran);
+    EXPECT_TRUE(ran);
+    EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 5);
+    EXPECT_EQ(db->scalar("select count(*) from zamky where nazev = \"udrzba\""), "0") << "given back at the end";
 }
 
 // The deletion commands: what each deletes, counts and says.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -15,7 +16,8 @@
 
 namespace {
 
-// pyftpdlib on 127.0.0.1 with one user and a home of its own, for one test.
+// pyftpdlib on 127.0.0.1 with one user and a home of its own, for one test; "tls" is a small
+// explicit-FTPS server with the test server's certificate instead.
 struct FtpServer {
     QTemporaryDir home;
     QProcess process;
@@ -25,7 +27,13 @@ struct FtpServer {
 
     explicit FtpServer(const QString& mode = {}) {
         const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        process.start(python, {QT_TESTCASE_SOURCEDIR "/ftpserver.py", home.path(), user, password, mode});
+        if (mode == "tls") {
+            const QString tls = QFileInfo(qEnvironmentVariable("TALIRKA_TEST_TLS_CA")).path();
+            process.start(python, {QT_TESTCASE_SOURCEDIR "/ftpsserver.py", home.path(), user, password,
+                                   tls + "/server-cert.pem", tls + "/server-key.pem"});
+        } else {
+            process.start(python, {QT_TESTCASE_SOURCEDIR "/ftpserver.py", home.path(), user, password, mode});
+        }
         if (process.waitForReadyRead(10000)) port = process.readLine().trimmed().toInt();
         if (!port) ADD_FAILURE() << "the FTP server did not start: " << process.readAllStandardError().toStdString();
     }
@@ -142,13 +150,15 @@ TEST(UpdateCheck, LogsNameTheSettingsAndEveryReplyButNoPassword) {
                                   "setuptalsql.ver", "setuptalsql.exe", "true"};
     EXPECT_EQ(ws.log("ftplog/kadlin.log"), settings + QStringList{""});
     QStringList log = ws.log("ftplog/vkadlin.log");
-    ASSERT_EQ(log.size(), 13) << log.join('|').toStdString();
+    ASSERT_EQ(log.size(), 14) << log.join('|').toStdString();
     // The passive mode's reply names the server's data port.
-    EXPECT_TRUE(log[10].startsWith("229 Entering extended passive mode (|||")) << log[10].toStdString();
-    log.removeAt(10);
+    EXPECT_TRUE(log[11].startsWith("229 Entering extended passive mode (|||")) << log[11].toStdString();
+    log.removeAt(11);
+    const QString versionSize = QString("213 %1").arg(versionFile("talirka\t4.1.0.7\t2025-03-01 07:59:59").size());
     EXPECT_EQ(log, settings + QStringList({"257 \"/\" is the current directory.",
                                            "250 \"/korvat/talirka\" is the current directory.",
-                                           "200 Type set to: Binary.", "226 Transfer complete.", "221 Goodbye."}))
+                                           "200 Type set to: Binary.", versionSize, "226 Transfer complete.",
+                                           "221 Goodbye."}))
         << log.join('|').toStdString();
     for (const char* log : {"ftplog/kadlin.log", "ftplog/vkadlin.log", "verze.log"})
         EXPECT_FALSE(ws.log(log).join('\n').contains(server.password)) << log;
@@ -235,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.maxMegabytes = 1;
                         f.put("setuptalsql.exe", kInstaller, 3 << 20);
                     },
-                    "213", "Instalační soubor je větší než ohlášená velikost nebo povolených 1 MB."},
+                    "213", "Instalační soubor je větší než povolených 1 MB."},
         // FTPSSL=ano against a server without TLS: refused at AUTH TLS, before the password.
         UpdateFailureCase{"encryptionRequiredButNotOffered", [](auto&, auto& s) { s.tls = true; },
                           "500 Command \"AUTH\" not understood.", "Requested SSL level failed"}),
@@ -272,19 +282,49 @@ TEST(UpdateCheck, ASlowServerEndsWithinTheOverallLimit) {
     EXPECT_EQ(ws.log("ftplog/vkadlin.log").last(), "E: Kontrola nebyla hotova v povoleném čase 3 s.");
 }
 
-// A server that announces less than it sends: the download stops at the announced size.
-// Off for now: about one run in five the client takes the whole file as announced although the
-// fake server halves the installer's SIZE; until the fake announces it in a way the client always
-// reads, this case proves nothing either way.
-TEST(UpdateCheck, DISABLED_AnInstallerLargerThanAnnouncedIsRefused) {
-    FtpServer server("lie");
-    Workstation ws;
-    server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"));
-    server.put("setuptalsql.exe", kInstaller);
-    auto check = ws.check();
-    EXPECT_EQ(check.prenosVerze(server.settings()), QChar('E'));
-    EXPECT_FALSE(QFile::exists(check.installerPath()));
-    EXPECT_EQ(ws.log("ftplog/vkadlin.log").last(), "E: Instalační soubor nemá velikost, kterou server ohlásil.");
+// A server whose SIZE differs from what it sends: the installer is refused, not kept cut at the
+// announced size nor taken short.
+TEST(UpdateCheck, AnInstallerOfAnotherSizeThanAnnouncedIsRefused) {
+    for (const char* mode : {"lie", "short"}) {
+        SCOPED_TRACE(mode);
+        FtpServer server(mode);
+        Workstation ws;
+        server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"));
+        server.put("setuptalsql.exe", kInstaller);
+        auto check = ws.check();
+        EXPECT_EQ(check.prenosVerze(server.settings()), QChar('E'));
+        EXPECT_FALSE(QFile::exists(check.installerPath()));
+        EXPECT_EQ(ws.log("ftplog/vkadlin.log").last(), "E: Instalační soubor nemá velikost, kterou server ohlásil.");
+    }
+}
+
+// FTPSSL=ano against a server that serves nothing before AUTH TLS: the installer comes over
+// encrypted connections when FTPSSLCA names the authority that signed the server; the system's
+// store does not know it.
+TEST(UpdateCheck, OverFtpsTheInstallerComesOnlyFromAVerifiedServer) {
+    for (bool withCa : {true, false}) {
+        SCOPED_TRACE(withCa ? "with its authority" : "against the system store");
+        FtpServer server("tls");
+        Workstation ws;
+        server.put("setuptalsql.ver", versionFile("talirka\t4.1.0.7\t2025-03-01 08:00:00"));
+        server.put("setuptalsql.exe", kInstaller);
+        auto s = server.settings();
+        s.tls = true;
+        if (withCa) s.tlsCa = qEnvironmentVariable("TALIRKA_TEST_TLS_CA");
+        auto check = ws.check();
+        EXPECT_EQ(check.prenosVerze(s), withCa ? QChar('A') : QChar('E'));
+        const QStringList log = ws.log("ftplog/vkadlin.log");
+        QFile f(check.installerPath());
+        if (withCa) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), kInstaller);
+            EXPECT_TRUE(log.contains("226 Transfer complete.")) << log.join('|').toStdString();
+        } else {
+            EXPECT_FALSE(f.exists());
+            EXPECT_TRUE(log.last().startsWith("E: ")) << log.join('|').toStdString();
+            EXPECT_FALSE(log.contains("230 Login successful.")) << "signed in to a server it could not verify";
+        }
+    }
 }
 
 // The installer fetched once is remembered by its release stamp: the next start does not fetch it

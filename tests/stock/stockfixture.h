@@ -1,10 +1,12 @@
 #pragma once
 
 #include "db/sqltext.h"
+#include "stock/issuedocument.h"
 #include "stock/receiptdocument.h"
 #include "support/testdatabase.h"
 
 #include <QDate>
+#include <mutex>
 #include <ostream>
 
 // Readable failures.
@@ -15,10 +17,44 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 // Articles, cards and buffer lines for the stock tests.
 namespace stock_test {
 
+// Workstations on threads: overwrites a document another workstation saved meanwhile; every other
+// question gets its first button. The texts are kept.
+class OverwritingPrompter : public ui::Prompter {
+public:
+    int ask(const ui::Message& m) override {
+        std::lock_guard g(mutex_);
+        texts_ << m.text;
+        const int i = int(m.buttons.indexOf("přepsat"));
+        return i >= 0 ? i : 0;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList texts() {
+        std::lock_guard g(mutex_);
+        return texts_;
+    }
+    void clear() {
+        std::lock_guard g(mutex_);
+        texts_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList texts_;
+};
+
 inline void addArticle(testing_support::TestDatabase& db, const QString& jkpov, const QString& nazev,
                        const QString& mj = "kg") {
     db.exec(QString("insert into cenik (jkpov, nazev, mj) values (%1, %2, %3)")
                 .arg(sql::q(jkpov), sql::q(nazev), sql::q(mj)));
+}
+
+// Another workstation in the middle of saving a document of the kind and date: its open transaction
+// on c holds the document counter row until c commits or rolls back.
+inline void holdDocumentCounter(db::Connection& c, const stock::DocumentKind& kind,
+                                const QDate& date = QDate::currentDate()) {
+    c.exec("start transaction");
+    c.exec("insert into cisla (druh, klic) values (" + sql::q(stock::DocumentCounter::druh) + ", " +
+           sql::q(stock::DocumentCounter::klic(kind, date)) + ") on duplicate key update zmen = zmen + 1");
 }
 
 inline void addCard(testing_support::TestDatabase& db, const QString& cislokarty, double mcena, double mnoz,
@@ -90,6 +126,24 @@ inline void receiveLine(app::Session& s, stock::ReceiptDocument& doc, const QStr
                         double quantity) {
     takeOver(s, doc, cislokarty);
     typeInto(s, doc, s.dm.table3.recNo(), "MNOZSTVI", quantity);
+}
+
+// A card taken over into the issue's current line (a new line when the last one carries an
+// article), its quantity and group typed.
+inline void issueLine(app::Session& s, stock::IssueDocument& doc, const QString& card, double quantity, int group = 0) {
+    auto& t3 = s.dm.table3;
+    if (t3.isEmpty() || !doc.isBlank(t3.rowCount() - 1)) doc.newLine();
+    t3.last();
+    const auto k = s.conn().query("select * from sklkarta where cislokarty = " + sql::q(card));
+    ASSERT_FALSE(k.isEmpty()) << card.toStdString();
+    t3.storeRow(t3.recNo(), {{"JKPOV", k.text(0, "jkpov")},
+                             {"CISLPOLOZ", k.text(0, "cislokarty")},
+                             {"TEXT", k.text(0, "nazev")},
+                             {"NAKUPCENA", k.value(0, "mcena")},
+                             {"MJ", k.text(0, "jedn")},
+                             {"MNOZSTVI", quantity},
+                             {"SKUPINA", group}});
+    doc.colExit(t3.recNo(), "MNOZSTVI");
 }
 
 inline void fillHeader(stock::ReceiptDocument& doc, const QString& supplier = "Pekárna Novák") {

@@ -12,24 +12,6 @@ using namespace stock_test;
 
 namespace {
 
-// A card taken over into the current line (a new line when the last one carries an article),
-// its quantity and group typed.
-void issueLine(app::Session& s, stock::IssueDocument& doc, const QString& card, double quantity, int group = 0) {
-    auto& t3 = s.dm.table3;
-    if (t3.isEmpty() || !doc.isBlank(t3.rowCount() - 1)) doc.newLine();
-    t3.last();
-    const auto k = s.conn().query("select * from sklkarta where cislokarty = " + sql::q(card));
-    ASSERT_FALSE(k.isEmpty()) << card.toStdString();
-    t3.storeRow(t3.recNo(), {{"JKPOV", k.text(0, "jkpov")},
-                             {"CISLPOLOZ", k.text(0, "cislokarty")},
-                             {"TEXT", k.text(0, "nazev")},
-                             {"NAKUPCENA", k.value(0, "mcena")},
-                             {"MJ", k.text(0, "jedn")},
-                             {"MNOZSTVI", quantity},
-                             {"SKUPINA", group}});
-    doc.colExit(t3.recNo(), "MNOZSTVI");
-}
-
 // Groups named in rows 1–3 of the canteen, with the meal-ordering codes 11, 12, 13.
 void nameThreeGroups(TestDatabase& db, const QString& oznac = "") {
     const char* names[] = {"Děti 3-6", "Žáci 7-10", "Žáci 11-14"};
@@ -422,15 +404,14 @@ TEST(IssueWorkstations, TwoIssuesFromOneCardAtOnce) {
     b.prompter.clear();
     db::Connection holder;
     holder.open(db.params());
-    const QString lock = db::NamedLock::serverName(stock::DocumentSaveLock::name);
-    ASSERT_EQ(holder.query("select get_lock(" + lock + ", 0) as l").text(0, "l"), "1");
+    holdDocumentCounter(holder, stock::DocumentKind::issue(), docA.header().DATUM);
     std::atomic<int> done{0};
     bool savedA = false, savedB = false;
     std::thread ta([&] { savedA = docA.save(); ++done; });
     std::thread tb([&] { savedB = docB.save(); ++done; });
     QThread::msleep(500);
     EXPECT_EQ(done, 0) << "both wait for the lock";
-    holder.exec("do release_lock(" + lock + ")");
+    holder.exec("commit");
     ta.join();
     tb.join();
     EXPECT_TRUE(savedA);

@@ -335,16 +335,23 @@ TEST_F(ReceiptSave, AFailingSaveRollsBackEverything) {
     EXPECT_DOUBLE_EQ(session().dm.table3.number("MNOZSTVI"), 3);
 }
 
+namespace {
+// The first `times` inserts of a session into vse end as deadlock victims. The count lives outside
+// the transaction the server takes back.
+void deadlockFirstInserts(TestDatabase& db, int times) {
+    db.exec("create table deadlocks (n int)");
+    db.exec("insert into deadlocks values (" + QString::number(times) + ")");
+    db.exec("create trigger vse_deadlock before insert on vse for each row begin "
+            "if coalesce(@victims, 0) < (select n from deadlocks) then set @victims = coalesce(@victims, 0) + 1; "
+            "signal sqlstate '40001' set mysql_errno = 1213, "
+            "message_text = 'Deadlock found when trying to get lock; try restarting transaction'; end if; end");
+}
+} // namespace
+
 // The server ends a transaction caught in a deadlock with another workstation: the save runs
 // again by itself and stores the document once; a deadlock every time is told.
 TEST_F(ReceiptSave, ADeadlockVictimSavesAgain) {
-    db->exec("create table deadlocks (n int)");
-    db->exec("insert into deadlocks values (1)");
-    // The count lives outside the transaction the server takes back.
-    db->exec("create trigger vse_deadlock before insert on vse for each row begin "
-             "if coalesce(@victims, 0) < (select n from deadlocks) then set @victims = coalesce(@victims, 0) + 1; "
-             "signal sqlstate '40001' set mysql_errno = 1213, "
-             "message_text = 'Deadlock found when trying to get lock; try restarting transaction'; end if; end");
+    deadlockFirstInserts(*db, 1);
     receiveLine(session(), *doc, "10000101", 2);
     ASSERT_TRUE(doc->save());
     EXPECT_EQ(prompter().lastText(), "Doklad byl uložen");
@@ -358,6 +365,22 @@ TEST_F(ReceiptSave, ADeadlockVictimSavesAgain) {
               "Doklad se nepodařilo uložit:\nDeadlock found when trying to get lock; try restarting transaction");
     EXPECT_DOUBLE_EQ(balance(*db, "10000101"), 7);
     EXPECT_EQ(doc->lineCount(), 1);
+}
+
+// The number shown was taken by another workstation, so the save took the next one, and then the
+// server ended the transaction (a deadlock, or a cluster node's conflict): the run again stores the
+// lines under the number it takes, never under the taken one.
+TEST_F(ReceiptSave, ARenumberedDeadlockVictimKeepsItsLinesUnderItsOwnNumber) {
+    db->exec("insert into vse (cislo, typ, datum, cislpoloz, jkpov, text, mnozstvi, cisldokl) values (" +
+             sql::q(number(1)) + ", \"P\", now(), \"10000101\", \"100001\", \"\", 0, \"JINA\")");
+    deadlockFirstInserts(*db, 1);
+    receiveLine(session(), *doc, "10000101", 2);
+    ASSERT_EQ(doc->header().CISLO, number(1));
+    ASSERT_TRUE(doc->save());
+    EXPECT_EQ(prompter().lastText(), "Doklad byl uložen pod číslem " + number(2) + ". Číslo " + number(1) +
+                                         " mezitím dostal doklad uložený na jiné stanici.");
+    EXPECT_EQ(vse("concat_ws('|', cislo, cisldokl, mnozstvi)"),
+              number(1) + "|JINA|0.0000," + number(2) + "|FA-77|2.0000");
 }
 
 TEST_F(ReceiptSave, AFailingSaveInTotalModeOpensNoCard) {
@@ -420,17 +443,16 @@ TEST(ReceiptWorkstations, ASaveThatCannotGetTheLockWritesNothing) {
     doc.FormShow();
     fillHeader(doc);
     receiveLine(a.s(), doc, "10000101", 2);
-    const QString lock = db::NamedLock::serverName(stock::DocumentSaveLock::name);
-    ASSERT_EQ(db.scalar("select get_lock(" + lock + ", 0)"), "1");
-    const int saved = stock::DocumentSaveLock::defaultTimeout;
-    stock::DocumentSaveLock::defaultTimeout = 1;
+    holdDocumentCounter(db.admin(), stock::DocumentKind::receipt(), doc.header().DATUM);
+    const int saved = stock::DocumentCounter::waitSeconds;
+    stock::DocumentCounter::waitSeconds = 1;
     EXPECT_FALSE(doc.save());
-    stock::DocumentSaveLock::defaultTimeout = saved;
+    stock::DocumentCounter::waitSeconds = saved;
     EXPECT_EQ(a.prompter.lastText(),
               "Doklad nelze uložit, jiná stanice právě ukládá doklad. Uložte jej prosím znovu.");
     EXPECT_EQ(db.scalar("select count(*) from vse"), "0");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 5);
-    db.exec("do release_lock(" + lock + ")");
+    db.exec("rollback");
     EXPECT_TRUE(doc.save());
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 7);
 }
@@ -523,4 +545,22 @@ TEST_F(ReceiptSave, PickingNeedsANumericEstablishment) {
             EXPECT_TRUE(prompter().records().empty());
         }
     }
+}
+
+// The address book holds longer names than the receipt: what does not fit is told and the
+// shortened text is what the receipt shows and stores; a supplier that fits is taken silently.
+TEST_F(ReceiptSave, ASupplierLongerThanTheReceiptsColumnsIsToldWhatWasShortened) {
+    stock::Supplier fits{"Mlýn Brno", "Brno", "", "", "", "11223344"};
+    doc->takeSupplier(fits);
+    EXPECT_TRUE(prompter().texts().isEmpty()) << prompter().lastText().toStdString();
+    EXPECT_EQ(doc->header().DODAVATEL, "Mlýn Brno");
+
+    stock::Supplier longer{"Zemědělské družstvo Hrušovany u Brna, družstvo", "Hrušovany", "", "", "", "1122334455"};
+    doc->takeSupplier(longer);
+    EXPECT_EQ(doc->header().DODAVATEL, "Zemědělské družstvo Hrušovany ");
+    EXPECT_EQ(doc->header().ICO, "11223344");
+    EXPECT_EQ(doc->header().ORGJD, "Hrušovany");
+    EXPECT_EQ(prompter().lastText(), "Z adresáře se na příjemku nevešlo vše; zapsáno zkráceně:\n"
+                                     "Dodavatel (nejvýše 30 znaků): Zemědělské družstvo Hrušovany \n"
+                                     "IČO (nejvýše 8 znaků): 11223344");
 }

@@ -103,21 +103,6 @@ QLineEdit* cellEditor(stock::DocumentWindow* f) {
     return qobject_cast<QLineEdit*>(f->suitempDBGrid1->indexWidget(f->suitempDBGrid1->currentIndex()));
 }
 
-// A card taken into a new line of the issue, with its quantity.
-void issueLine(app::Session& s, stock::IssueDocument& doc, const QString& card, double quantity) {
-    auto& t3 = s.dm.table3;
-    if (t3.isEmpty() || !doc.isBlank(t3.rowCount() - 1)) doc.newLine();
-    t3.last();
-    const auto k = s.conn().query("select * from sklkarta where cislokarty = " + sql::q(card));
-    t3.storeRow(t3.recNo(), {{"JKPOV", k.text(0, "jkpov")},
-                             {"CISLPOLOZ", k.text(0, "cislokarty")},
-                             {"TEXT", k.text(0, "nazev")},
-                             {"NAKUPCENA", k.value(0, "mcena")},
-                             {"MJ", k.text(0, "jedn")},
-                             {"MNOZSTVI", quantity}});
-    doc.colExit(t3.recNo(), "MNOZSTVI");
-}
-
 class WindowKeys : public DbTest {
 protected:
     void SetUp() override {

@@ -129,7 +129,6 @@ struct RefusalCase : NamedCase {
 };
 class GuardWithRefusedSave : public Workstations, public ::testing::WithParamInterface<RefusalCase> {};
 
-const QString kLock = db::NamedLock::serverName(stock::DocumentSaveLock::name);
 } // namespace
 
 // "ano" to the guard question with a save that does not go through acts as "storno".
@@ -150,12 +149,12 @@ TEST_P(GuardWithRefusedSave, KeepsEveryLine) {
     }
     const int lines = doc->lineCount();
     const QString number = doc->header().CISLO;
-    const int saved = stock::DocumentSaveLock::defaultTimeout;
-    stock::DocumentSaveLock::defaultTimeout = 1;
+    const int saved = stock::DocumentCounter::waitSeconds;
+    stock::DocumentCounter::waitSeconds = 1;
     a->prompter.answer("ano");
     const bool closes = doc->konec();
-    stock::DocumentSaveLock::defaultTimeout = saved;
-    db.exec("do release_lock(" + kLock + ")");
+    stock::DocumentCounter::waitSeconds = saved;
+    db.exec("rollback");
 
     EXPECT_FALSE(closes);
     EXPECT_EQ(a->prompter.records().front().message.text, "Uložit aktuelní doklad?");
@@ -185,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     2,
                     false,
-                    [](TestDatabase& db) { db.exec("do get_lock(" + kLock + ", 0)"); },
+                    [](TestDatabase& db) { holdDocumentCounter(db.admin(), stock::DocumentKind::receipt()); },
                     [] {
                         return QString(
                             "Doklad nelze uložit, jiná stanice právě ukládá doklad. Uložte jej prosím znovu.");
@@ -202,8 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // The connection dies while the save waits for a card row another workstation holds: the server
-// rolls the half-written document back, the user is told, and the same document saves afterwards.
-TEST_F(Workstations, AConnectionKilledDuringTheSaveLosesNothing) {
+// rolls the half-written document back, and the save, finding nothing of it stored, runs again
+// whole on a new connection: the document stands once, with every line.
+TEST_F(Workstations, AConnectionKilledDuringTheSaveRunsItAgainOnce) {
     auto doc = open(*a);
     receiveLine(a->s(), *doc, "10000101", 2);
     receiveLine(a->s(), *doc, "10000201", 1);
@@ -222,20 +222,16 @@ TEST_F(Workstations, AConnectionKilledDuringTheSaveLosesNothing) {
             QThread::msleep(25);
         }
         killer.exec("kill connection " + victim);
+        // The other workstation finishes its work meanwhile.
+        holder.exec("rollback");
     });
     const bool saved = doc->save();
     k.join();
-    holder.exec("rollback");
 
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(a->prompter.lastText().startsWith("Doklad se nepodařilo uložit:\n")) << a->prompter.lastText().toStdString();
-    EXPECT_EQ(db.scalar("select count(*) from vse where typ = \"P\""), "0");
-    EXPECT_DOUBLE_EQ(balance(db, "10000101"), 5);
-    EXPECT_DOUBLE_EQ(balance(db, "10000201"), 10);
-    EXPECT_EQ(doc->lineCount(), 2);
-
-    ASSERT_TRUE(doc->save()) << a->prompter.lastText().toStdString();
+    ASSERT_TRUE(saved) << a->prompter.lastText().toStdString();
+    EXPECT_EQ(a->prompter.lastText(), "Doklad byl uložen");
     EXPECT_EQ(db.scalar("select count(*) from vse where typ = \"P\""), "2");
+    EXPECT_EQ(db.scalar("select count(distinct cislo) from vse where typ = \"P\""), "1");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 7);
     EXPECT_DOUBLE_EQ(balance(db, "10000201"), 11);
 }

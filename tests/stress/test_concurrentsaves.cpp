@@ -1,5 +1,6 @@
 // Two workstations saving receipts at once, each on its own thread and connection: new ones,
-// reopened ones and ones in total-price mode. Afterwards the store must add up.
+// reopened ones and ones in total-price mode. Afterwards the store must add up. Run again under
+// the label "cluster", the workstations work on two nodes of a Galera cluster.
 #include "stock/stockfixture.h"
 
 #include <QHash>
@@ -12,30 +13,6 @@ using namespace testing_support;
 using namespace stock_test;
 
 namespace {
-
-// Overwrites a document another workstation saved meanwhile; every other message is only read.
-class StressPrompter : public ui::Prompter {
-public:
-    int ask(const ui::Message& m) override {
-        std::lock_guard g(mutex_);
-        texts_ << m.text;
-        const int i = int(m.buttons.indexOf("přepsat"));
-        return i >= 0 ? i : 0;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList texts() {
-        std::lock_guard g(mutex_);
-        return texts_;
-    }
-    void clear() {
-        std::lock_guard g(mutex_);
-        texts_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    QStringList texts_;
-};
 
 struct Saved {
     QString token; // the supplier's document number, unique per document
@@ -64,7 +41,7 @@ TEST(ConcurrentSaves, TwoWorkstationsKeepBalancesNumbersAndDocumentsRight) {
     db.exec("update sklkarta set mnoz = -1.5 where cislokarty = \"10000101\"");
 
     struct Station {
-        StressPrompter prompter;
+        OverwritingPrompter prompter;
         TestWorkstation ws;
         std::unique_ptr<app::Session> session;
         std::vector<Saved> saved;
@@ -75,7 +52,8 @@ TEST(ConcurrentSaves, TwoWorkstationsKeepBalancesNumbersAndDocumentsRight) {
     for (int s = 0; s < 2; ++s) {
         stations[s].session =
             std::make_unique<app::Session>(stations[s].ws.env(s == 0 ? "KUCHYN-1" : "SKLAD-2"), stations[s].prompter);
-        app::DataModuleStartup(*stations[s].session).run(db.params());
+        // On a cluster each workstation works on its own node.
+        app::DataModuleStartup(*stations[s].session).run(db.paramsOnNode(s));
     }
 
     std::atomic<int> ready{0};

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <unistd.h>
 
 namespace testing_support {
@@ -47,6 +48,8 @@ TestDatabase::TestDatabase(bool install) {
     own.database = name_;
     admin_.open(own);
     admin_.exec("set names cp1250");
+    // On a cluster the test's own reads see what every node committed before them.
+    if (!clusterPorts().isEmpty()) admin_.exec("set session wsrep_sync_wait = 1");
     if (install) schema::run(admin_, QString::fromUtf8(schema::installSql()));
 }
 
@@ -60,6 +63,28 @@ TestDatabase::~TestDatabase() {
 db::ConnectionParams TestDatabase::params() const {
     auto p = serverParams();
     p.database = name_;
+    return p;
+}
+
+QList<int> clusterPorts() {
+    QList<int> out;
+    for (const QString& p : qEnvironmentVariable("TALIRKA_CLUSTER_PORTS").split(',', Qt::SkipEmptyParts)) out << p.toInt();
+    return out;
+}
+
+int deadPort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
+}
+
+db::ConnectionParams TestDatabase::paramsOnNode(int i) const {
+    auto p = params();
+    const auto ports = clusterPorts();
+    if (ports.isEmpty()) return p;
+    p.socket.clear();
+    p.host = "127.0.0.1";
+    p.port = ports[i % ports.size()];
     return p;
 }
 

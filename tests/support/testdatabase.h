@@ -22,6 +22,9 @@ public:
     ~TestDatabase();
     const QString& name() const { return name_; }
     db::ConnectionParams params() const;   // connects to this database
+    // The same on node i (counted around) of the cluster scripts/test started for the tests
+    // labelled "cluster" (TALIRKA_CLUSTER_PORTS); without a cluster, params().
+    db::ConnectionParams paramsOnNode(int i) const;
     // A connection of its own, in this database, under an account the program's sessions do not use.
     db::Connection& admin() { return admin_; }
     // Runs one statement / a ";"-separated script in this database.
@@ -38,6 +41,12 @@ private:
     QString name_;
     db::Connection admin_;
 };
+
+// The client ports of the cluster's nodes, empty without a cluster.
+QList<int> clusterPorts();
+
+// A port on 127.0.0.1 where nothing listens (a server that is down).
+int deadPort();
 
 // The first column of the first row on a given connection, "" when none: what a workstation sees
 // of its own temporary buffers.
