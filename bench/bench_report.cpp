@@ -24,20 +24,13 @@
 
 namespace {
 
-// The highest resident memory of this process since the last reset, kB (VmHWM).
-long peakRssKb() {
+// A figure of this process's memory, kB: "VmRSS" resident now, "VmHWM" the highest since the
+// last reset.
+long memoryKb(const QByteArray& key) {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-long currentRssKb() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
@@ -138,7 +131,7 @@ int main(int argc, char** argv) {
 
             // The whole store's report laid out to its last page, as the preview does while it is open.
             resetPeakRss();
-            const long before = peakRssKb();
+            const long before = memoryKb("VmHWM");
             QElapsedTimer clock;
             clock.start();
             reports::Tvybptisk d(st.s());
@@ -148,13 +141,13 @@ int main(int argc, char** argv) {
             // The memory as the pages grow: it must not grow with them.
             QStringList resident;
             for (int step = 1; !shown.doc->layoutMore(50000); ++step)
-                if (step % 4 == 0) resident << QString("%1 MB at page %2").arg(currentRssKb() / 1024).arg(shown.doc->pageCount());
+                if (step % 4 == 0) resident << QString("%1 MB at page %2").arg(memoryKb("VmRSS") / 1024).arg(shown.doc->pageCount());
             const double allMs = clock.nsecsElapsed() / 1e6;
             bench::note("resident while laid out: " + resident.join(", "));
             const int pages = shown.doc->pageCount();
             // A page far into the file, painted as the preview shows it.
             if (shown.doc->renderPage(pages / 2, 96).isNull()) throw std::runtime_error("a middle page was not painted");
-            const long peak = peakRssKb();
+            const long peak = memoryKb("VmHWM");
             bench::note(QString("whole store laid out: %1 pages, page 1 after %2 ms, the last after %3 ms; memory %4 MB "
                                 "before, peak %5 MB (target < 300 MB: %6)")
                             .arg(pages)

@@ -93,17 +93,23 @@ void buildStore(db::Connection& c, const StoreScale& scale) {
         return QString("concat(%1, lpad(%2 mod %3 + 1, 2, '0'))")
             .arg(article.arg(cardArticle.arg(k)), k, QString::number(perArticle));
     };
+    // Three times the store is millions of rows a statement: past the read timeout.
+    const db::LongWait wait{7200, {}};
+    QElapsedTimer clock;
+    clock.start();
     c.exec(QString("insert into cenik (jkpov, nazev, mj) select %1, concat('Zboží ', (seq * 7919) mod %2, ' ', seq), 'kg' "
                    "from seq_0_to_%3")
                .arg(article.arg("seq"))
                .arg(scale.articles)
-               .arg(scale.articles - 1));
+               .arg(scale.articles - 1),
+           wait);
     c.exec(QString("insert into sklkarta (cislokarty, jkpov, nazev, jedn, druh, stredisko, mcena, mnoz) "
                    "select %1, %2, concat('Zboží ', seq div %3), 'kg', left(%2, 3), '1', 10 + (seq mod 37) * 0.5, "
                    "if(seq mod 5 = 0, 0, (seq mod 13) * 1.25) from seq_0_to_%4")
                .arg(card("seq"), article.arg(cardArticle.arg("seq")))
                .arg(perArticle)
-               .arg(scale.cards - 1));
+               .arg(scale.cards - 1),
+           wait);
     const int documents = scale.movements / scale.linesPerDocument;
     const int perYear = std::max(1, documents / scale.years);
     const QString doc = QString("(seq div %1)").arg(scale.linesPerDocument);
@@ -122,7 +128,9 @@ void buildStore(db::Connection& c, const StoreScale& scale) {
                .arg(receipt, year, doc, QString::number(perYear), card(k), article.arg(QString("(%1 div %2)").arg(k).arg(perArticle)),
                     k, QString::number(perArticle), q)
                .arg(p)
-               .arg(scale.movements - 1));
+               .arg(scale.movements - 1),
+           wait);
+    note(QString("store of %1 movements built in %2 s (not timed)").arg(scale.movements).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
 }
 
 Floor::Floor(const db::ConnectionParams& params) : params_(params) { connect(); }

@@ -171,14 +171,20 @@ std::shared_ptr<const ResultSetSource> groupedRows() {
     return std::make_shared<const ResultSetSource>(std::move(rs));
 }
 
+// The grouped report with its rows and the totals its hooks keep.
+struct Grouped {
+    std::shared_ptr<Totals> totals = std::make_shared<Totals>();
+    Report report = groupedReport(totals);
+    std::shared_ptr<const ResultSetSource> rows = groupedRows();
+};
+
 } // namespace
 
 // Page 1 shows as soon as it is laid out; the other pages follow while it is shown. The lines are
 // the same as when the whole report is laid out first.
 TEST(Preview, ShowsPageOneFirstAndTheSameReportAtTheEnd) {
-    auto totals = std::make_shared<Totals>();
-    const Report report = groupedReport(totals);
-    const auto rows = groupedRows();
+    const Grouped g;
+    const auto& [totals, report, rows] = g;
     const auto first = report.run(*rows);
     const QStringList whole = first->lines();
     ASSERT_GT(whole.size(), 2000);
@@ -253,9 +259,8 @@ struct PagesInFile {
 // Page 1 needs only its own rows: the rest is asked for while the preview shows it, and rows
 // behind the layout are let go, never read again. The report is the same.
 TEST(Preview, PageOneFromTheFirstRowsAndTheRowsBehindLetGo) {
-    auto totals = std::make_shared<Totals>();
-    const Report report = groupedReport(totals);
-    const auto rows = groupedRows();
+    const Grouped g;
+    const auto& [totals, report, rows] = g;
     const QStringList whole = report.run(*rows)->lines();
 
     auto watched = std::make_shared<WatchedRows>(rows);
@@ -281,9 +286,8 @@ TEST(Preview, PageOneFromTheFirstRowsAndTheRowsBehindLetGo) {
 // A long report keeps its first pages in memory and the others in a file: every page reads back
 // as it was laid out, in any order, and paints the same.
 TEST(Preview, PagesPastTheMemoryLimitReadBackAsTheyWere) {
-    auto totals = std::make_shared<Totals>();
-    const Report report = groupedReport(totals);
-    const auto rows = groupedRows();
+    const Grouped g;
+    const auto& [totals, report, rows] = g;
     const auto inMemory = report.run(*rows);
     const QStringList dump = inMemory->dump();
     ASSERT_GT(inMemory->pageCount(), 40);
