@@ -1,7 +1,8 @@
 // The stock-card browser over a store at its users' scale: 5,000 articles, 20,000 cards and
 // 1,000,000 movements (--size 10 / 300: a tenth / three times that). Timed against the floor (the same statements by a bare client): opening
 // the browser (window, the three lists, positioning) and moving the price-list cursor, each move
-// showing the article's cards and reading the movements of the first card. Measured on a
+// showing the article's cards and reading the movements of the first card (five rows at a time, and by
+// the Down key as the user goes through the list). Measured on a
 // database without the indexes of the data maintenance and after its index check.
 #include "benchsupport.h"
 
@@ -14,6 +15,8 @@
 #include "ui/datagrid.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QElapsedTimer>
 #include <memory>
 
 using namespace bench;
@@ -81,21 +84,51 @@ int main(int argc, char** argv) {
             print(compare(floor, {"browser open by name, mode 2, only non-zero cards" + label, traced,
                                   [&] { open(2, true); }, closeWindow, 1.5, runs}));
             open(0, false);
+            // Moves after the whole price list arrived.
+            f->browser().completePriceList();
+            QApplication::processEvents();
+
             print(compare(floor, {"  of it the card query alone (one article's cards)" + label, traced,
                                   [&] { st.s().conn().query(f->browser().cardStatement(article)); }, {}, 0, runs}));
             int move = 0;
+            std::vector<double> reading, painting;
             print(compare(floor, {.name = "price-list cursor move" + label,
                                   .traced = traced,
                                   .program =
                                       [&] {
+                                          QElapsedTimer t;
+                                          t.start();
                                           auto* g = f->DBGrid2;
                                           const int rows = g->model()->rowCount();
                                           g->setCurrentIndex(g->model()->index((++move * 5) % rows, 0));
+                                          reading.push_back(t.nsecsElapsed() / 1e6);
                                           QApplication::processEvents();   // the grids repaint as the user sees them
+                                          painting.push_back(t.nsecsElapsed() / 1e6 - reading.back());
                                       },
                                   .target = 2,
                                   .pairs = moves,
                                   .limit = [&] { limitClient.replay({openLimit[1], openLimit[2]}); }}));
+            print("  of it the move with both queries and the grids told", summarize(reading));
+            print("  of it the repaint", summarize(painting));
+
+            // As the user goes through the list: one row down by the key, the list scrolling only
+            // at its edge; back to the top at the end of the list.
+            f->DBGrid2->setFocus();
+
+            print(compare(floor, {.name = "price-list cursor move by the Down key" + label,
+                                  .traced = traced,
+                                  .program =
+                                      [&] {
+                                          auto* g = f->DBGrid2;
+                                          if (g->currentIndex().row() + 1 >= g->model()->rowCount())
+                                              QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
+                                          else QTest::keyClick(g, Qt::Key_Down);
+                                          QApplication::processEvents();
+                                      },
+                                  .target = 2,
+                                  .pairs = moves,
+                                  .limit = [&] { limitClient.replay({openLimit[1], openLimit[2]}); }}));
+
             f.reset();
         }
 

@@ -93,17 +93,23 @@ void buildStore(db::Connection& c, const StoreScale& scale) {
         return QString("concat(%1, lpad(%2 mod %3 + 1, 2, '0'))")
             .arg(article.arg(cardArticle.arg(k)), k, QString::number(perArticle));
     };
+    // Three times the store is millions of rows a statement: past the read timeout.
+    const db::LongWait wait{7200, {}};
+    QElapsedTimer clock;
+    clock.start();
     c.exec(QString("insert into cenik (jkpov, nazev, mj) select %1, concat('Zboží ', (seq * 7919) mod %2, ' ', seq), 'kg' "
                    "from seq_0_to_%3")
                .arg(article.arg("seq"))
                .arg(scale.articles)
-               .arg(scale.articles - 1));
+               .arg(scale.articles - 1),
+           wait);
     c.exec(QString("insert into sklkarta (cislokarty, jkpov, nazev, jedn, druh, stredisko, mcena, mnoz) "
                    "select %1, %2, concat('Zboží ', seq div %3), 'kg', left(%2, 3), '1', 10 + (seq mod 37) * 0.5, "
                    "if(seq mod 5 = 0, 0, (seq mod 13) * 1.25) from seq_0_to_%4")
                .arg(card("seq"), article.arg(cardArticle.arg("seq")))
                .arg(perArticle)
-               .arg(scale.cards - 1));
+               .arg(scale.cards - 1),
+           wait);
     const int documents = scale.movements / scale.linesPerDocument;
     const int perYear = std::max(1, documents / scale.years);
     const QString doc = QString("(seq div %1)").arg(scale.linesPerDocument);
@@ -122,12 +128,15 @@ void buildStore(db::Connection& c, const StoreScale& scale) {
                .arg(receipt, year, doc, QString::number(perYear), card(k), article.arg(QString("(%1 div %2)").arg(k).arg(perArticle)),
                     k, QString::number(perArticle), q)
                .arg(p)
-               .arg(scale.movements - 1));
+               .arg(scale.movements - 1),
+           wait);
+    note(QString("store of %1 movements built in %2 s (not timed)").arg(scale.movements).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
 }
 
 Floor::Floor(const db::ConnectionParams& params) : params_(params) { connect(); }
 
 Floor::~Floor() {
+    cancelPending();
     if (h_) mysql_close(h_);
 }
 
@@ -149,7 +158,7 @@ void Floor::connect() {
         throw std::runtime_error(std::string("floor connection: ") + mysql_error(h_));
 }
 
-void Floor::run(const QByteArray& statement) {
+void Floor::run(const QByteArray& statement, int rows) {
     if (statement.startsWith("connect ")) {
         connect();
         return;
@@ -157,6 +166,14 @@ void Floor::run(const QByteArray& statement) {
     if (mysql_real_query(h_, statement.constData(), (unsigned long)statement.size()) != 0)
         throw std::runtime_error(std::string("floor statement failed: ") + mysql_error(h_) + "\n  in: " +
                                  statement.left(200).toStdString());
+    if (rows >= 0) {
+        if (MYSQL_RES* res = mysql_use_result(h_)) {
+            for (int i = 0; i < rows && mysql_fetch_row(res); ++i) {
+            }
+            pending_ = res;
+            return;
+        }
+    }
     for (;;) {
         if (MYSQL_RES* res = mysql_use_result(h_)) {
             while (mysql_fetch_row(res)) {
@@ -168,9 +185,18 @@ void Floor::run(const QByteArray& statement) {
 }
 
 void Floor::replay(const std::vector<QByteArray>& statements) {
-    for (const QByteArray& s : statements) run(s);
+    for (size_t i = 0; i < statements.size(); ++i) run(statements[i], i + 1 == statements.size() ? firstRowsOfLast : -1);
 }
 
+void Floor::cancelPending() {
+    if (!pending_) return;
+    // As the program lets an unread report go: the server stops sending.
+    Floor side(params_);
+    const QByteArray kill = "kill query " + QByteArray::number(qulonglong(mysql_thread_id(h_)));
+    mysql_real_query(side.h_, kill.constData(), (unsigned long)kill.size());
+    mysql_free_result(pending_);
+    pending_ = nullptr;
+}
 
 std::pair<long long, long long> Floor::bytes() {
     std::pair<long long, long long> out{0, 0};
@@ -209,6 +235,7 @@ Comparison compare(Floor& floor, const Operation& op) {
         t.start();
         floor.replay(sent);
         floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        floor.cancelPending();
         if (op.afterFloor) op.afterFloor();
         if (op.limit) {
             if (op.prepare) op.prepare();
@@ -269,6 +296,10 @@ int sizeFromArguments(int argc, char** argv) {
 }
 
 void noteSize(int percent) { note(QString("size\t%1").arg(percent)); }
+
+void figure(const QString& name, double value, const QString& unit, double target) {
+    note(QString("figure\t%1\t%2\t%3\t%4").arg(name).arg(value, 0, 'f', 2).arg(unit).arg(target, 0, 'f', 2));
+}
 
 int runsFromArguments(int argc, char** argv, int def) {
     for (int i = 1; i + 1 < argc; ++i)

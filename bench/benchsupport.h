@@ -39,6 +39,9 @@ Figures summarize(std::vector<double> ms);
 // "target < 200 ms: met" or "... MISSED".
 void print(const QString& what, const Figures& f, double targetMs = 0);
 void note(const QString& text);
+// A figure that is no time against a floor (a ratio of two operations, memory): a line
+// "figure\t{name}\t{value}\t{unit}\t{target}" that scripts/bench --sizes shows per size (target 0: none).
+void figure(const QString& name, double value, const QString& unit, double target);
 
 // Inserts `count` generated rows in multi-row statements of `batch` rows; `values(i)` gives the
 // SQL literals of row i in the order of `columns` (use sql::q / sql::num).
@@ -60,12 +63,17 @@ public:
     void setParams(const db::ConnectionParams& params) { params_ = params; }
     // Bytes the server sent and received on this connection so far (Bytes_sent, Bytes_received).
     std::pair<long long, long long> bytes();
+    // >= 0: the last statement of a replay has only that many rows read, as a report's page 1 reads
+    // its stream; the rest is cancelled by cancelPending(), after the clock.
+    int firstRowsOfLast = -1;
+    void cancelPending();
 
 private:
     void connect();
-    void run(const QByteArray& statement);
+    void run(const QByteArray& statement, int rows = -1);
     db::ConnectionParams params_;
     st_mysql* h_ = nullptr;
+    struct st_mysql_res* pending_ = nullptr;
 };
 
 // One program operation against its floor, run interleaved on the same data: prepare, program,

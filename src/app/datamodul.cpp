@@ -255,6 +255,7 @@ void DataModuleStartup::upgradeTables() {
     auto& c = s_.conn();
     schema::ensureWorkIndexes(c);
     schema::dropLegacyWorkTables(c);
+    schema::ensureTemplateTables(c, s_.dm.vzorTabulka);
 }
 
 void recreateWorkTable(Session& s) {

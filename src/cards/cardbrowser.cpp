@@ -2,12 +2,19 @@
 
 #include "app/session.h"
 #include "core/czechtext.h"
+#include "db/rowstream.h"
 #include "db/sqltext.h"
 
 namespace cards {
 
 namespace {
 const QString kCaption = "Talírka";
+// Rows the price list opens with: more than its tallest view shows.
+constexpr int kFirstScreen = 60;
+// Of them before the article it opens on.
+constexpr int kBeforeArticle = 20;
+// The rest is read once the window is shown and painted, ms.
+constexpr int kAfterShown = 40;
 }
 
 CardBrowser::CardBrowser(app::Session& s, BrowserSettings& settings)
@@ -20,7 +27,15 @@ CardBrowser::CardBrowser(app::Session& s, BrowserSettings& settings)
     sqlkarta.afterScroll = [this] {
         if (linked_) loadMovements();
     };
+    more_.setSingleShot(false);
+    // A step that fails (the connection lost) stops here: the error is told once, not at every tick.
+    QObject::connect(&more_, &QTimer::timeout, [this] {
+        more_.stop();
+        if (!readMorePriceList(500)) more_.start(0);
+    });
 }
+
+CardBrowser::~CardBrowser() = default;
 
 QString CardBrowser::cardOrderTail(int tag) {
     switch (tag) {
@@ -46,23 +61,108 @@ QString CardBrowser::cardStatement(const QString& jkpov) const {
 
 void CardBrowser::tell(const QString& text) { s_.prompter().tell(kCaption, text, ui::Icon::Warning); }
 
-void CardBrowser::openLists() {
+void CardBrowser::openLists(const QString& at) {
     const bool was = linked_;
     linked_ = false;
     tvse.close();
     sqlkarta.close();
     sqlcenik.close();
-    sqlcenik.setStatement(priceListStatement(set_.Tag));
-    sqlcenik.open();
+    more_.stop();
+    rest_.reset();
+    restWanted_ = false;
+    arrived_ = {};
+    db::Connection& c = s_.conn();
+    const QString all = priceListStatement(set_.Tag);
+    sqlcenik.setStatement(all);
+    const bool byNumber = set_.Tag == 0 || set_.Tag == 11;
+    bool found = true;
+    if (at.isEmpty() || byNumber) {
+        db::ResultSet screen;
+        if (at.isEmpty()) {
+            // The first screen; one row more tells whether there is more.
+            const db::ResultSet first = c.query(all + "\nlimit " + QString::number(kFirstScreen + 1));
+            screen.fields = first.fields;
+            for (int r = 0; r < std::min(first.rowCount(), kFirstScreen); ++r) screen.appendRowOf(first, r);
+            restWanted_ = first.rowCount() > kFirstScreen;
+        } else {
+            // A screen around the article through the index.
+            const QString columns = "select id, jkpov, nazev, mj from cenik where jkpov ";
+            const db::ResultSet before =
+                c.query(columns + "< " + sql::q(at) + " order by jkpov desc limit " + QString::number(kBeforeArticle));
+            const db::ResultSet from =
+                c.query(columns + ">= " + sql::q(at) + " order by jkpov limit " + QString::number(kFirstScreen));
+            screen.fields = from.fields;
+            for (int r = before.rowCount() - 1; r >= 0; --r) screen.appendRowOf(before, r);
+            for (int r = 0; r < from.rowCount(); ++r) screen.appendRowOf(from, r);
+            restWanted_ = before.rowCount() == kBeforeArticle || from.rowCount() == kFirstScreen;
+        }
+        sqlcenik.open(std::move(screen));
+        if (!at.isEmpty()) found = sqlcenik.locate("JKPOV", at);
+        // The rest once the window is shown.
+        if (restWanted_) more_.start(kAfterShown);
+    } else {
+        // Positioned by name: on the whole list.
+        sqlcenik.open();
+        found = sqlcenik.locate("JKPOV", at);
+    }
+    // An article not listed leaves the cursor on the first one of the whole list, as it always did.
+    if (!found) {
+        finishPriceList();
+        sqlcenik.first();
+    }
+    linked_ = was;
+}
+
+void CardBrowser::startRest() {
+    rest_ = s_.conn().stream(priceListStatement(set_.Tag));
+    rest_->setCancelUnread(false);
+    arrived_ = {};
+    arrived_.fields = rest_->fields();
+}
+
+bool CardBrowser::readMorePriceList(int rows) {
+    if (!restWanted_) return true;
+    if (!rest_) startRest();
+    for (int n = arrived_.rowCount(), until = n + rows; n < until; ++n) {
+        if (!rest_->has(n)) {
+            finishPriceList();
+            if (priceListChanged) priceListChanged();
+            return true;
+        }
+        rest_->copyRow(n, arrived_);
+        rest_->dropBefore(n);
+    }
+    return false;
+}
+
+void CardBrowser::completePriceList() { readMorePriceList(1 << 30); }
+
+void CardBrowser::finishPriceList() {
+    if (!restWanted_) return;
+    if (!rest_) startRest();
+    while (rest_->has(arrived_.rowCount())) {
+        const int n = arrived_.rowCount();
+        rest_->copyRow(n, arrived_);
+        rest_->dropBefore(n);
+    }
+    more_.stop();
+    rest_.reset();
+    restWanted_ = false;
+    // The whole list under the cursor's article; the cards stay as they are.
+    const bool was = linked_;
+    linked_ = false;
+    const QVariant id = sqlcenik.recNo() >= 0 ? sqlcenik.value("id") : QVariant();
+    sqlcenik.open(std::move(arrived_));
+    arrived_ = {};
+    if (id.isValid()) sqlcenik.locate("id", id);
     linked_ = was;
 }
 
 void CardBrowser::FormShow() {
-    openLists();
+    openLists(set_.najdi ? set_.najdi_jkpov : QString());
     const bool was = linked_;
     linked_ = false;
     if (set_.najdi) {
-        sqlcenik.locate("JKPOV", set_.najdi_jkpov);
         linked_ = was;
         linkCards();
         if (!set_.najdi_kartu.isEmpty()) sqlkarta.locate("CISLOKARTY", set_.najdi_kartu);
@@ -74,14 +174,18 @@ void CardBrowser::FormShow() {
 }
 
 void CardBrowser::reload(const QString& jkpov, const QString& cislokarty) {
-    openLists();
+    openLists(jkpov);
     if (!moveTo(jkpov, cislokarty)) linkCards();
 }
 
 bool CardBrowser::moveTo(const QString& jkpov, const QString& cislokarty) {
     const bool was = linked_;
     linked_ = false;
-    const bool found = sqlcenik.locate("JKPOV", jkpov);
+    bool found = sqlcenik.locate("JKPOV", jkpov);
+    if (!found && restWanted_) {
+        completePriceList();
+        found = sqlcenik.locate("JKPOV", jkpov);
+    }
     linked_ = was;
     if (!found) return false;
     linkCards();

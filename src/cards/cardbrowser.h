@@ -4,7 +4,13 @@
 #include "db/dataset.h"
 
 #include <QDate>
+#include <QTimer>
 #include <functional>
+#include <memory>
+
+namespace db {
+class RowStream;
+}
 
 namespace app {
 class Session;
@@ -15,9 +21,14 @@ namespace cards {
 // What the stock-card browser does to data, without its window: the price list, the cards of the
 // current article and the movements of the current card, ordered by mode, linked, sorted and
 // positioned; and the take-over into the document buffer or the norm buffer.
+//
+// The price list opens with one screen of rows (from the article to position on, in number order)
+// and the rest arrives between the user's events, so that opening costs the same in any size of
+// store; what needs the whole list (a search, a move to another article) completes it first.
 class CardBrowser {
 public:
     CardBrowser(app::Session& s, BrowserSettings& settings);
+    ~CardBrowser();
 
     db::Dataset sqlcenik;   // the price list
     db::Dataset sqlkarta;   // the cards of the current article
@@ -38,6 +49,12 @@ public:
     // "Mn. cena" (mcena) or "Zůstatek" (mnoz): the first sort key of the cards, descending.
     void sortCards(const QString& key);
 
+    // Whether the whole price list has arrived; the rest at once.
+    bool priceListComplete() const { return !restWanted_; }
+    void completePriceList();
+    // Up to `rows` more rows of the price list; true once it is whole.
+    bool readMorePriceList(int rows);
+
     // While the search dialog runs the card list does not follow the price list.
     void setLinked(bool on);
     void linkCards();       // filters the cards to the current article
@@ -56,11 +73,16 @@ public:
 
     std::function<void()> cardsChanged;       // the card list was filtered or reopened
     std::function<void()> movementsChanged;   // the movement list was read again
+    std::function<void()> priceListChanged;   // the price list grew to its whole, the cursor on the same article
 
 private:
     bool takeOverIntoDocument();
     bool takeOverIntoNorm();
-    void openLists();
+    // Opens the lists, the price list positioned on `at` when given (the cursor stays on the first
+    // row when it is not listed).
+    void openLists(const QString& at = {});
+    void finishPriceList();
+    void startRest();
     void tell(const QString& text);
 
     app::Session& s_;
@@ -68,6 +90,10 @@ private:
     QString sortKey_ = "mnoz";
     bool linked_ = true;
     QString currentCardsArticle_;   // whose cards sqlkarta holds
+    bool restWanted_ = false;               // the price list holds only its first screen
+    std::shared_ptr<db::RowStream> rest_;   // the whole list, arriving
+    db::ResultSet arrived_;                 // of it so far
+    QTimer more_;                           // reads it between the user's events
 };
 
 } // namespace cards

@@ -39,11 +39,16 @@ Tfskarta::Tfskarta(app::Session& s, QWidget* parent)
         DBGrid3->rowsReplaced();
         DBGrid3->syncToDataset();
     };
+    browser_.priceListChanged = [this] {
+        DBGrid2->rowsReplaced();
+        DBGrid2->syncToDataset();
+    };
 }
 
 Tfskarta::~Tfskarta() {
     browser_.cardsChanged = nullptr;
     browser_.movementsChanged = nullptr;
+    browser_.priceListChanged = nullptr;
 }
 
 void Tfskarta::build() {
@@ -302,6 +307,8 @@ bool Tfskarta::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfskarta::hledatVCeniku(const QString& field, const QString& typed) {
+    // The search goes through the whole list.
+    browser_.completePriceList();
     ui::SearchDialog d(&cenikModel_, {{cenikModel_.columnOf("JKPOV"), "JKPOV"}, {cenikModel_.columnOf("NAZEV"), "Název"}},
                        field.compare("NAZEV", Qt::CaseInsensitive) == 0 ? 1 : 0, true, this);
     if (!typed.isEmpty()) d.setSearchText(typed);

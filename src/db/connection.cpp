@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "core/cp1250.h"
+#include "db/rowstream.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -222,7 +223,18 @@ void Connection::checkEncryption(MYSQL* h) const {
 
 bool Connection::encrypted() const { return handle_ && (!params_.socket.isEmpty() || mysql_get_ssl_cipher(handle_)); }
 
+void Connection::settleStream() {
+    if (stream_) stream_->readRest();
+}
+
 void Connection::close() {
+    if (stream_) {
+        try {
+            settleStream();
+        } catch (const Error&) {
+            // The stream keeps the error for its reader.
+        }
+    }
     lost_ = false;
     if (handle_) {
         mysql_close(handle_);
@@ -272,6 +284,7 @@ void Connection::fail(const QString& statement, unsigned no, const QString& text
 }
 
 QByteArray Connection::prepare(const QString& statement, bool stores) {
+    settleStream();
     trace_.record(statement);
     // Characters cp1250 has an equal of become it; one it cannot hold would be stored as "?",
     // so a statement that writes them is refused before it is sent. A read only finds nothing.
@@ -381,6 +394,40 @@ ResultSet Connection::query(const QString& statement, const LongWait& wait) {
     return readResult(statement, &wait);
 }
 
+QVector<Field> Connection::fieldsOf(MYSQL_RES* res) {
+    QVector<Field> out;
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* fs = mysql_fetch_fields(res);
+    out.reserve(int(n));
+    for (unsigned i = 0; i < n; ++i) {
+        Field f;
+        f.name = core::fromCp1250(QByteArray(fs[i].name, fs[i].name_length));
+        f.kind = kindOf(fs[i]);
+        f.decimals = int(fs[i].decimals);
+        // Lengths are in bytes of the connection's single-byte charset: characters.
+        f.length = int(fs[i].length);
+        f.autoIncrement = (fs[i].flags & AUTO_INCREMENT_FLAG) != 0;
+        f.notNull = (fs[i].flags & NOT_NULL_FLAG) != 0;
+        setRange(fs[i], f);
+        out.push_back(f);
+    }
+    return out;
+}
+
+std::shared_ptr<RowStream> Connection::stream(const QString& statement) {
+    run(statement);
+    MYSQL_RES* res = mysql_use_result(handle_);
+    if (!res) {
+        if (mysql_field_count(handle_) != 0) fail(statement);
+        // Not a select: a stream without rows.
+        affected_ = mysql_affected_rows(handle_);
+        drainResults(statement);
+    }
+    std::shared_ptr<RowStream> s(new RowStream(*this, res, statement));
+    if (res) stream_ = s.get();
+    return s;
+}
+
 ResultSet Connection::readResult(const QString& statement, const LongWait* wait) {
     ResultSet rs;
     // Rows come straight from the network into the result's own memory, without a second copy
@@ -393,20 +440,7 @@ ResultSet Connection::readResult(const QString& statement, const LongWait* wait)
         return rs;
     }
     const unsigned n = mysql_num_fields(res);
-    MYSQL_FIELD* fs = mysql_fetch_fields(res);
-    rs.fields.reserve(int(n));
-    for (unsigned i = 0; i < n; ++i) {
-        Field f;
-        f.name = core::fromCp1250(QByteArray(fs[i].name, fs[i].name_length));
-        f.kind = kindOf(fs[i]);
-        f.decimals = int(fs[i].decimals);
-        // Lengths are in bytes of the connection's single-byte charset: characters.
-        f.length = int(fs[i].length);
-        f.autoIncrement = (fs[i].flags & AUTO_INCREMENT_FLAG) != 0;
-        f.notNull = (fs[i].flags & NOT_NULL_FLAG) != 0;
-        setRange(fs[i], f);
-        rs.fields.push_back(f);
-    }
+    rs.fields = fieldsOf(res);
     if (wait) {
         // A sorting statement sends its first row only when it has sorted them all.
         bool cancelled = false;

@@ -9,9 +9,12 @@
 #include <memory>
 
 struct st_mysql;
+struct st_mysql_res;
 class QElapsedTimer;
 
 namespace db {
+
+class RowStream;
 
 // How a connection over the network is protected ([LogOn] / [Internet] SSL=).
 enum class Tls {
@@ -74,6 +77,10 @@ public:
     // The same for a statement that may take longer than the read timeout.
     void exec(const QString& statement, const LongWait& wait);
     ResultSet query(const QString& statement, const LongWait& wait);
+    // Runs a select and gives its rows as they arrive (a report's first page while the server still
+    // sends the rest). Until the stream has ended the connection runs nothing else: the next
+    // statement first reads the rest of it into memory.
+    std::shared_ptr<RowStream> stream(const QString& statement);
     // The server's error of a statement cancelled by LongWait::waiting.
     static constexpr unsigned kInterrupted = 1317;
     // Runs a test statement and answers whether the server accepted it (the upgrade checks).
@@ -112,6 +119,10 @@ public:
     bool encrypted() const;
 
 private:
+    friend class RowStream;
+    static QVector<Field> fieldsOf(st_mysql_res* res);
+    // An open stream reads its rest, so that the connection can take another statement.
+    void settleStream();
     void connectHandle();
     void setSecurityOptions(st_mysql* h) const;
     void checkEncryption(st_mysql* h) const;
@@ -147,6 +158,7 @@ private:
     ConnectionParams params_;
     StatementTrace trace_;
     unsigned long long affected_ = 0;
+    RowStream* stream_ = nullptr;   // the stream still reading from this connection
 };
 
 // Rolls back unless commit() was called, so that a throwing save leaves nothing half written.

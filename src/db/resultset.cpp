@@ -225,6 +225,22 @@ void ResultSet::appendRaw(const char* const* cells, const unsigned long* lengths
     ++rows_;
 }
 
+void ResultSet::appendRowOf(const ResultSet& other, int row) {
+    const int n = int(fields.size());
+    std::vector<const char*> cells(size_t(n), nullptr);
+    std::vector<unsigned long> lengths(size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        qsizetype len = 0;
+        cells[size_t(c)] = other.raw(row, c, len);
+        lengths[size_t(c)] = (unsigned long)len;
+    }
+    appendRaw(cells.data(), lengths.data(), n);
+    for (int c = 0; c < n && !other.changed_.isEmpty(); ++c) {
+        const auto it = other.changed_.constFind(qint64(row) * n + c);
+        if (it != other.changed_.constEnd()) changed_.insert(qint64(rows_ - 1) * n + c, *it);
+    }
+}
+
 void ResultSet::appendRow(const Row& values) {
     const int n = int(fields.size());
     std::vector<const char*> nulls(size_t(n), nullptr);

@@ -84,6 +84,8 @@ public:
 
     // One row as the client library gives it: `n` cells (null pointer = SQL null) and their lengths.
     void appendRaw(const char* const* cells, const unsigned long* lengths, int n);
+    // A copy of a row of another result with the same columns, as its server sent it.
+    void appendRowOf(const ResultSet& other, int row);
 
 private:
     struct Block;

@@ -131,8 +131,8 @@ QImage Tjid_tisk::picture(const reporting::Document& d) {
     QPainter p(&out);
     // Where the printed texts end on the right: the cut must not take the allergen column.
     double right = 0;
-    for (const reporting::Page& pg : d.pages)
-        for (const reporting::PlacedBand& pb : pg.bands)
+    for (int pg = 0; pg < d.pageCount(); ++pg)
+        for (const reporting::PlacedBand& pb : d.pageAt(pg)->bands)
             for (int i = 0; i < int(d.bands[pb.band].items.size()); ++i)
                 if (!d.textOf(pb, i).isEmpty()) right = std::max(right, d.itemRect(pb, i).right());
     const double rightPx = right / 25.4 * 96;

@@ -4,6 +4,7 @@
 #include "db/claim.h"
 #include "db/sqltext.h"
 #include "norms/mealtypes.h"
+#include "schema/schema.h"
 
 namespace norms {
 
@@ -23,6 +24,11 @@ QString descriptionColumn(const QString& popis) {
 
 bool tableExists(db::Connection& c, const QString& name) {
     return !c.query("show tables like " + sql::likeExactly(name)).isEmpty();
+}
+
+// A template is stored when its table holds lines; the table itself stays (schema::ensureTemplateTables).
+bool templateStored(db::Connection& c, const QString& name) {
+    return tableExists(c, name) && c.query("select 1 from " + name + " limit 1").rowCount() > 0;
 }
 
 QString scalarText(db::Connection& c, const QString& sql) {
@@ -164,17 +170,20 @@ bool NormEditor::storeTemplate() {
     }
     const QString t = s_.dm.vzorTabulka;
     auto& c = s_.conn();
-    c.exec("drop table if exists " + t);
-    // With the buffer's primary key: a cluster replicates no change of a table without one. The
-    // lines keep their keys; "Vložit vzor" puts them into an emptied buffer.
-    c.exec("create table " + t + " like pracnorm");
+    schema::ensureTemplateTables(c, s_.dm.vzorTabulka);
+    // Rows replaced in one transaction, not the table made anew: no schema change on an everyday
+    // path (on a cluster it would stop every node). The lines keep their keys; "Vložit vzor" puts
+    // them into an emptied buffer.
+    db::Transaction tr(c);
+    c.exec("delete from " + t);
     c.exec("insert into " + t + " select * from pracnorm");
+    tr.commit();
     p.tell(kCaption, "Norma jako vzor uložena!", ui::Icon::Information);
     return true;
 }
 
 bool NormEditor::templateExists() const {
-    return tableExists(s_.conn(), s_.dm.vzorTabulka);
+    return templateStored(s_.conn(), s_.dm.vzorTabulka);
 }
 
 void NormEditor::insertTemplate() {
@@ -186,7 +195,7 @@ void NormEditor::insertTemplate() {
 }
 
 bool NormEditor::changeTemplateExists() const {
-    return tableExists(s_.conn(), kChangeTemplate);
+    return templateStored(s_.conn(), kChangeTemplate);
 }
 
 bool NormEditor::storeChangeTemplate() {
@@ -203,15 +212,16 @@ bool NormEditor::storeChangeTemplate() {
     try {
         const auto stored = c.query("select * from norma where popis = " + sql::q(descriptionColumn(popis)) +
                                     " and typjid = " + sql::q(MealTypes::column(typjid)) + " order by id");
-        c.exec("drop table if exists _vzorzmen");
-        c.exec("create table _vzorzmen like pracnorm");
-        c.exec("insert into _vzorzmen select * from pracnorm");
-        c.exec("alter table _vzorzmen\nadd puvod varchar(10)");
+        schema::ensureTemplateTables(c, s_.dm.vzorTabulka);
+        db::Transaction tr(c);
+        c.exec("delete from _vzorzmen");
+        c.exec("insert into _vzorzmen select p.*, null from pracnorm p");
         // Each template line remembers the article the stored norm had at its position.
         const auto rows = c.query("select id from _vzorzmen order by id");
         for (int r = 0; r < rows.rowCount() && r < stored.rowCount(); ++r)
             c.exec("update _vzorzmen set puvod = " + sql::q(stored.text(r, "JKPOV").left(10)) +
                    " where id = " + sql::num(rows.value(r, "id").toLongLong()));
+        tr.commit();
     } catch (const db::Error& e) {
         p.tell(kCaption, "Vzor změn se nepodařilo uložit:\n" + e.text(), ui::Icon::Stop);
         return false;
@@ -232,7 +242,7 @@ bool NormEditor::applyChangeTemplate() {
             return false;
         }
         // Another workstation may have removed it since the menu was shown.
-        if (!tableExists(c, kChangeTemplate)) {
+        if (!templateStored(c, kChangeTemplate)) {
             p.tell(kCaption, kChangeTemplateGone, ui::Icon::Warning);
             return false;
         }

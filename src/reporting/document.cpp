@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <numeric>
 
 namespace reporting {
@@ -53,6 +56,153 @@ void PlacedBand::setText(int item, const QString& t) {
     setTexts(texts);
 }
 
+namespace {
+
+template <typename T> void put(QByteArray& out, const T& v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
+template <typename T> T take(const char*& p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
+}
+
+} // namespace
+
+void PlacedBand::write(QByteArray& out) const {
+    put(out, qint32(band));
+    for (double d : {y, height, shiftFrom, shift}) put(out, d);
+    put(out, quint8(background.has_value()));
+    put(out, quint32(background ? background->rgba() : 0));
+    put(out, quint32(hidden.size()));
+    for (bool h : hidden) put(out, quint8(h));
+    put(out, quint32(ends_.size()));
+    out.append(reinterpret_cast<const char*>(ends_.data()), qsizetype(ends_.size() * sizeof(quint32)));
+    put(out, quint32(joined_.size()));
+    out.append(reinterpret_cast<const char*>(joined_.constData()), joined_.size() * qsizetype(sizeof(QChar)));
+}
+
+PlacedBand PlacedBand::read(const char*& p) {
+    PlacedBand pb;
+    pb.band = take<qint32>(p);
+    pb.y = take<double>(p);
+    pb.height = take<double>(p);
+    pb.shiftFrom = take<double>(p);
+    pb.shift = take<double>(p);
+    const bool hasBackground = take<quint8>(p);
+    const quint32 rgba = take<quint32>(p);
+    if (hasBackground) pb.background = QColor::fromRgba(rgba);
+    pb.hidden.resize(take<quint32>(p));
+    for (size_t i = 0; i < pb.hidden.size(); ++i) pb.hidden[i] = take<quint8>(p) != 0;
+    pb.ends_.resize(take<quint32>(p));
+    std::memcpy(pb.ends_.data(), p, pb.ends_.size() * sizeof(quint32));
+    p += pb.ends_.size() * sizeof(quint32);
+    const quint32 chars = take<quint32>(p);
+    pb.joined_ = QString(reinterpret_cast<const QChar*>(p), qsizetype(chars));
+    p += chars * sizeof(QChar);
+    return pb;
+}
+
+qsizetype PlacedBand::memory() const {
+    // The object, its texts, their ends, the hidden flags and what the allocator adds to each.
+    return qsizetype(sizeof(PlacedBand)) + joined_.size() * 2 + qsizetype(ends_.size() * 4 + hidden.size() / 8) + 96;
+}
+
+namespace {
+qint64 memoryLimit = qint64(32) << 20;
+} // namespace
+
+qint64 pageMemoryLimit() { return memoryLimit; }
+void setPageMemoryLimit(qint64 bytes) { memoryLimit = bytes; }
+
+// The pages of a document: the first ones in memory up to pageMemoryLimit(), every page after them
+// in a temporary file, and the page the layout is filling.
+class PageStore {
+public:
+    int count() const { return int(kept_.size() + offsets_.size()) + (open_ ? 1 : 0); }
+    Page& open() { return *open_; }
+    Page& next() {
+        finish();
+        open_ = std::make_shared<Page>();
+        return *open_;
+    }
+    void finish();
+    std::shared_ptr<const Page> at(int index) const;
+
+private:
+    void spill(const Page& page);
+    std::vector<std::shared_ptr<const Page>> kept_;
+    qint64 keptBytes_ = 0;
+    std::unique_ptr<QTemporaryFile> file_;
+    std::vector<qint64> offsets_;   // where each page in the file starts; the next one's start ends it
+    qint64 fileEnd_ = 0;
+    std::shared_ptr<Page> open_;
+    // The pages read back last: the preview paints one page several times, a dump reads them in turn.
+    mutable std::deque<std::pair<int, std::shared_ptr<const Page>>> recent_;
+};
+
+void PageStore::finish() {
+    if (!open_) return;
+    std::shared_ptr<Page> page = std::move(open_);
+    open_.reset();
+    if (offsets_.empty()) {
+        qint64 bytes = qint64(sizeof(Page));
+        for (const PlacedBand& pb : page->bands) bytes += pb.memory();
+        if (keptBytes_ + bytes <= pageMemoryLimit() || kept_.empty()) {
+            keptBytes_ += bytes;
+            kept_.push_back(std::move(page));
+            return;
+        }
+    }
+    spill(*page);
+}
+
+void PageStore::spill(const Page& page) {
+    if (!file_) {
+        // Nameless where the system allows it: nothing is left behind, not even after a crash.
+        file_ = std::make_unique<QTemporaryFile>();
+        if (!file_->open()) throw std::runtime_error("no room for the pages of the report: " + file_->errorString().toStdString());
+    }
+    QByteArray out;
+    put(out, quint32(page.bands.size()));
+    for (const PlacedBand& pb : page.bands) pb.write(out);
+    if (!file_->seek(fileEnd_) || file_->write(out) != out.size())
+        throw std::runtime_error("no room for the pages of the report: " + file_->errorString().toStdString());
+    offsets_.push_back(fileEnd_);
+    fileEnd_ += out.size();
+}
+
+std::shared_ptr<const Page> PageStore::at(int index) const {
+    if (index < 0 || index >= count()) return nullptr;
+    if (index < int(kept_.size())) return kept_[size_t(index)];
+    const size_t spilled = size_t(index) - kept_.size();
+    if (spilled >= offsets_.size()) return open_;
+    for (const auto& [i, page] : recent_)
+        if (i == index) return page;
+    const qint64 from = offsets_[spilled];
+    const qint64 to = spilled + 1 < offsets_.size() ? offsets_[spilled + 1] : fileEnd_;
+    file_->flush();
+    if (!file_->seek(from)) throw std::runtime_error("the pages of the report cannot be read back");
+    const QByteArray bytes = file_->read(to - from);
+    if (bytes.size() != to - from) throw std::runtime_error("the pages of the report cannot be read back");
+    auto page = std::make_shared<Page>();
+    const char* p = bytes.constData();
+    page->bands.resize(take<quint32>(p));
+    for (PlacedBand& pb : page->bands) pb = PlacedBand::read(p);
+    recent_.emplace_front(index, page);
+    if (recent_.size() > 4) recent_.pop_back();
+    return page;
+}
+
+Document::Document() : store_(std::make_unique<PageStore>()) {}
+Document::~Document() = default;
+
+int Document::pageCount() const { return store_->count(); }
+std::shared_ptr<const Page> Document::pageAt(int index) const { return store_->at(index); }
+Page& Document::newPage() { return store_->next(); }
+Page& Document::openPage() { return store_->open(); }
+void Document::finishPages() { store_->finish(); }
+
 QString Document::textOf(const PlacedBand& pb, int i) const {
     if (i < 0 || i >= pb.textCount()) return {};
     if (!pb.hidden.empty() && pb.hidden[i]) return {};
@@ -82,7 +232,8 @@ void Document::paintPage(QPainter& p, int index, double pixelsPerMm) const {
     p.scale(pixelsPerMm / kUnits, pixelsPerMm / kUnits);
     p.fillRect(QRectF(0, 0, page.width * kUnits, page.height * kUnits), Qt::white);
     const double width = page.printableWidth() * kUnits;
-    for (const PlacedBand& pb : pages[index].bands) {
+    const auto shown = pageAt(index);
+    for (const PlacedBand& pb : shown->bands) {
         const Band& b = bands[pb.band];
         if (pb.background)
             p.fillRect(QRectF(page.left * kUnits, (page.top + pb.y) * kUnits, width, pb.height * kUnits), *pb.background);
@@ -152,7 +303,7 @@ QStringList Document::dump() const {
     completeLayout();
     QStringList out;
     for (int pg = 0; pg < pageCount(); ++pg) {
-        for (const PlacedBand& pb : pages[pg].bands) {
+        for (const PlacedBand& pb : pageAt(pg)->bands) {
             const Band& b = bands[pb.band];
             const QString head = QString("%1|%2|").arg(pg + 1).arg(b.name);
             if (pb.background) out << head + "@background|" + pb.background->name(QColor::HexRgb);
@@ -192,7 +343,7 @@ QStringList Document::lines() const {
     completeLayout();
     QStringList out;
     for (int pg = 0; pg < pageCount(); ++pg)
-        for (const PlacedBand& pb : pages[pg].bands)
+        for (const PlacedBand& pb : pageAt(pg)->bands)
             out << QString("%1|%2|%3").arg(pg + 1).arg(bands[pb.band].name, lineOf(pb));
     return out;
 }
@@ -200,8 +351,8 @@ QStringList Document::lines() const {
 QStringList Document::lines(const QString& bandName) const {
     completeLayout();
     QStringList out;
-    for (const Page& pg : pages)
-        for (const PlacedBand& pb : pg.bands)
+    for (int pg = 0; pg < pageCount(); ++pg)
+        for (const PlacedBand& pb : pageAt(pg)->bands)
             if (bands[pb.band].name == bandName) out << lineOf(pb);
     return out;
 }

@@ -2,9 +2,11 @@
 
 #include "reporting/report.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -12,6 +14,7 @@ class QPainter;
 namespace reporting {
 
 struct PendingLayout;
+class PageStore;
 
 // One band as laid out on a page: where it stands and the texts it prints.
 struct PlacedBand {
@@ -33,6 +36,12 @@ struct PlacedBand {
     QString text(int item) const;
     int textCount() const { return int(ends_.size()); }
 
+    // The band as bytes and back: the pages of a long report wait in a file.
+    void write(QByteArray& out) const;
+    static PlacedBand read(const char*& p);
+    // About what it takes in memory.
+    qsizetype memory() const;
+
 private:
     QString joined_;
     std::vector<quint32> ends_;   // where each item's text ends in joined_; the high bit marks a null text
@@ -42,18 +51,29 @@ struct Page {
     std::vector<PlacedBand> bands;
 };
 
+// How many bytes of laid-out pages a document keeps in memory; the pages after them wait in a
+// temporary file of their own (nameless, gone with the document) and are read back when shown.
+qint64 pageMemoryLimit();
+void setPageMemoryLimit(qint64 bytes);
+
 // The laid-out pages of a report. Painting, printing and the exports all draw from here.
 class Document {
 public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
     QString name;
     QString fileTitle;   // the report's, for the name of a saved copy
     PageSetup page;
     std::vector<Band> bands;   // the band definitions the pages refer to (without their hooks)
-    std::vector<Page> pages;
 
     // Pages laid out so far: all of them once isComplete().
-    int pageCount() const { return int(pages.size()); }
-    bool isEmpty() const { return pages.empty(); }
+    int pageCount() const;
+    bool isEmpty() const { return pageCount() == 0; }
+    // Page `index` (0-based); null outside the pages laid out.
+    std::shared_ptr<const Page> pageAt(int index) const;
 
     // A report started with Report::start() lays out its pages in steps: up to `rows` more rows;
     // true when the layout is complete. Printing, the exports and the text dumps complete it first.
@@ -85,7 +105,13 @@ public:
 
 private:
     friend class Report;
+    friend class Paginator;
+    // The layout's side: a new page (the last one is done), the page being laid out, all done.
+    Page& newPage();
+    Page& openPage();
+    void finishPages();
     QString lineOf(const PlacedBand& pb) const;
+    std::unique_ptr<PageStore> store_;
     // The pages are the layout's output while it runs: a window that shows the document may
     // continue it.
     mutable std::shared_ptr<PendingLayout> pending_;

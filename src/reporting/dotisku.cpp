@@ -121,8 +121,10 @@ TPrevForm::TPrevForm(std::shared_ptr<const Document> doc, ui::Prompter& prompter
 }
 
 void TPrevForm::continueLayout() {
-    // Slices short enough that the window keeps answering the user.
-    if (doc_->layoutMore(1000)) layoutTimer_->stop();
+    // Slices short enough that the window keeps answering the user. A slice that fails (the rows
+    // stopped coming) leaves the layout where it is: the error is told once, not at every tick.
+    layoutTimer_->stop();
+    if (!doc_->layoutMore(1000)) layoutTimer_->start();
     updatePageLabel();
 }
 

@@ -215,7 +215,7 @@ private:
     std::vector<int> groupKeyColumns_;
     std::vector<QVariant> keys_;
     std::vector<QString> texts_;   // the band being laid out, before it is placed
-    int row_ = 0, rows_ = 0;
+    int row_ = 0;
     bool done_ = false;
     double y_ = 0;
     bool bodyOnPage_ = false;
@@ -321,7 +321,7 @@ bool Paginator::evaluate(BandRef& br, int row, PlacedBand& out) {
 }
 
 void Paginator::startPage(int row) {
-    doc_->pages.emplace_back();
+    doc_->newPage();
     y_ = 0;
     bodyOnPage_ = false;
     auto header = [&](const std::optional<Band>& b) {
@@ -331,7 +331,7 @@ void Paginator::startPage(int row) {
         pb.y = y_;
         for (int i : ref(b)->pageNumbers) pb.setText(i, b->items[i].text.arg(doc_->pageCount()));
         y_ += pb.height;
-        doc_->pages.back().bands.push_back(std::move(pb));
+        doc_->openPage().bands.push_back(std::move(pb));
     };
     header(r_->pageHeader_);
     if (doc_->pageCount() == 1) header(r_->title_);
@@ -344,7 +344,7 @@ void Paginator::finishPage() {
     if (!evaluate(*ref(r_->pageFooter_), lastRow_, pb)) return;
     pb.y = r_->page.printableHeight() - pb.height;
     for (int i : ref(r_->pageFooter_)->pageNumbers) pb.setText(i, r_->pageFooter_->items[i].text.arg(doc_->pageCount()));
-    doc_->pages.back().bands.push_back(std::move(pb));
+    doc_->openPage().bands.push_back(std::move(pb));
 }
 
 void Paginator::place(BandRef* br, int row) {
@@ -360,7 +360,7 @@ void Paginator::place(BandRef* br, int row) {
     y_ += pb.height;
     bodyOnPage_ = true;
     lastRow_ = row;
-    doc_->pages.back().bands.push_back(std::move(pb));
+    doc_->openPage().bands.push_back(std::move(pb));
 }
 
 void Paginator::begin(Document& doc) {
@@ -376,22 +376,21 @@ void Paginator::begin(Document& doc) {
         groupKeyColumns_.push_back(g.key ? -1 : data_->columnIndex(g.keyColumn));
     }
     if (r_->beforeReport) r_->beforeReport();
-    rows_ = data_->rowCount();
-    if (rows_ == 0 && !r_->printIfEmpty) {
+    const bool any = data_->hasRow(0);
+    if (!any && !r_->printIfEmpty) {
         done_ = true;
         return;
     }
-    startPage(rows_ > 0 ? 0 : -1);
-    lastRow_ = rows_ > 0 ? 0 : -1;
+    startPage(any ? 0 : -1);
+    lastRow_ = any ? 0 : -1;
     keys_.assign(r_->groups_.size(), QVariant());
 }
 
 bool Paginator::step(int rows) {
     if (done_) return true;
     const int groups = int(r_->groups_.size());
-    const int n = rows_;
-    const int until = int(std::min<qint64>(n, qint64(row_) + std::max(rows, 1)));
-    for (; row_ < until; ++row_) {
+    // Rows arrive as they are asked for: a stream is read only as far as the layout goes.
+    for (int left = std::max(rows, 1); left > 0 && data_->hasRow(row_); --left, ++row_) {
         const int row = row_;
         int level = 0;
         if (row > 0) {
@@ -410,12 +409,16 @@ bool Paginator::step(int rows) {
             place(ref(r_->groups_[g].header), row);
         }
         place(ref(r_->detail_), row);
+        // The footers to come print the previous row, the page footer the last one placed.
+        if (row % 1024 == 0) data_->keepFrom(std::min(lastRow_, row));
     }
-    if (row_ < n) return false;
+    if (data_->hasRow(row_)) return false;
+    const int n = row_;
     if (n > 0)
         for (int g = groups - 1; g >= 0; --g) place(ref(r_->groups_[g].footer), n - 1);
     place(ref(r_->summary_), n > 0 ? n - 1 : -1);
     finishPage();
+    doc_->finishPages();
     done_ = true;
     return true;
 }

@@ -14,7 +14,7 @@ namespace reports {
 
 namespace {
 
-const QString kSigned = "sum(if(typ<>\"V\", mnozstvi, mnozstvi * -1)) as mnozstvi, sum(if(typ<>\"V\", celkem, celkem * -1)) as celkem";
+const QString kSigned = "sum(if(typ<>\"V\", mnozstvi, -mnozstvi)) as mnozstvi, sum(if(typ<>\"V\", celkem, -celkem)) as celkem";
 
 // Movements up to the end of the day: dates are kept at midnight, and a bare comparison of datum
 // lets the server use an index.
@@ -55,8 +55,9 @@ FinalBalanceStatements finalBalanceStatements(const Choices& d, const QString& m
                "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem from _vse_karta group by jkpov";
         st.total = "select sum(celkem) as celkem from _vse_celkem";
         st.complete << "update _vse_celkem set cislpoloz = 0";
-        st.complete << "update _vse_karta set celkem = round(mnozstvi * nakupcena, 2)";
-        st.complete << "insert into _vse_celkem select * from _vse_karta";
+        // A card's value is its balance at its price.
+        st.complete << "insert into _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, mnozstvi, "
+                       "round(mnozstvi * nakupcena, 2) from _vse_karta";
         // Two articles of one name keep their cards under their own row.
         st.rows = statement({"select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, mnozstvi, celkem from _vse_celkem "
                           "where mnozstvi <> 0",

@@ -19,7 +19,7 @@ bool perCard(int mode) { return mode == 0 || mode == 1; }
 
 } // namespace
 
-TurnoverStatements turnoverStatements(const Choices& d, const QString& movements) {
+TurnoverStatements turnoverStatements(const Choices& d, const MovementTables& tables) {
     const int mode = d.printBy;
     const QString mask = d.mask;
     const QString key = perCard(mode) ? "cislpoloz" : "jkpov";
@@ -44,39 +44,44 @@ TurnoverStatements turnoverStatements(const Choices& d, const QString& movements
     }
     t.prepare << statement(create);
 
-    // Every figure of the report in one pass, one row per key: before the period or within it,
-    // issues or receipts with a quantity; the opening total counts every movement before it.
-    // Grouped by the key alone, the sums stream from the movements' index in key order.
-    const QString from = sql::datetime(d.from);
-    const QString before = "datum < " + from, within = "datum >= " + from;
+    // Every figure of the report, one row per key in each of two passes: the history before the
+    // period (grouped by the key alone, its sums stream from the movements' index in key order)
+    // and the period's days (only their rows, along the index of days). Receipts count with a
+    // quantity; the opening total counts every movement before the period.
     const QString receipt = "typ <> \"V\" and mnozstvi <> 0", issue = "typ = \"V\"";
     auto sum = [](const QString& cond, const QString& what, const QString& as) {
         return "sum(if(" + cond + ", " + what + ", 0)) as " + as;
     };
-    QStringList figures{sum(before + " and " + receipt, "mnozstvi", "prijmyp"), sum(before + " and " + receipt, "celkem", "prijmypkc"),
-                        sum(before + " and " + issue, "mnozstvi", "vydejep"), sum(before + " and " + issue, "celkem", "vydejepkc"),
-                        sum(before, "if(" + issue + ", -celkem, celkem)", "pocatek"),
-                        sum(within + " and " + receipt, "mnozstvi", "prijmy"), sum(within + " and " + receipt, "celkem", "prijmykc"),
-                        sum(within + " and " + receipt, "1", "nprijmy"), sum(within + " and " + issue, "mnozstvi", "vydeje"),
-                        sum(within + " and " + issue, "celkem", "vydejekc"), sum(within + " and " + issue, "1", "nvydeje")};
-    QStringList select{"select " + key + ",", figures.join(",\n"), "from " + movements + " where"};
-    select << maskLines(mask);
-    select << "datum < " + sql::datetime(d.to.addDays(1)) << "group by " + key;
-    t.movements = statement(select);
+    auto pass = [&](const QString& table, const QStringList& figures, const QString& days) {
+        QStringList select{"select " + key + ",", figures.join(",\n"), "from " + table + " where"};
+        select << maskLines(mask) << days << "group by " + key;
+        return statement(select);
+    };
+    // A quantity of zero adds nothing: the receipts' quantities need no test of it.
+    t.movements << pass(tables.cardSums,
+                        {sum("typ <> \"V\"", "mnozstvi", "prijmyp"), sum(receipt, "celkem", "prijmypkc"),
+                         sum(issue, "mnozstvi", "vydejep"), sum(issue, "celkem", "vydejepkc"),
+                         "sum(if(" + issue + ", -celkem, celkem)) as pocatek"},
+                        "datum < " + sql::datetime(d.from));
+    t.movements << pass(tables.period,
+                        {sum("typ <> \"V\"", "mnozstvi", "prijmy"), sum(receipt, "celkem", "prijmykc"),
+                         sum(receipt, "1", "nprijmy"), sum(issue, "mnozstvi", "vydeje"), sum(issue, "celkem", "vydejekc"),
+                         sum(issue, "1", "nvydeje")},
+                        "datum >= " + sql::datetime(d.from) + " and datum < " + sql::datetime(d.to.addDays(1)));
     return t;
 }
 
-TurnoverFigures readTurnovers(const db::ResultSet& rs) {
-    TurnoverFigures f;
+void readTurnovers(const db::ResultSet& rs, TurnoverFigures& f) {
     auto col = [&](const char* name) { return rs.indexOf(name); };
     const int cKey = 0, cPm = col("prijmyp"), cPc = col("prijmypkc"), cVm = col("vydejep"), cVc = col("vydejepkc"),
               cOpen = col("pocatek"), cIm = col("prijmy"), cIc = col("prijmykc"), cIn = col("nprijmy"), cOm = col("vydeje"),
               cOc = col("vydejekc"), cOn = col("nvydeje");
-    f.byKey.reserve(rs.rowCount());
+    f.byKey.reserve(f.byKey.size() + rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
         Turnover& t = f.byKey[rs.textAt(r, cKey)];
-        auto q = [&](int c) { return rs.decimalAt<core::Quantity>(r, c); };
-        auto v = [&](int c) { return rs.decimalAt<core::Money>(r, c); };
+        // A figure the pass does not give counts nothing.
+        auto q = [&](int c) { return c < 0 ? core::Quantity() : rs.decimalAt<core::Quantity>(r, c); };
+        auto v = [&](int c) { return c < 0 ? core::Money() : rs.decimalAt<core::Money>(r, c); };
         t.prijmyp += q(cPm);
         t.prijmypkc += v(cPc);
         t.vydejep += q(cVm);
@@ -85,13 +90,12 @@ TurnoverFigures readTurnovers(const db::ResultSet& rs) {
         t.prijmykc += v(cIc);
         t.vydeje += q(cOm);
         t.vydejekc += v(cOc);
-        t.anyReceipt = t.anyReceipt || rs.numberAt(r, cIn) > 0;
-        t.anyIssue = t.anyIssue || rs.numberAt(r, cOn) > 0;
+        t.anyReceipt = t.anyReceipt || (cIn >= 0 && rs.numberAt(r, cIn) > 0);
+        t.anyIssue = t.anyIssue || (cOn >= 0 && rs.numberAt(r, cOn) > 0);
         f.totals.opening += v(cOpen);
         f.totals.receipts += v(cIc);
         f.totals.issues += v(cOc);
     }
-    return f;
 }
 
 std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std::shared_ptr<const TurnoverFigures> figures,
@@ -161,13 +165,13 @@ std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std:
 
 std::shared_ptr<reporting::Document> turnovers(app::Session& s, const Choices& d, std::function<bool()> notice) {
     db::Connection& c = s.conn();
-    const TurnoverStatements st = turnoverStatements(d, movementsForCardSums(c));
+    const TurnoverStatements st = turnoverStatements(d, movementTables(c));
     for (const QString& stmt : st.prepare) c.exec(stmt);
     auto base = std::make_shared<reporting::ResultSetSource>(c.query(st.base));
     LongStatements history(c, std::move(notice));
-    std::shared_ptr<const TurnoverFigures> figures;
+    auto figures = std::make_shared<TurnoverFigures>();
     try {
-        figures = std::make_shared<const TurnoverFigures>(readTurnovers(history.query(st.movements)));
+        for (const QString& pass : st.movements) readTurnovers(history.query(pass), *figures);
     } catch (const db::Error& e) {
         if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
         // Stopped by the user: nothing to show.
@@ -176,7 +180,7 @@ std::shared_ptr<reporting::Document> turnovers(app::Session& s, const Choices& d
     }
     db::dropWorkTable(c, "seltisk");
     const TurnoverOptions o{d.from, d.to, d.printBy, d.jennenul, d.jensumar};
-    return startTobraty(o, figures, base);
+    return startTobraty(o, std::move(figures), base);
 }
 
 } // namespace reports

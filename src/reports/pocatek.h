@@ -1,8 +1,7 @@
 #pragma once
 
 #include "reports/choices.h"
-
-#include "core/decimal.h"
+#include "reports/reportsupport.h"
 
 #include <QDate>
 #include <functional>
@@ -38,22 +37,24 @@ struct TurnoverTotals {
     core::Money opening, receipts, issues;
 };
 
-// The figures per key as the one pass over the movements reads them; the totals of the summary
+// The figures per key as the passes over the movements read them; the totals of the summary
 // are their sums.
 struct TurnoverFigures {
     QHash<QString, Turnover> byKey;
     TurnoverTotals totals;
 };
-TurnoverFigures readTurnovers(const db::ResultSet& rs);
+// Adds the figures of one pass (its columns: the key first, then any of the figures by name).
+void readTurnovers(const db::ResultSet& rs, TurnoverFigures& into);
 
-// The statements: the work table of the cards, the base rows, the pass over the movements.
+// The statements: the work table of the cards, the base rows, the passes over the movements (the
+// history before the period along the card index, the period's days along the index of days).
 struct TurnoverStatements {
     QStringList prepare;   // drops and creates seltisk
     QString base;
-    QString movements;
+    QStringList movements;
 };
-// `movements` names the movement table (see movementsForCardSums).
-TurnoverStatements turnoverStatements(const Choices& d, const QString& movements = "vse");
+// `tables` names the movement table of each pass (see movementTables).
+TurnoverStatements turnoverStatements(const Choices& d, const MovementTables& tables = {"vse", "vse"});
 
 struct TurnoverOptions {
     QDate from, to;

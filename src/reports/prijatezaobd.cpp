@@ -15,9 +15,17 @@ namespace reports {
 
 namespace {
 
-// The movements of the period of the ticked types, of the masked articles.
-QStringList periodSelect(const Choices& d, const TypeFilter& types) {
-    QStringList l{"select *", "from vse where"};
+// The movements of the period of the ticked types, of the masked articles: only the columns the
+// report prints.
+QStringList periodSelect(const Choices& d, const TypeFilter& types, const QStringList& columns,
+                         const DocumentOrder& order = {}) {
+    QStringList l{"select " + columns.join(", "),
+                  order.index.isEmpty() ? QString("from vse where") : "from vse force index (" + order.index + ") where"};
+    if (!order.suppliers.isEmpty()) {
+        QStringList quoted;
+        for (const QString& s : order.suppliers) quoted << sql::q(s);
+        l << "dodavatel in (" + quoted.join(", ") + ")" << "and";
+    }
     l << maskLines(d.mask);
     l << "datum >= " + sql::datetime(d.from) + " and datum <= " + sql::datetime(d.to);
     l << "and " + types.condition;
@@ -29,17 +37,30 @@ QStringList periodSelect(const Choices& d, const TypeFilter& types) {
 QString receivedIssuedQuery(const Choices& d) {
     const TypeFilter types = d.types;
     if (types.isEmpty()) return {};
-    QStringList l = periodSelect(d, types);
+    QStringList l = periodSelect(d, types, Tprijateobd::columns());
     // id keeps movements of one day and document in the order they were written.
     const int by = d.printBy;
     l << (by == 1 || by == 2 ? "order by jkpov, cislpoloz, datum, cislo, id" : QString("order by text collate ") + core::kCzechCollation + ", cislpoloz, datum, cislo, id");
     return statement(l);
 }
 
-QString receivedIssuedByDocumentQuery(const Choices& d) {
+DocumentOrder documentOrder(db::Connection& c, bool bySupplier) {
+    const QString name = bySupplier ? "dodavateldatum" : "datumcislo";
+    if (c.query("show keys from vse where key_name = " + sql::q(name)).isEmpty()) return {};
+    DocumentOrder o{name, {}};
+    if (!bySupplier) return o;
+    // Along the index this takes a step per supplier.
+    const auto rs = c.query("select distinct dodavatel from vse");
+    for (int r = 0; r < rs.rowCount(); ++r) o.suppliers << rs.textAt(r, 0);
+    // No movements at all: the index alone finds nothing as fast.
+    if (o.suppliers.isEmpty()) return {};
+    return o;
+}
+
+QString receivedIssuedByDocumentQuery(const Choices& d, const DocumentOrder& order) {
     const TypeFilter types = d.types;
     if (types.isEmpty()) return {};
-    QStringList l = periodSelect(d, types);
+    QStringList l = periodSelect(d, types, stock::TFormtisd::columns(), order);
     const QString supplier = d.supplier;
     if (!supplier.isEmpty()) l << supplier;
     l << (d.kumulace ? "order by dodavatel, datum, cislo, id" : "order by datum, cislo, id");
@@ -122,6 +143,11 @@ reporting::Report Tprijateobd::build() {
     return r;
 }
 
+const QStringList& Tprijateobd::columns() {
+    static const QStringList c{"DATUM", "CISLO", "CISLPOLOZ", "TEXT", "MJ", "TYP", "MNOZSTVI", "NAKUPCENA", "CELKEM", "JKPOV"};
+    return c;
+}
+
 std::shared_ptr<reporting::Document> Tprijateobd::start(PeriodHeading heading, int mode,
                                                         std::shared_ptr<const reporting::DataSource> rows) {
     auto report = std::make_shared<Tprijateobd>(std::move(heading), mode);
@@ -131,16 +157,16 @@ std::shared_ptr<reporting::Document> Tprijateobd::start(PeriodHeading heading, i
 std::shared_ptr<reporting::Document> receivedIssued(app::Session& s, const Choices& d) {
     const QString query = receivedIssuedQuery(d);
     if (query.isEmpty()) return {};
-    auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(query));
+    auto rows = std::make_shared<reporting::StreamSource>(s.conn().stream(query));
     return Tprijateobd::start({d.from, d.to, d.types.readable}, d.printBy, std::move(rows));
 }
 
 std::shared_ptr<reporting::Document> receivedIssuedByDocument(app::Session& s, const Choices& d) {
-    const QString query = receivedIssuedByDocumentQuery(d);
-    if (query.isEmpty()) return {};
-    auto rows = std::make_shared<reporting::ResultSetSource>(s.conn().query(query));
+    if (d.types.isEmpty()) return {};
+    const QString query = receivedIssuedByDocumentQuery(d, documentOrder(s.conn(), d.kumulace));
+    auto rows = std::make_shared<reporting::StreamSource>(s.conn().stream(query));
     // Nothing in the period is told, not printed as an empty frame.
-    if (rows->rowCount() == 0) return std::make_shared<reporting::Document>();
+    if (!rows->hasRow(0)) return std::make_shared<reporting::Document>();
     return stock::TFormtisd::start(d.kumulace ? 1 : 0, rows);
 }
 

@@ -10,6 +10,9 @@
 namespace app {
 class Session;
 }
+namespace db {
+class Connection;
+}
 
 namespace reports {
 
@@ -31,6 +34,8 @@ public:
     // Page 1 at once, the rest while the preview shows it.
     static std::shared_ptr<reporting::Document> start(PeriodHeading heading, int mode,
                                                       std::shared_ptr<const reporting::DataSource> rows);
+    // The columns it prints or sums.
+    static const QStringList& columns();
 
 private:
     reporting::Report build();
@@ -43,8 +48,17 @@ private:
 
 // The statement of the by-item report; "" when no type is ticked.
 QString receivedIssuedQuery(const Choices& d);
+
+// How the movements of the document print are read in its order, so that its first rows come at
+// once however long the period: along the index of that order (a range of days, or the range of
+// days of each supplier in turn). Without the indexes the server sorts the period first.
+struct DocumentOrder {
+    QString index;          // "" without a usable index
+    QStringList suppliers;  // every supplier of the movements, for the order by supplier
+};
+DocumentOrder documentOrder(db::Connection& c, bool bySupplier);
 // The statement of the period document print; "" when neither type is ticked.
-QString receivedIssuedByDocumentQuery(const Choices& d);
+QString receivedIssuedByDocumentQuery(const Choices& d, const DocumentOrder& order = {});
 
 // The reports for the dialog's choices; nothing when no type is ticked. A period without
 // movements gives the by-document report no page (the user is told there is nothing to print).

@@ -48,17 +48,22 @@ QString pointNumber(double value, const QString& pattern) {
     return core::formatNumber(value, pattern).replace(',', '.');
 }
 
-QString movementsForCardSums(db::Connection& c) {
-    const auto keys = c.query("show keys from vse where key_name in (\"stavkarty\", \"cislpoloz\")");
-    bool covering = false, card = false;
+MovementTables movementTables(db::Connection& c) {
+    const auto keys = c.query("show keys from vse where key_name in (\"stavkarty\", \"cislpoloz\", \"datumcislo\")");
+    bool covering = false, card = false, days = false;
     for (int r = 0; r < keys.rowCount(); ++r) {
         const QString name = keys.textAt(r, 2).toLower(); // Key_name
         covering = covering || name == "stavkarty";
         card = card || name == "cislpoloz";
+        days = days || name == "datumcislo";
     }
-    if (covering) return "vse force index (stavkarty)";
-    return card ? "vse ignore index for group by (cislpoloz)" : "vse";
+    MovementTables t;
+    t.cardSums = covering ? "vse force index (stavkarty)" : card ? "vse ignore index for group by (cislpoloz)" : "vse";
+    t.period = days ? "vse force index (datumcislo)" : t.cardSums;
+    return t;
 }
+
+QString movementsForCardSums(db::Connection& c) { return movementTables(c).cardSums; }
 
 void addPageNumber(reporting::Band& footer) { footer.pageNumber("strana", 100, 1, 85, 4).size(7).right(); }
 

@@ -57,6 +57,12 @@ QString pointNumber(core::Fixed<Places, Kind> value, const QString& pattern) {
 // where it exists (a narrow pass in card order); otherwise the server is told not to walk the card
 // index for grouping (a million look-ups instead of one pass over the table).
 QString movementsForCardSums(db::Connection& c);
+// The movement table as the sums of a range of days read it: along the index of the days where it
+// exists (the days' rows only), otherwise as movementsForCardSums.
+struct MovementTables {
+    QString cardSums, period;
+};
+MovementTables movementTables(db::Connection& c);
 
 // The page footer every stock report prints: the page number at the right.
 void addPageNumber(reporting::Band& footer);

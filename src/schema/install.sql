@@ -272,5 +272,9 @@ CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);
 CREATE INDEX stavkarty ON vse (CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV);
 -- The allergen check reads the issues of a few days.
 CREATE INDEX typdatum ON vse (TYP, DATUM);
+-- The period's documents are read in their printed order, by date or by supplier and date, so that
+-- the first page shows at once however long the period.
+CREATE INDEX datumcislo ON vse (DATUM, CISLO);
+CREATE INDEX dodavateldatum ON vse (DODAVATEL, DATUM, CISLO);
 -- A week of the menu is a range of days.
 CREATE INDEX datumoznac ON jidelnicek (datum, oznac);

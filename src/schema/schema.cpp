@@ -40,6 +40,8 @@ const struct {
 } kWorkIndexes[] = {
     {"stavkarty", "vse", "CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV"},
     {"typdatum", "vse", "TYP, DATUM"},
+    {"datumcislo", "vse", "DATUM, CISLO"},
+    {"dodavateldatum", "vse", "DODAVATEL, DATUM, CISLO"},
     {"datumoznac", "jidelnicek", "datum, oznac"},
 };
 } // namespace
@@ -132,6 +134,16 @@ void createWorkstationBuffers(db::Connection& c) {
         const QString body = definitionBody(script, table);
         db::dropWorkTable(c, table);
         c.exec("CREATE TEMPORARY TABLE " + table + body);
+    }
+}
+
+void ensureTemplateTables(db::Connection& c, const QString& workstationTemplate) {
+    if (!c.succeeds("select id from " + workstationTemplate + " limit 0"))
+        c.exec("create table if not exists " + workstationTemplate + " like norma");
+    if (!c.succeeds("select puvod from _vzorzmen limit 0")) {
+        c.exec("create table if not exists _vzorzmen like norma");
+        // Two workstations starting at once on a new database both get here.
+        c.exec("alter table _vzorzmen add column if not exists puvod varchar(10)");
     }
 }
 

@@ -42,6 +42,11 @@ void createWorkstationBuffers(db::Connection& c);
 // of the data) and the claim table zamky, when they are missing.
 void ensureNumberingTables(db::Connection& c);
 
+// The workstation's norm template and the shared change template "_vzorzmen": tables made once
+// (by the start-up upgrade, or at the first store on an older database) whose rows are replaced
+// when a template is stored, so that storing one is no schema change.
+void ensureTemplateTables(db::Connection& c, const QString& workstationTemplate);
+
 // The tables a new installation creates.
 QStringList baseTables();
 

@@ -106,8 +106,15 @@ std::shared_ptr<reporting::Document> TFormtisd::start(int tag, std::shared_ptr<c
     return print->build().start(std::move(rows), print);
 }
 
+const QStringList& TFormtisd::columns() {
+    static const QStringList c{"CISLO",    "TYP",    "DATUM",     "PROVOZOVNA", "DODAVATEL", "ICO",
+                               "ORGJD",    "CISLDOKL", "CISLPOLOZ", "JKPOV",      "TEXT",      "MNOZSTVI",
+                               "NAKUPCENA", "CELKEM", "SKUPINA",   "PREVZAL",    "ROZUCTOVAL", "POPIS"};
+    return c;
+}
+
 std::shared_ptr<reporting::Document> TFormtisd::open(app::Session& s) const {
-    return start(Tag, std::make_shared<reporting::ResultSetSource>(s.conn().query(query1)));
+    return start(Tag, std::make_shared<reporting::StreamSource>(s.conn().stream(query1)));
 }
 
 } // namespace stock

@@ -4,6 +4,7 @@
 #include "reporting/report.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -31,6 +32,8 @@ public:
     static std::shared_ptr<reporting::Document> start(int tag, std::shared_ptr<const reporting::DataSource> rows);
     // The print over query1's rows: page 1 at once, the rest as the preview shows it.
     std::shared_ptr<reporting::Document> open(app::Session& s) const;
+    // The columns the print shows or sums.
+    static const QStringList& columns();
 
 private:
     reporting::Report build();

@@ -4,11 +4,13 @@
 #include "db/datasetmodel.h"
 #include "ui/editorclosing.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -25,6 +27,79 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
         }
     }
     if (cellStyle) cellStyle(option, index);
+}
+
+const QStaticText& DataGridDelegate::laidOut(const QString& text, const QFont& font) const {
+    size_t f = 0;
+    while (f < fonts_.size() && !(fonts_[f] == font)) ++f;
+    if (f == fonts_.size()) {
+        if (fonts_.size() == std::size(laidOut_)) {
+            // More fonts than a grid shows: start again.
+            fonts_.clear();
+            for (auto& h : laidOut_) h.clear();
+            f = 0;
+        }
+        fonts_.push_back(font);
+    }
+    QHash<QString, QStaticText>& cache = laidOut_[f];
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        if (cache.size() > 4000) cache.clear();
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), font);
+        it = cache.insert(text, st);
+    }
+    return *it;
+}
+
+void DataGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) {
+        QStyledItemDelegate::paint(p, option, index);
+        return;
+    }
+    const QWidget* w = opt.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+    if (selected) p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+    else if (opt.backgroundBrush.style() != Qt::NoBrush) p->fillRect(opt.rect, opt.backgroundBrush);
+    if (!opt.text.isEmpty()) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect room = opt.rect.adjusted(margin, 0, -margin, 0);
+        QString text = opt.text;
+        text.replace('\n', ' ');
+        const QStaticText* st = &laidOut(text, opt.font);
+        if (st->size().width() > room.width()) {
+            // Cut with "…" as the grid always showed a text too long for its column.
+            st = &laidOut(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, room.width()), opt.font);
+        }
+        const QSizeF size = st->size();
+        qreal x = room.left();
+        if (opt.displayAlignment & Qt::AlignRight) x = room.right() + 1 - size.width();
+        else if (opt.displayAlignment & Qt::AlignHCenter) x = room.left() + (room.width() - size.width()) / 2;
+        qreal y = room.top() + (room.height() - size.height()) / 2;
+        if (opt.displayAlignment & Qt::AlignTop) y = room.top();
+        else if (opt.displayAlignment & Qt::AlignBottom) y = room.bottom() + 1 - size.height();
+        p->save();
+        p->setClipRect(opt.rect);
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawStaticText(QPointF(x, y), *st);
+        p->restore();
+    }
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
+    }
 }
 
 QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QColor>
 #include <QHash>
 #include <QSet>
+#include <QStaticText>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -31,6 +33,9 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // The background and the text of a cell, each text laid out once and kept: a grid repaints its
+    // cells at every cursor move, and laying the same texts out again is most of that work.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Ends the editing of a cell once, whoever asks first (a key, the focus leaving, a command):
     // the value goes into the model unless `commit` is false, then the editor closes. Messages
@@ -47,7 +52,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const QStaticText& laidOut(const QString& text, const QFont& font) const;
     int bold_ = -1;
+    mutable std::vector<QFont> fonts_;                  // the fonts the texts below were laid out in
+    mutable QHash<QString, QStaticText> laidOut_[4];    // per font
     mutable QSet<const QWidget*> open_;
     QSet<const QWidget*> finishing_;
 };

@@ -21,6 +21,16 @@ db::ConnectionParams listOf(TestDatabase& db, const QString& list) {
 
 QString here(TestDatabase& db) { return "127.0.0.1:" + QString::number(db.params().port); }
 
+// A workstation started on the list "this server, a dead one", noting each server it is told of.
+struct ListedWorkstation {
+    explicit ListedWorkstation(TestDatabase& db) : st(db, "KUCHYN", false) {
+        st.s().serverChanged = [this](const QString& server) { told << server; };
+        app::DataModuleStartup(st.s()).run(listOf(db, here(db) + ", 127.0.0.1:" + QString::number(deadPort())));
+    }
+    StartedSession st;
+    QStringList told;
+};
+
 struct ParseCase {
     const char* name;
     const char* setting;
@@ -111,11 +121,9 @@ TEST(ServerList, TheStartUpMessageNamesEveryAddressTried) {
 // workstation is told once which server it now uses.
 TEST(ServerList, ALostConnectionGoesOnWithTheNextServer) {
     TestDatabase db;
-    const QString dead = "127.0.0.1:" + QString::number(deadPort());
-    StartedSession st(db, "KUCHYN", false);
-    QStringList told;
-    st.s().serverChanged = [&](const QString& server) { told << server; };
-    app::DataModuleStartup(st.s()).run(listOf(db, here(db) + ", " + dead));
+    ListedWorkstation ws(db);
+    auto& st = ws.st;
+    auto& told = ws.told;
     auto& c = st.s().conn();
     db.exec("kill connection " + c.query("select connection_id() as id").text(0, "id"));
     EXPECT_THROW(c.query("select 1"), db::Error);
@@ -129,12 +137,9 @@ TEST(ServerList, ALostConnectionGoesOnWithTheNextServer) {
 // it as a lost connection and goes on with the next server of its list.
 TEST(ServerList, ANodeThatIsNoLongerReadyIsLeftForTheNextServer) {
     TestDatabase db;
-    const QString dead = "127.0.0.1:" + QString::number(deadPort());
-    StartedSession st(db, "KUCHYN", false);
-    QStringList told;
-    st.s().serverChanged = [&](const QString& server) { told << server; };
-    app::DataModuleStartup(st.s()).run(listOf(db, here(db) + ", " + dead));
-    auto& c = st.s().conn();
+    ListedWorkstation ws(db);
+    auto& told = ws.told;
+    auto& c = ws.st.s().conn();
     const QString before = c.query("select connection_id() as id").text(0, "id");
     try {
         c.exec("signal sqlstate '08S01' set mysql_errno = 1047, "

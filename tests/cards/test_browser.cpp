@@ -627,3 +627,82 @@ TEST_F(BrowserTest, LongNamesAreShownWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// A price list longer than the screen the browser opens with: 400 articles 500001–500400, named in
+// the reverse order of their numbers, each with one card.
+class LongPriceList : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        db->exec("insert into cenik (jkpov, nazev, mj) select 500000 + seq, concat('Zboží ', lpad(1000 - seq, 4, '0')), 'kg' "
+                 "from seq_1_to_400");
+        db->exec("insert into sklkarta (cislokarty, jkpov, nazev, jedn, mcena, mnoz) select concat(500000 + seq, '01'), "
+                 "500000 + seq, concat('Zboží ', lpad(1000 - seq, 4, '0')), 'kg', seq, 1 from seq_1_to_400");
+    }
+    // The whole list arrived, as it does while the user looks at the window.
+    static void arrive(cards::Tfskarta& f) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.browser().priceListComplete(); }, 5000));
+    }
+};
+
+} // namespace
+
+// The window opens with a screen of the price list around the caller's article and takes the rest
+// while it is shown: the same list, the cursor and the cards where they were.
+TEST_F(LongPriceList, OpensWithAScreenAndTheRestArrivesUnderTheCursor) {
+    QStringList numbers{"100001", "100002", "200001", "200002"};
+    for (int i = 1; i <= 400; ++i) numbers << QString::number(500000 + i);
+    auto f = open(0, [](cards::Tfskarta& f) {
+        f.najdi = true;
+        f.najdi_jkpov = "500300";
+        f.najdi_kartu = "50030001";
+    });
+    EXPECT_LT(f->DBGrid2->model()->rowCount(), 100) << "one screen at first";
+    EXPECT_EQ(current(f->DBGrid2, "JKPOV"), "500300");
+    EXPECT_EQ(current(f->DBGrid1, "CISLOKARTY"), "50030001");
+    arrive(*f);
+    EXPECT_EQ(column(f->DBGrid2, "JKPOV"), numbers);
+    EXPECT_EQ(current(f->DBGrid2, "JKPOV"), "500300");
+    EXPECT_EQ(f->browser().currentJkpov(), "500300");
+    EXPECT_EQ(current(f->DBGrid1, "CISLOKARTY"), "50030001");
+
+    // Not positioned, by name: the first screen, then the rest; a move meanwhile shows its cards.
+    auto byName = open(2);
+    EXPECT_EQ(current(byName->DBGrid2, "NAZEV"), "Akát med");
+    EXPECT_FALSE(byName->browser().priceListComplete());
+    clickRow(byName->DBGrid2, 10);
+    const QString moved = current(byName->DBGrid2, "JKPOV");
+    EXPECT_EQ(column(byName->DBGrid1, "CISLOKARTY"), QStringList{moved + "01"});
+    arrive(*byName);
+    EXPECT_EQ(byName->DBGrid2->model()->rowCount(), 404);
+    EXPECT_EQ(current(byName->DBGrid2, "JKPOV"), moved);
+    EXPECT_EQ(column(byName->DBGrid2, "NAZEV").last(), "Zboží 0999");
+}
+
+// Typing searches the whole list even while the rest is still to come; an article not listed
+// leaves the cursor on the first one of the whole list.
+TEST_F(LongPriceList, SearchAndPositioningSeeTheWholeList) {
+    auto f = open(1);
+    ASSERT_FALSE(f->browser().priceListComplete());
+    bool seen = false;
+    whenModal<ui::SearchDialog>(
+        [](ui::SearchDialog& d) {
+            d.setSearchText("0601");
+            ASSERT_EQ(d.matchCount(), 1);
+            d.prevzit();
+        },
+        &seen);
+    QTest::keyClick(f->DBGrid2, Qt::Key_Z);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(current(f->DBGrid2, "JKPOV"), "500399");
+
+    auto unknown = open(0, [](cards::Tfskarta& f) {
+        f.najdi = true;
+        f.najdi_jkpov = "500200x";
+    });
+    EXPECT_EQ(current(unknown->DBGrid2, "JKPOV"), "100001");
+    arrive(*unknown);
+    EXPECT_EQ(current(unknown->DBGrid2, "JKPOV"), "100001");
+}

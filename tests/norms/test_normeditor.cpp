@@ -145,6 +145,29 @@ TEST_F(Norms, TheTablesAWorkstationMakesHavePrimaryKeys) {
               "");
 }
 
+// Storing a template replaces its rows: the tables stay the same tables (no schema change on an
+// everyday path, which a cluster would carry out on every node at once), and hold the new lines.
+TEST_F(Norms, StoringATemplateAgainKeepsItsTables) {
+    auto tableIds = [&] {
+        return db->scalar("select group_concat(table_id order by name) from information_schema.innodb_sys_tables "
+                          "where name in (concat(database(), '/', " + sql::q(session().dm.vzorTabulka) +
+                          "), concat(database(), '/_vzorzmen'))");
+    };
+    ed->typjid = "Polévka";
+    ed->chooseDescription("Vývar");
+    line("101001", "Kosti", 0.2);
+    ASSERT_TRUE(ed->storeTemplate());
+    ASSERT_TRUE(ed->storeChangeTemplate());
+    const QString before = tableIds();
+    ASSERT_EQ(before.split(',').size(), 2) << before.toStdString();
+    line("101002", "Nudle", 0.03);
+    ASSERT_TRUE(ed->storeTemplate());
+    ASSERT_TRUE(ed->storeChangeTemplate());
+    EXPECT_EQ(tableIds(), before);
+    EXPECT_EQ(db->scalar("select group_concat(jkpov order by id) from " + session().dm.vzorTabulka), "101001,101002");
+    EXPECT_EQ(db->scalar("select group_concat(jkpov order by id) from _vzorzmen"), "101001,101002");
+}
+
 // A change template made from norm A (article 101003 replaced by 101009 on line 2) applied to
 // norm B of the same structure replaces it there; other structures are refused.
 TEST_F(Norms, ChangeTemplateReplacesArticlesByPosition) {

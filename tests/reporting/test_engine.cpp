@@ -31,7 +31,7 @@ struct Placed {
 std::vector<Placed> placed(const Document& d) {
     std::vector<Placed> out;
     for (int p = 0; p < d.pageCount(); ++p)
-        for (const auto& pb : d.pages[p].bands) out.push_back({p + 1, d.bands[pb.band].name, pb.y, pb.height});
+        for (const auto& pb : d.pageAt(p)->bands) out.push_back({p + 1, d.bands[pb.band].name, pb.y, pb.height});
     return out;
 }
 
@@ -207,7 +207,8 @@ TEST(ReportEngine, WrappedTextGrowsItsBandAndPushesWhatIsBelow) {
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_GT(bands[0].height, 12 + 8);   // at least three lines of 9 points in place of one
     EXPECT_DOUBLE_EQ(bands[1].y, bands[0].height);
-    const PlacedBand& title = doc->pages[0].bands[0];
+    const auto first = doc->pageAt(0);
+    const PlacedBand& title = first->bands[0];
     const QRectF popis = doc->itemRect(title, 0), beside = doc->itemRect(title, 1), below = doc->itemRect(title, 2);
     EXPECT_DOUBLE_EQ(beside.top(), r.page.top + 2);
     EXPECT_GE(below.top(), popis.bottom() - 1e-9);

@@ -171,14 +171,20 @@ std::shared_ptr<const ResultSetSource> groupedRows() {
     return std::make_shared<const ResultSetSource>(std::move(rs));
 }
 
+// The grouped report with its rows and the totals its hooks keep.
+struct Grouped {
+    std::shared_ptr<Totals> totals = std::make_shared<Totals>();
+    Report report = groupedReport(totals);
+    std::shared_ptr<const ResultSetSource> rows = groupedRows();
+};
+
 } // namespace
 
 // Page 1 shows as soon as it is laid out; the other pages follow while it is shown. The lines are
 // the same as when the whole report is laid out first.
 TEST(Preview, ShowsPageOneFirstAndTheSameReportAtTheEnd) {
-    auto totals = std::make_shared<Totals>();
-    const Report report = groupedReport(totals);
-    const auto rows = groupedRows();
+    const Grouped g;
+    const auto& [totals, report, rows] = g;
     const auto first = report.run(*rows);
     const QStringList whole = first->lines();
     ASSERT_GT(whole.size(), 2000);
@@ -214,5 +220,95 @@ TEST(Preview, ShowsPageOneFirstAndTheSameReportAtTheEnd) {
             EXPECT_EQ(child<QLabel>(form, "lblpage")->text(), QString("strana %1 z %1").arg(doc->pageCount()));
         }
         EXPECT_EQ(doc->lines(), whole);
+    }
+}
+
+namespace {
+
+// The rows as a stream gives them: it tells how far the layout asked and which rows it let go,
+// and notes every read of a row already let go.
+class WatchedRows : public DataSource {
+public:
+    explicit WatchedRows(std::shared_ptr<const ResultSetSource> rows) : rows_(std::move(rows)) {}
+    int rowCount() const override { return asked + 1; }
+    int columnIndex(const QString& column) const override { return rows_->columnIndex(column); }
+    QVariant value(int row, int column) const override {
+        if (row < keptFrom || row > asked) ++readsOutside;
+        return rows_->value(row, column);
+    }
+    bool hasRow(int row) const override {
+        asked = std::max(asked, row);
+        return rows_->hasRow(row);
+    }
+    void keepFrom(int row) const override { keptFrom = std::max(keptFrom, row); }
+    mutable int asked = -1, keptFrom = 0, readsOutside = 0;
+
+private:
+    std::shared_ptr<const ResultSetSource> rows_;
+};
+
+// Pages past the memory limit go to the report's own file for the length of a test.
+struct PagesInFile {
+    qint64 old = pageMemoryLimit();
+    explicit PagesInFile(qint64 bytes) { setPageMemoryLimit(bytes); }
+    ~PagesInFile() { setPageMemoryLimit(old); }
+};
+
+} // namespace
+
+// Page 1 needs only its own rows: the rest is asked for while the preview shows it, and rows
+// behind the layout are let go, never read again. The report is the same.
+TEST(Preview, PageOneFromTheFirstRowsAndTheRowsBehindLetGo) {
+    const Grouped g;
+    const auto& [totals, report, rows] = g;
+    const QStringList whole = report.run(*rows)->lines();
+
+    auto watched = std::make_shared<WatchedRows>(rows);
+    const auto doc = report.start(watched, totals);
+    EXPECT_LT(watched->asked, 100) << "page 1 holds about fifty lines";
+    ui::ScriptedPrompter prompter;
+    TPrevForm form(doc, prompter);
+    form.show();
+    for (int i = 0; i < 1000 && !doc->isComplete(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(doc->isComplete());
+    EXPECT_EQ(watched->asked, 2000) << "up to the end of the rows";
+    EXPECT_GT(watched->keptFrom, 1000);
+    EXPECT_EQ(watched->readsOutside, 0);
+    EXPECT_EQ(doc->lines(), whole);
+
+    // Laid out in one go (printing, an export): the rows behind are let go all the same.
+    auto atOnce = std::make_shared<WatchedRows>(rows);
+    EXPECT_EQ(report.start(atOnce, totals)->lines(), whole);
+    EXPECT_GT(atOnce->keptFrom, 1000);
+    EXPECT_EQ(atOnce->readsOutside, 0);
+}
+
+// A long report keeps its first pages in memory and the others in a file: every page reads back
+// as it was laid out, in any order, and paints the same.
+TEST(Preview, PagesPastTheMemoryLimitReadBackAsTheyWere) {
+    const Grouped g;
+    const auto& [totals, report, rows] = g;
+    const auto inMemory = report.run(*rows);
+    const QStringList dump = inMemory->dump();
+    ASSERT_GT(inMemory->pageCount(), 40);
+    const QImage page7 = inMemory->renderPage(7, 40), last = inMemory->renderPage(inMemory->pageCount() - 1, 40);
+    for (const qint64 limit : {qint64(0), qint64(20000)}) {
+        SCOPED_TRACE(limit);
+        PagesInFile inFile(limit);
+        for (const bool stepwise : {false, true}) {
+            SCOPED_TRACE(stepwise ? "laid out while shown" : "laid out at once");
+            const auto doc = stepwise ? report.start(rows, totals) : report.run(*rows);
+            if (stepwise) {
+                // Page 1 is painted while the layout still writes the pages after it.
+                EXPECT_FALSE(doc->renderPage(0, 40).isNull());
+                doc->completeLayout();
+            }
+            ASSERT_EQ(doc->pageCount(), inMemory->pageCount());
+            EXPECT_EQ(doc->renderPage(doc->pageCount() - 1, 40), last);
+            EXPECT_EQ(doc->renderPage(7, 40), page7);
+            EXPECT_EQ(doc->pageAt(30)->bands.size(), inMemory->pageAt(30)->bands.size());
+            EXPECT_EQ(doc->renderPage(7, 40), page7) << "read again after other pages";
+            EXPECT_EQ(doc->dump(), dump);
+        }
     }
 }

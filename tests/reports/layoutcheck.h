@@ -15,7 +15,8 @@ namespace reports_test {
 inline QStringList crowdedTexts(const reporting::Document& d, int page, const QStringList& mayCut = {}) {
     using reporting::ItemKind;
     QStringList out;
-    for (const reporting::PlacedBand& pb : d.pages[page].bands) {
+    const auto shown = d.pageAt(page);
+    for (const reporting::PlacedBand& pb : shown->bands) {
         const reporting::Band& band = d.bands[pb.band];
         struct Ink {
             QString name;

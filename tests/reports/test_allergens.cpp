@@ -77,7 +77,8 @@ TEST_F(AllergenLists, ArticlesWithTheirAllergens) {
     };
     const QList<Block> expected{{"Mléko", {2}, 50}, {"Mouka hladká", {1, 3}, 65}, {"Ořechy", {1, 2, 8}, 140}, {"Rýže", {}, 35}};
     QList<Block> got;
-    for (const auto& pb : doc->pages[0].bands) {
+    const auto first = doc->pageAt(0);
+    for (const auto& pb : first->bands) {
         const reporting::Band& b = doc->bands[pb.band];
         if (b.name != "detail") continue;
         Block blk{doc->textOf(pb, "NAZEV"), {}, pb.height / reports::kAllergenUnit};

@@ -147,7 +147,9 @@ TEST_F(ReceivedIssued, ByDocumentGroupsBySupplierWithIssuesUnderAnEmptySupplier)
 
 TEST(ReceivedIssuedQuery, IsBuiltFromTheSharedPieces) {
     const Choices c = period("2024-03-01", "2024-03-31", "PV", "12****", 1);
-    EXPECT_EQ(reports::receivedIssuedQuery(choices(c)), "select *\nfrom vse where\n (jkpov like \"12____\") \nand\n"
+    // Only the columns the report prints.
+    EXPECT_EQ(reports::receivedIssuedQuery(choices(c)), "select DATUM, CISLO, CISLPOLOZ, TEXT, MJ, TYP, MNOZSTVI, NAKUPCENA, CELKEM, "
+                                                         "JKPOV\nfrom vse where\n (jkpov like \"12____\") \nand\n"
                                                "datum >= \"2024-03-01 00:00:00\" and datum <= \"2024-03-31 00:00:00\"\n"
                                                "and (typ = \"P\"or typ = \"V\")\norder by jkpov, cislpoloz, datum, cislo, id");
 }

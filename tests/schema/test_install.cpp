@@ -209,8 +209,11 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
          {"jkpovs", "cislokarty", "jkpovc", "cislpoloz", "typcislodatum"}},
         {"maintained before the numbering index", {"typcislodatum on vse"}, {"typcislodatum"}},
         {"one of the card indexes dropped", {"jkpovs on sklkarta"}, {"jkpovs"}},
-        {"older than the report and menu indexes", {"stavkarty on vse", "typdatum on vse", "datumoznac on jidelnicek"},
-         {"stavkarty", "typdatum", "datumoznac"}},
+        {"older than the report and menu indexes",
+         {"stavkarty on vse", "typdatum on vse", "datumcislo on vse", "dodavateldatum on vse", "datumoznac on jidelnicek"},
+         {"stavkarty", "typdatum", "datumcislo", "dodavateldatum", "datumoznac"}},
+        {"older than the document print's indexes", {"datumcislo on vse", "dodavateldatum on vse"},
+         {"datumcislo", "dodavateldatum"}},
         {"the menu's index dropped", {"datumoznac on jidelnicek"}, {"datumoznac"}},
         {"only the movement index dropped", {"cislpoloz on vse"}, {"cislpoloz"}},
         {"card and price-list indexes dropped", {"cislokarty on sklkarta", "jkpovc on cenik"}, {"cislokarty", "jkpovc"}},
@@ -223,11 +226,13 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
         const auto keys = db.admin().query("select index_name, group_concat(column_name order by seq_in_index) as cols "
                                            "from information_schema.statistics where table_schema = database() "
                                            "and index_name in ('jkpovs', 'cislokarty', 'jkpovc', 'cislpoloz', "
-                                           "'typcislodatum', 'stavkarty', 'typdatum', 'datumoznac') "
+                                           "'typcislodatum', 'stavkarty', 'typdatum', 'datumoznac', 'datumcislo', "
+                                           "'dodavateldatum') "
                                            "group by table_name, index_name order by index_name");
         QStringList found;
         for (int i = 0; i < keys.rowCount(); ++i) found << keys.text(i, "index_name") + "(" + keys.text(i, "cols") + ")";
-        EXPECT_EQ(found, QStringList({"cislokarty(cislokarty)", "cislpoloz(CISLPOLOZ)", "datumoznac(datum,oznac)",
+        EXPECT_EQ(found, QStringList({"cislokarty(cislokarty)", "cislpoloz(CISLPOLOZ)", "datumcislo(DATUM,CISLO)",
+                                      "datumoznac(datum,oznac)", "dodavateldatum(DODAVATEL,DATUM,CISLO)",
                                       "jkpovc(jkpov)", "jkpovs(jkpov)",
                                       "stavkarty(CISLPOLOZ,DATUM,TYP,MNOZSTVI,CELKEM,NAKUPCENA,JKPOV)",
                                       "typcislodatum(TYP,CISLO,DATUM)", "typdatum(TYP,DATUM)"}));
