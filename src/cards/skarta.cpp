@@ -89,15 +89,12 @@ void Tfskarta::build() {
     DBGrid1->setClickableTitles({"MCENA", "MNOZ"});
     DBGrid1->setBoldColumn("MNOZ");
 
-    auto button = [this](const char* name, const QString& caption) {
-        return ui::button(this, name, caption);
-    };
-    Button1 = button("Button1", "Zavřít");
-    Button2 = button("Button2", "nové zboží");
-    Button3 = button("Button3", "nová karta");
-    Button4 = button("Button4", "převzít");
-    Button5 = button("Button5", "tisk karty - podrobný");
-    Button6 = button("Button6", "tisk karty - po dnech");
+    Button1 = ui::button(this, "Button1", "Zavřít");
+    Button2 = ui::button(this, "Button2", "nové zboží");
+    Button3 = ui::button(this, "Button3", "nová karta");
+    Button4 = ui::button(this, "Button4", "převzít");
+    Button5 = ui::button(this, "Button5", "tisk karty - podrobný");
+    Button6 = ui::button(this, "Button6", "tisk karty - po dnech");
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setArrowType(Qt::DownArrow);

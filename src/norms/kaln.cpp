@@ -83,14 +83,13 @@ void TForm14::build() {
     suiComboBox1->setObjectName("suiComboBox1");
     suiComboBox2 = new QComboBox(this);
     suiComboBox2->setObjectName("suiComboBox2");
-    auto button = [this](const char* name, const char* caption) { return ui::button(this, name, caption); };
-    Button3 = button("Button3", "Přepočítat");
+    Button3 = ui::button(this, "Button3", "Přepočítat");
     suiCheckBox1 = new QCheckBox("  přepočítávat automaticky po změně jídla", this);
     suiCheckBox1->setObjectName("suiCheckBox1");
-    suiButton1 = button("suiButton1", "Porce obědar");
-    Button2 = button("Button2", "Tisk");
-    Button1 = button("Button1", "Zpět");
-    Button4 = button("Button4", "Uložit");
+    suiButton1 = ui::button(this, "suiButton1", "Porce obědar");
+    Button2 = ui::button(this, "Button2", "Tisk");
+    Button1 = ui::button(this, "Button1", "Zpět");
+    Button4 = ui::button(this, "Button4", "Uložit");
 
     auto* header = new QGridLayout;
     header->addWidget(Label11, 0, 0, 1, 4);

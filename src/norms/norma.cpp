@@ -62,10 +62,7 @@ void Tform20::build() {
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->setStretchColumn("popis");
 
-    auto button = [this](const char* name, const char* caption) {
-        return ui::button(this, name, caption);
-    };
-    Button1 = button("Button1", "Vybrat");
+    Button1 = ui::button(this, "Button1", "Vybrat");
     vyber = new QToolButton(this);
     vyber->setObjectName("vyber");
     vyber->setArrowType(Qt::UpArrow);
@@ -76,11 +73,11 @@ void Tform20::build() {
     all->setObjectName("vsechnyradky1");
     QAction* byDate = PopupMenu1->addAction("všechny podle data");
     byDate->setObjectName("vsechnypodledata1");
-    Button2 = button("Button2", "Zrušit výběr");
-    Button3 = button("Button3", "Tisk kumul.surovin");
-    Button4 = button("Button4", "Opis přepoč.norem");
-    Button5 = button("Button5", "Smazat normu");
-    Button6 = button("Button6", "Zpět");
+    Button2 = ui::button(this, "Button2", "Zrušit výběr");
+    Button3 = ui::button(this, "Button3", "Tisk kumul.surovin");
+    Button4 = ui::button(this, "Button4", "Opis přepoč.norem");
+    Button5 = ui::button(this, "Button5", "Smazat normu");
+    Button6 = ui::button(this, "Button6", "Zpět");
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);

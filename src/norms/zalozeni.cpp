@@ -82,14 +82,13 @@ void TForm7::build() {
         if (DBGrid1->columnKey(i.column()).compare("MNOZSTVI", Qt::CaseInsensitive) != 0) pickArticle(12);
     });
 
-    auto button = [this](const char* name, const char* caption) { return ui::button(this, name, caption); };
-    Button2 = button("Button2", "Uložit/Opravit");
-    Button1 = button("Button1", "Zpět");
-    suiButton1 = button("suiButton1", "nová řádka");
-    suiButton2 = button("suiButton2", "smazat řádek");
-    suiButton3 = button("suiButton3", "nová norma");
-    suiButton4 = button("suiButton4", "jako vzor");
-    suiButton5 = button("suiButton5", "jako vzor změn");
+    Button2 = ui::button(this, "Button2", "Uložit/Opravit");
+    Button1 = ui::button(this, "Button1", "Zpět");
+    suiButton1 = ui::button(this, "suiButton1", "nová řádka");
+    suiButton2 = ui::button(this, "suiButton2", "smazat řádek");
+    suiButton3 = ui::button(this, "suiButton3", "nová norma");
+    suiButton4 = ui::button(this, "suiButton4", "jako vzor");
+    suiButton5 = ui::button(this, "suiButton5", "jako vzor změn");
     Button4->setAutoDefault(false);
     Button6->setAutoDefault(false);
     auto* lines = new QHBoxLayout;

@@ -62,9 +62,6 @@ TPrevForm::TPrevForm(std::shared_ptr<const Document> doc, ui::Prompter& prompter
     zoomBox_->setRange(10, 500);
     zoomBox_->setValue(100);
     zl->setBuddy(zoomBox_);
-    auto button = [&](const QString& name, const QString& caption) {
-        return ui::button(this, name, caption);
-    };
     auto pageButton = [&](const QString& name, QStyle::StandardPixmap icon, const QString& tip) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
@@ -72,17 +69,17 @@ TPrevForm::TPrevForm(std::shared_ptr<const Document> doc, ui::Prompter& prompter
         b->setToolTip(tip);
         return b;
     };
-    auto* fit = button("BBZoomToFilt", "podle okna");
+    auto* fit = ui::button(this, "BBZoomToFilt", "podle okna");
     auto* first = pageButton("BBFirst", QStyle::SP_MediaSkipBackward, "první strana");
     auto* prior = pageButton("BBPrior", QStyle::SP_MediaSeekBackward, "předchozí strana");
     auto* next = pageButton("BBNext", QStyle::SP_MediaSeekForward, "další strana");
     auto* last = pageButton("BBLast", QStyle::SP_MediaSkipForward, "poslední strana");
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName("lblpage");
-    auto* print = button("suiButton1", "tisk");
-    auto* setup = button("BBPrint", "nastav");
-    auto* pdf = button("BBPdf", "PDF");
-    auto* exit = button("BBExit", "zpět");
+    auto* print = ui::button(this, "suiButton1", "tisk");
+    auto* setup = ui::button(this, "BBPrint", "nastav");
+    auto* pdf = ui::button(this, "BBPdf", "PDF");
+    auto* exit = ui::button(this, "BBExit", "zpět");
     for (QWidget* w : std::initializer_list<QWidget*>{zl, zoomBox_, fit, first, prior, next, last, pageLabel_})
         bar->addWidget(w);
     bar->addStretch();
