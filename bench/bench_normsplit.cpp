@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "db/sqltext.h"
 #include "norms/normstoissue.h"
+#include "stock/issuedocument.h"
 
 using namespace bench;
 using testing_support::StartedSession;
@@ -60,8 +61,7 @@ int main(int argc, char** argv) {
             norms::NormsToIssue gen(st.s());
             if (!gen.generate(identv)) throw std::runtime_error("the generation stopped");
             // What the issue window's entry point does before it shows the lines.
-            app::recreateWorkTable(st.s());
-            st.s().conn().exec("insert into " + st.s().dm.pracTabulka + " select * from prac_n");
+            stock::takeGeneratedLines(st.s());
             lines = gen.lineCount;
         };
         print(

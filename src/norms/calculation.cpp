@@ -5,6 +5,8 @@
 #include "db/sqltext.h"
 #include "norms/normeditor.h"
 #include "norms/mealtypes.h"
+#include "norms/tisknom.h"
+#include "reporting/datasource.h"
 
 namespace norms {
 
@@ -135,6 +137,11 @@ void NormCalculation::prepareReport() {
     const auto n = portionCount().value_or(0);
     fillLines(popis, n, group, groups_.code(group), 0, s_.aktOznac);
     reload();
+}
+
+std::shared_ptr<reporting::Document> NormCalculation::report() {
+    return Ttisknoutnorma::run(
+        std::make_shared<reporting::ResultSetSource>(s_.conn().query("select * from pracn order by id")));
 }
 
 void NormCalculation::fillLines(const QString& description, int pocet, int skupina, int indexskup, int ident,

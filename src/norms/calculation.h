@@ -16,6 +16,9 @@ class Session;
 namespace db {
 class Dataset;
 }
+namespace reporting {
+class Document;
+}
 
 namespace norms {
 
@@ -69,6 +72,8 @@ public:
     bool countPortions();
     // "Tisk": recalculated, the lines filled for the report.
     void prepareReport();
+    // The report of the buffer's lines ("KALKULACE PRO VÝDEJ PODLE NORMY").
+    std::shared_ptr<reporting::Document> report();
     // "Uložit": the calculation into prackal under the next ident. Returns the ident, 0 when
     // refused; a zero total names its buffer row in zeroTotalRow, a missing description sets
     // descriptionMissing.

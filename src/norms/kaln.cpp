@@ -204,9 +204,7 @@ void TForm14::print() {
     }
     calc_.prepareReport();
     showBuffer();
-    reporting::preview(Ttisknoutnorma::run(std::make_shared<reporting::ResultSetSource>(
-                           s_.conn().query("select * from pracn order by id"))),
-                       s_.prompter(), this);
+    reporting::preview(calc_.report(), s_.prompter(), this);
 }
 
 int TForm14::store() {

@@ -1,5 +1,7 @@
 #include "reports/choices.h"
 
+#include "core/czechtext.h"
+#include "db/connection.h"
 #include "db/sqltext.h"
 
 namespace reports {
@@ -42,6 +44,35 @@ QString supplierCondition(const QString& text, int selected, const QStringList& 
         ico = i >= 0 && i < icos.size() ? icos[i] : text.trimmed();
     }
     return "and ico = " + sql::q(ico);
+}
+
+namespace {
+NamedList namedList(db::Connection& c, const QString& statement, const QString& name, const QString& key) {
+    const auto rs = c.query(statement);
+    NamedList out;
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        out.names << rs.text(i, name);
+        out.keys << rs.text(i, key);
+    }
+    return out;
+}
+} // namespace
+
+NamedList articleList(db::Connection& c) {
+    return namedList(c, QString("select jkpov , nazev from cenik order by nazev collate ") + core::kCzechCollation,
+                     "nazev", "jkpov");
+}
+
+NamedList supplierList(db::Connection& c) {
+    return namedList(c,
+                     "select ico , dodavatel from vse where ico <> \"\" group by dodavatel, ico order by dodavatel collate " +
+                         QString(core::kCzechCollation),
+                     "dodavatel", "ico");
+}
+
+QDate firstMovementDay(db::Connection& c) {
+    const auto rs = c.query("select min(datum) as dt from vse");
+    return rs.isEmpty() ? QDate() : rs.value(0, "dt").toDate();
 }
 
 } // namespace reports

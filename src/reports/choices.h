@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Connection;
+}
+
 namespace reports {
 
 // A mask field as typing leaves it: a digit stays, "*" stays, anything else turns into "*".
@@ -28,6 +32,16 @@ QString supplierCondition(const QString& text, int selected, const QStringList& 
 
 // The reports that prepare the dialog, each with its own set of enabled controls.
 enum class PrintKind { ReceivedIssuedByItem, ReceivedIssuedByDocument, FinalBalances, Turnovers, DocumentList };
+
+// The dialog's lists as the server holds them: the price list's articles by name (names and
+// their numbers), the suppliers of the movements by name (names and their IČO), and the day of
+// the first movement (none without movements).
+struct NamedList {
+    QStringList names, keys;
+};
+NamedList articleList(db::Connection& c);
+NamedList supplierList(db::Connection& c);
+QDate firstMovementDay(db::Connection& c);
 
 // What the stock reports are run with: the choices of "Výběr pro tisk" (Tvybptisk::choices()) as a
 // value, so that a report is built and tested without the dialog.

@@ -241,25 +241,13 @@ void Tvybptisk::setSuppliers(const QStringList& names, const QStringList& icos) 
 }
 
 void Tvybptisk::loadArticles() {
-    const auto rs = s_.conn().query(QString("select jkpov , nazev from cenik order by nazev collate ") + core::kCzechCollation);
-    QStringList names, numbers;
-    for (int i = 0; i < rs.rowCount(); ++i) {
-        names << rs.text(i, "nazev");
-        numbers << rs.text(i, "jkpov");
-    }
-    setArticles(names, numbers);
+    const NamedList l = articleList(s_.conn());
+    setArticles(l.names, l.keys);
 }
 
 void Tvybptisk::loadSuppliers() {
-    const auto rs = s_.conn().query(
-        "select ico , dodavatel from vse where ico <> \"\" group by dodavatel, ico order by dodavatel collate " +
-        QString(core::kCzechCollation));
-    QStringList names, icos;
-    for (int i = 0; i < rs.rowCount(); ++i) {
-        names << rs.text(i, "dodavatel");
-        icos << rs.text(i, "ico");
-    }
-    setSuppliers(names, icos);
+    const NamedList l = supplierList(s_.conn());
+    setSuppliers(l.names, l.keys);
 }
 
 QDate Tvybptisk::fromDate() const { return DateEdit1->date(); }
@@ -329,9 +317,8 @@ void Tvybptisk::sezjkpov1Select(int index) {
 void Tvybptisk::narrowArticleList() { sezjkpov1->setFixedWidth(20); }
 
 void Tvybptisk::suiButton3Click() {
-    const auto rs = s_.conn().query("select min(datum) as dt from vse");
-    // Without movements (no row, or a null minimum) the period starts today.
-    const QDate d = rs.isEmpty() ? QDate() : rs.value(0, "dt").toDate();
+    // Without movements the period starts today.
+    const QDate d = firstMovementDay(s_.conn());
     DateEdit1->setDate(d.isValid() ? d : QDate::currentDate());
 }
 

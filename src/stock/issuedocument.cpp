@@ -1,5 +1,6 @@
 #include "stock/issuedocument.h"
 
+#include "app/datamodul.h"
 #include "cards/allergens.h"
 #include "core/decimal.h"
 #include "db/sqltext.h"
@@ -17,6 +18,12 @@ namespace {
 const QString kSection = "Tfvydejka";
 const QString kBadGroup = "Chybně vyplněné číslo skupiny!";
 } // namespace
+
+void takeGeneratedLines(app::Session& s) {
+    app::recreateWorkTable(s);
+    s.conn().exec("insert into " + s.dm.pracTabulka + " select * from prac_n");
+    s.dm.table3.refresh();
+}
 
 IssueDocument::IssueDocument(app::Session& s) : DocumentBuffer(s, DocumentKind::issue()) {}
 

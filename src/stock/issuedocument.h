@@ -12,6 +12,10 @@ namespace stock {
 // groups of the active canteen, the remembered card pair and "q", the checks of a line, the sum
 // of selected lines, several-line deletion, cloning lines by groups, and saving into vse with
 // the card balances lowered, the allergens of the document and the canteen's marker.
+// An issue generated from norms: the workstation buffer made anew and filled with its lines
+// (prac_n), before the issue window shows them.
+void takeGeneratedLines(app::Session& s);
+
 class IssueDocument : public DocumentBuffer, public cards::CardPairReceiver {
 public:
     explicit IssueDocument(app::Session& s);

@@ -5,7 +5,6 @@
 #include "stock/prijemka.h"
 #include "stock/vydejka.h"
 
-#include "app/datamodul.h"
 
 namespace stock {
 
@@ -25,10 +24,7 @@ void openIssue(app::Session& s, QWidget* parent) {
 }
 
 void openGeneratedIssue(app::Session& s, QWidget* parent, int identv, const QString& popis) {
-    auto& c = s.conn();
-    app::recreateWorkTable(s);
-    c.exec("insert into " + s.dm.pracTabulka + " select * from prac_n");
-    s.dm.table3.refresh();
+    takeGeneratedLines(s);
     Tfvydejka f(s, parent);
     f.setGenerated(identv, popis);
     f.exec();
