@@ -5,7 +5,8 @@
 #include "db/sqltext.h"
 #include "reporting/document.h"
 #include "reports/reportsupport.h"
-#include "db/worktable.h"
+
+#include <optional>
 
 using reporting::Band;
 using reporting::BandContext;
@@ -33,7 +34,7 @@ void addHeading(Band& h, const QString& title, const QDate& today) {
 
 } // namespace
 
-FinalBalanceStatements finalBalanceStatements(const Choices& d, const QString& movements) {
+QString finalBalanceStatement(const Choices& d, const QString& movements) {
     const QStringList mask = maskLines(d.mask);
     const QString until = untilLine(d.at);
     const int by = d.printBy;
@@ -41,43 +42,33 @@ FinalBalanceStatements finalBalanceStatements(const Choices& d, const QString& m
     // key's first movement, read by its id afterwards.
     auto sums = [&](const QString& key, const QString& aggregates, const QStringList& more) {
         return statement(QStringList{"from (select " + key + ", min(id) as prvni, " + aggregates, "from " + movements + " where"}
-                         << mask << until << more << "group by " + key + ") k join vse v on v.id = k.prvni order by k." + key);
+                         << mask << until << more << "group by " + key + ") k join vse v on v.id = k.prvni");
     };
-    FinalBalanceStatements st;
-    QStringList& out = st.build;
     if (isCardReport(by)) {
-        // One pass over the movements per card; the article rows are the sums of their cards.
-        out << db::dropWorkTableStatement("_vse_celkem") << db::dropWorkTableStatement("_vse_karta");
-        out << "create temporary table _vse_karta select v.datum, v.typ, v.text, v.jkpov, k.cislpoloz, v.mj, k.nakupcena, "
-               "k.mnozstvi, k.celkem\n" +
-                   sums("cislpoloz", "max(nakupcena) as nakupcena, " + kSigned, {});
-        out << "create temporary table _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, "
-               "sum(mnozstvi) as mnozstvi, sum(celkem) as celkem from _vse_karta group by jkpov";
-        st.total = "select sum(celkem) as celkem from _vse_celkem";
-        st.complete << "update _vse_celkem set cislpoloz = 0";
-        // A card's value is its balance at its price.
-        st.complete << "insert into _vse_celkem select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, mnozstvi, "
-                       "round(mnozstvi * nakupcena, 2) from _vse_karta";
-        // Two articles of one name keep their cards under their own row.
-        st.rows = statement({"select datum, typ, text, jkpov, cislpoloz, mj, nakupcena, mnozstvi, celkem from _vse_celkem "
-                          "where mnozstvi <> 0",
-                          by == 0 ? QString("order by text collate ") + core::kCzechCollation + ", jkpov, cislpoloz"
-                                  : QString("order by jkpov, cislpoloz")});
-        return st;
+        // One statement, no work table: each card with its article's sums beside it; the article's
+        // first card comes out twice, once as the article row (card "0", the article's sums) and
+        // once as itself. A card's value is its balance at its price; the grand total is the
+        // articles' net values.
+        const QString card = "if(clanek, '0', cislpoloz)";
+        return statement(
+            {"select text, jkpov, " + card + " as cislpoloz, mj, nakupcena, if(clanek, amnozstvi, mnozstvi) as mnozstvi,",
+             "if(clanek, acelkem, round(mnozstvi * nakupcena, 2)) as celkem, celkem_vse",
+             "from (select c.*, sum(mnozstvi) over w as amnozstvi, sum(celkem) over w as acelkem,",
+             "row_number() over (w order by cislpoloz) as poradi, sum(celkem) over () as celkem_vse",
+             "from (select v.text, v.jkpov, k.cislpoloz, v.mj, k.nakupcena, k.mnozstvi, k.celkem",
+             sums("cislpoloz", "max(nakupcena) as nakupcena, " + kSigned, {}),
+             ") c window w as (partition by jkpov)) a",
+             "join (select 0 as clanek union all select 1) r on clanek = 0 or poradi = 1",
+             "where if(clanek, amnozstvi, mnozstvi) <> 0",
+             // Two articles of one name keep their cards under their own row.
+             by == 0 ? "order by text collate " + QString(core::kCzechCollation) + ", jkpov, " + card
+                     : "order by jkpov, " + card});
     }
-    out << db::dropWorkTableStatement("_vse_celkem");
-    const QString key = by == 2 ? "cislpoloz" : "jkpov";
-    out << "create temporary table _vse_celkem select v.datum, v.typ, v.text, " +
-               QString(by == 2 ? "v.jkpov, k.cislpoloz" : "k.jkpov, v.cislpoloz") + ", v.mj, v.nakupcena, k.mnozstvi, k.celkem\n" +
-               sums(key, kSigned, {"and mnozstvi <> 0"});
-    st.complete << "update _vse_celkem set celkem = round(mnozstvi * nakupcena, 2)";
     if (by == 2)
-        st.rows = statement({"select * from _vse_celkem where", "mnozstvi <> 0 order by jkpov, cislpoloz"});
-    else
-        st.rows = QString("select jkpov, text, sum(mnozstvi) as mnozstvi, mj from _vse_celkem where mnozstvi > 0 group by "
-                       "jkpov order by text collate ") +
-                   core::kCzechCollation + ", jkpov";
-    return st;
+        return statement({"select v.jkpov, v.text, k.mnozstvi, v.mj", sums("cislpoloz", kSigned, {"and mnozstvi <> 0"}),
+                          "where k.mnozstvi <> 0 order by v.jkpov, k.cislpoloz"});
+    return statement({"select k.jkpov, v.text, k.mnozstvi, v.mj", sums("jkpov", kSigned, {"and mnozstvi <> 0"}),
+                      "where k.mnozstvi > 0 order by v.text collate " + QString(core::kCzechCollation) + ", k.jkpov"});
 }
 
 std::shared_ptr<reporting::Document> startTkonec(const FinalBalanceOptions& o, std::shared_ptr<const reporting::DataSource> rows) {
@@ -155,36 +146,21 @@ std::shared_ptr<reporting::Document> startTkonecCelkem(const QDate& today, std::
 std::shared_ptr<reporting::Document> finalBalances(app::Session& s, const Choices& d, const QDate& today,
                                                    std::function<bool()> notice) {
     db::Connection& c = s.conn();
-    const FinalBalanceStatements st = finalBalanceStatements(d, movementsForCardSums(c));
-    const bool cards = isCardReport(d.printBy);
-    auto dropWorkTables = [&] {
-        db::dropWorkTable(c, "_vse_celkem");
-        if (cards) db::dropWorkTable(c, "_vse_karta");
-    };
     LongStatements history(c, std::move(notice));
+    std::optional<db::ResultSet> rs;
     try {
-        for (const QString& stmt : st.build) history.exec(stmt);
+        rs = history.query(finalBalanceStatement(d, movementsForCardSums(c)));
     } catch (const db::Error& e) {
         if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
         // Stopped by the user: nothing to show.
-        dropWorkTables();
         return {};
     }
-    const auto total = st.total.isEmpty() ? core::Money() : c.query(st.total).decimal<core::Money>(0, "celkem");
-    for (const QString& stmt : st.complete) c.exec(stmt);
-    auto rows = std::make_shared<reporting::ResultSetSource>(c.query(st.rows));
-    std::shared_ptr<reporting::Document> doc;
-    if (cards) {
-        const QString at = reporting::dateText(d.at);
-        FinalBalanceOptions o{(d.invent ? "Inventurní soupis ke dni: " : "Konečné stavy ke dni: ") + at, today,
-                              d.jensumar, total};
-        doc = startTkonec(o, rows);
-    } else {
-        doc = startTkonecCelkem(today, rows);
-    }
-    // The rows are read: the work tables go before the preview, so that nothing is left behind.
-    dropWorkTables();
-    return doc;
+    if (!isCardReport(d.printBy)) return startTkonecCelkem(today, std::make_shared<reporting::ResultSetSource>(std::move(*rs)));
+    // Without rows nothing prints, the total neither.
+    const auto total = rs->isEmpty() ? core::Money() : rs->decimal<core::Money>(0, "celkem_vse");
+    const QString at = reporting::dateText(d.at);
+    FinalBalanceOptions o{(d.invent ? "Inventurní soupis ke dni: " : "Konečné stavy ke dni: ") + at, today, d.jensumar, total};
+    return startTkonec(o, std::make_shared<reporting::ResultSetSource>(std::move(*rs)));
 }
 
 } // namespace reports

@@ -36,19 +36,13 @@ std::shared_ptr<reporting::Document> startTkonec(const FinalBalanceOptions& o, s
 // tkonec_celkem: quantities only, one line per card (index 2) or per article (index 3).
 std::shared_ptr<reporting::Document> startTkonecCelkem(const QDate& today, std::shared_ptr<const reporting::DataSource> rows);
 
-// The statements of both variants for the dialog's choices: the work tables built, the grand total
-// read (card report only), the article rows marked and the cards added, the report's rows opened.
-struct FinalBalanceStatements {
-    QStringList build;
-    QString total;
-    QStringList complete;
-    QString rows;
-};
-// `movements` names the movement table (see movementsForCardSums).
-FinalBalanceStatements finalBalanceStatements(const Choices& d, const QString& movements = "vse");
+// The statement of the report's rows for the dialog's choices, in the printed order; the card
+// report's rows carry the grand total in `celkem_vse`. `movements` names the movement table (see
+// movementsForCardSums).
+QString finalBalanceStatement(const Choices& d, const QString& movements = "vse");
 
-// Runs the statements and drops the work tables once the rows are read. Nothing when the user
-// stopped it in the working window (`notice`, see LongStatements).
+// Runs the statement as a long one. Nothing when the user stopped it in the working window
+// (`notice`, see LongStatements).
 std::shared_ptr<reporting::Document> finalBalances(app::Session& s, const Choices& d, const QDate& today,
                                                    std::function<bool()> notice = {});
 
