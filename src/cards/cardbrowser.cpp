@@ -15,7 +15,19 @@ constexpr int kFirstScreen = 60;
 constexpr int kBeforeArticle = 20;
 // The rest is read once the window is shown and painted, ms.
 constexpr int kAfterShown = 40;
+
+// The first rows of the list in name order. The names' Czech order comes from their index
+// (nazevcz, made by the installation and the index check), so that the first screen costs no sort
+// of the whole list; a database without it sorts.
+db::ResultSet firstByName(db::Connection& c, const QString& all, const QString& limit) {
+    try {
+        return c.query("select id, jkpov, nazev, mj from cenik order by nazev_cz" + limit);
+    } catch (const db::Error& e) {
+        if (e.number() != db::Connection::kUnknownColumn) throw;
+        return c.query(all + limit);
+    }
 }
+} // namespace
 
 CardBrowser::CardBrowser(app::Session& s, BrowserSettings& settings)
     : sqlcenik(s.conn()), sqlkarta(s.conn()), tvse(s.conn()), s_(s), set_(settings) {
@@ -80,7 +92,8 @@ void CardBrowser::openLists(const QString& at) {
         db::ResultSet screen;
         if (at.isEmpty()) {
             // The first screen; one row more tells whether there is more.
-            const db::ResultSet first = c.query(all + "\nlimit " + QString::number(kFirstScreen + 1));
+            const QString limit = "\nlimit " + QString::number(kFirstScreen + 1);
+            const db::ResultSet first = byNumber ? c.query(all + limit) : firstByName(c, all, limit);
             screen.fields = first.fields;
             for (int r = 0; r < std::min(first.rowCount(), kFirstScreen); ++r) screen.appendRowOf(first, r);
             restWanted_ = first.rowCount() > kFirstScreen;

@@ -83,6 +83,8 @@ public:
     std::shared_ptr<RowStream> stream(const QString& statement);
     // The server's error of a statement cancelled by LongWait::waiting.
     static constexpr unsigned kInterrupted = 1317;
+    // The server's error of a statement naming a column the table lacks.
+    static constexpr unsigned kUnknownColumn = 1054;
     // Runs a test statement and answers whether the server accepted it (the upgrade checks).
     bool succeeds(const QString& statement);
 

@@ -116,7 +116,7 @@ TEST(Startup, OldDatabaseGetsEveryMissingColumnAndASecondStartChangesNothing) {
     db.script("alter table normvyd drop s6, drop s7, drop s8, drop s9, drop s10, drop oznac;"
               "alter table prackalv drop s6, drop s7, drop s8, drop s9, drop s10, drop oznac;"
               "alter table cenik drop KOS_SKUP2, drop KOS_KOEF2, drop KOS_SKUP3, drop KOS_KOEF3, drop KOS_SKUP4, "
-              "drop KOS_KOEF4;"
+              "drop KOS_KOEF4, drop nazev_cz;"
               "alter table prackal drop oznac; alter table vse drop oznac; alter table prac drop oznac;"
               "alter table pracn drop oznac; alter table ident drop oznac; alter table jidelnicek drop oznac");
     ASSERT_NE(db.columnDefinitions("normvyd"), fresh.columnDefinitions("normvyd"));

@@ -8,6 +8,7 @@
 #include "cards/zalzbozi.h"
 #include "app/commands.h"
 #include "db/sqltext.h"
+#include "schema/schema.h"
 #include "ui/searchdialog.h"
 
 #include <QAction>
@@ -562,11 +563,20 @@ TEST_F(BrowserTest, GoodsInCzechOrderAndTypingSearchesThem) {
     db->exec("insert into cenik (jkpov, nazev, mj) values (\"300001\", \"Čaj ovocný\", \"ks\"), "
              "(\"300002\", \"Chléb konzumní\", \"ks\"), (\"300003\", \"Hrách žlutý\", \"kg\"), "
              "(\"300004\", \"Cibule\", \"kg\"), (\"300005\", \"Šunka\", \"kg\"), (\"300006\", \"Sůl\", \"kg\")");
+    const QStringList czech{"Akát med", "Banány", "Cibule", "Cukr krystal", "Čaj ovocný",
+                            "Hrách žlutý", "Chléb konzumní", "Mouka hladká", "Sůl", "Šunka"};
+    // The same order from a database older than the names' index, which sorts them itself.
+    {
+        db->exec("alter table cenik drop column nazev_cz");
+        auto older = open(100);
+        QApplication::processEvents();
+        EXPECT_EQ(column(older->DBGrid2, "NAZEV"), czech);
+        older.reset();
+        EXPECT_EQ(schema::ensureIndexes(db->admin()), QStringList{"nazevcz"});
+    }
     auto f = open(100);
     QApplication::processEvents();
-    EXPECT_EQ(column(f->DBGrid2, "NAZEV"), (QStringList{"Akát med", "Banány", "Cibule", "Cukr krystal", "Čaj ovocný",
-                                                        "Hrách žlutý", "Chléb konzumní", "Mouka hladká", "Sůl",
-                                                        "Šunka"}));
+    EXPECT_EQ(column(f->DBGrid2, "NAZEV"), czech);
     EXPECT_EQ(f->focusWidget(), f->DBGrid2) << "the goods grid has the focus at opening";
     bool seen = false;
     whenModal<ui::SearchDialog>(

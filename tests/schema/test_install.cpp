@@ -215,6 +215,7 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
         {"older than the document print's indexes", {"datumcislo on vse", "dodavateldatum on vse"},
          {"datumcislo", "dodavateldatum"}},
         {"the menu's index dropped", {"datumoznac on jidelnicek"}, {"datumoznac"}},
+        {"older than the price list's name order", {"nazevcz on cenik"}, {"nazevcz"}},
         {"only the movement index dropped", {"cislpoloz on vse"}, {"cislpoloz"}},
         {"card and price-list indexes dropped", {"cislokarty on sklkarta", "jkpovc on cenik"}, {"cislokarty", "jkpovc"}},
     };
@@ -227,13 +228,13 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
                                            "from information_schema.statistics where table_schema = database() "
                                            "and index_name in ('jkpovs', 'cislokarty', 'jkpovc', 'cislpoloz', "
                                            "'typcislodatum', 'stavkarty', 'typdatum', 'datumoznac', 'datumcislo', "
-                                           "'dodavateldatum') "
+                                           "'dodavateldatum', 'nazevcz') "
                                            "group by table_name, index_name order by index_name");
         QStringList found;
         for (int i = 0; i < keys.rowCount(); ++i) found << keys.text(i, "index_name") + "(" + keys.text(i, "cols") + ")";
         EXPECT_EQ(found, QStringList({"cislokarty(cislokarty)", "cislpoloz(CISLPOLOZ)", "datumcislo(DATUM,CISLO)",
                                       "datumoznac(datum,oznac)", "dodavateldatum(DODAVATEL,DATUM,CISLO)",
-                                      "jkpovc(jkpov)", "jkpovs(jkpov)",
+                                      "jkpovc(jkpov)", "jkpovs(jkpov)", "nazevcz(nazev_cz)",
                                       "stavkarty(CISLPOLOZ,DATUM,TYP,MNOZSTVI,CELKEM,NAKUPCENA,JKPOV)",
                                       "typcislodatum(TYP,CISLO,DATUM)", "typdatum(TYP,DATUM)"}));
         EXPECT_TRUE(schema::ensureIndexes(db.admin()).isEmpty()) << "a second check changes nothing";
