@@ -15,7 +15,10 @@ namespace db {
 namespace {
 
 constexpr quint32 kNull = 0x80000000u;
-constexpr size_t kBlockSize = size_t(1) << 20;
+// Blocks grow from small to large: a result of a few rows (a cursor move's cards) takes a few
+// pages, a large one few allocations.
+constexpr size_t kFirstBlock = size_t(1) << 13;
+constexpr size_t kLargestBlock = size_t(1) << 20;
 
 int digits(const char* p, int n) {
     int v = 0;
@@ -174,8 +177,10 @@ void ResultSet::set(int row, int column, const QVariant& v) {
 char* ResultSet::allocate(size_t bytes) {
     if (bytes > blockFree_) {
         if (!blocks_) blocks_ = std::make_shared<std::vector<std::unique_ptr<char[]>>>();
-        const size_t size = std::max(bytes, kBlockSize);
-        blocks_->push_back(std::make_unique<char[]>(size));
+        const size_t grown = std::min(kFirstBlock << std::min<size_t>(blocks_->size(), 7), kLargestBlock);
+        const size_t size = std::max(bytes, grown);
+        // Not cleared: every byte is written before it is read.
+        blocks_->push_back(std::make_unique_for_overwrite<char[]>(size));
         blockPos_ = blocks_->back().get();
         blockFree_ = size;
     }
