@@ -272,6 +272,10 @@ void Connection::fail(const QString& statement) {
 }
 
 void Connection::fail(const QString& statement, unsigned no, const QString& text) {
+    // A cluster node that lost the majority while replicating a commit: the commit may stand on
+    // the others or not, and every later statement on this node would get 1047. Taken as the
+    // node being gone, so a save asks the next node what stands.
+    if (no == kCommitFailed && text.contains("Primary Component")) no = kNodeNotReady;
     if (isConnectionLost(no)) {
         // The server rolls back and releases what this session held once it notices; after a
         // timeout on our side it may not have noticed yet, so the next connection ends it.

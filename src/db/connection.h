@@ -109,6 +109,7 @@ public:
     static bool isConnectionLost(unsigned errorNumber);
     // What a cluster node that is not part of the cluster's primary component answers.
     static constexpr unsigned kNodeNotReady = 1047;
+    static constexpr unsigned kCommitFailed = 1180;  // ER_ERROR_DURING_COMMIT
 
     // What the user is told when the sign-in was refused for the connection's safety.
     static inline const QString kClearTextRefused =

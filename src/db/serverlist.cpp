@@ -1,6 +1,8 @@
 #include "db/serverlist.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 
 namespace db {
 
@@ -47,22 +49,25 @@ QString ServerList::nodeState(Connection& c) {
 }
 
 void ServerList::open(Connection& c, int from) {
-    const int n = int(addresses_.size());
-    if (n == 1 && addresses_[0].fault.isEmpty()) {
-        // One server: its own error as it is.
-        ConnectionParams p = params_;
-        p.host = addresses_[0].host;
-        p.port = addresses_[0].port;
-        c.open(p);
-        const QString state = nodeState(c);
-        if (!state.isEmpty() && state != "Synced") {
-            c.close();
-            throw Error(2003, addresses_[0].text + " – uzel clusteru není synchronizován (" + state + ")", "connect");
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QStringList tried;
+        bool answeredUnsynced = false;
+        if (tryRound(c, from, tried, answeredUnsynced)) return;
+        // Nobody answers, or the wait is over: the reasons as they are.
+        if (!answeredUnsynced || waited.elapsed() >= settleWaitMs) {
+            if (addresses_.size() == 1 && addresses_[0].fault.isEmpty() && !answeredUnsynced)
+                throw *lastError_;
+            if (addresses_.size() == 1 && addresses_[0].fault.isEmpty()) throw Error(2003, tried.value(0), "connect");
+            throw Error(2003, "K žádnému serveru se nelze připojit:\n" + tried.join('\n'), "connect");
         }
-        current_ = 0;
-        return;
+        QThread::msleep(300);
     }
-    QStringList tried;
+}
+
+bool ServerList::tryRound(Connection& c, int from, QStringList& tried, bool& answeredUnsynced) {
+    const int n = int(addresses_.size());
     for (int k = 0; k < n; ++k) {
         const int i = ((from + k) % n + n) % n;
         const Address& a = addresses_[i];
@@ -78,17 +83,19 @@ void ServerList::open(Connection& c, int from) {
             const QString state = nodeState(c);
             if (!state.isEmpty() && state != "Synced") {
                 c.close();
+                answeredUnsynced = true;
                 tried << a.text + " – uzel clusteru není synchronizován (" + state + ")";
                 continue;
             }
             current_ = i;
-            return;
+            return true;
         } catch (const Error& e) {
             c.close();
+            lastError_ = e;
             tried << a.text + " – " + e.text();
         }
     }
-    throw Error(2003, "K žádnému serveru se nelze připojit:\n" + tried.join('\n'), "connect");
+    return false;
 }
 
 QString ServerList::current() const {

@@ -2,8 +2,11 @@
 
 #include "db/connection.h"
 
+#include <optional>
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -31,7 +34,8 @@ public:
     // Opens c on the first usable address from `from` on (around the list): it answers within
     // the connection timeout and, on a cluster, its node is synced (a donor or a node cut off
     // from the others is never written to). Throws db::Error naming every address tried and why
-    // it was not used.
+    // it was not used. When nodes answer but none is synced (a node joining or leaving makes the
+    // others wait for a new majority for a moment), the round is tried again until settleWaitMs.
     void open(Connection& c, int from = 0);
     // After a lost connection: the next address after the one in use, the one in use last.
     void openNext(Connection& c) { open(c, current_ + 1); }
@@ -41,10 +45,17 @@ public:
     // A cluster node's state, or empty for a server that is no cluster node (taken as it is).
     static QString nodeState(Connection& c);
 
+    // How long to wait for a synced node when the nodes that answer are all in a view change.
+    int settleWaitMs = 15000;
+
 private:
+    // One round over the list from `from`; false with the reasons in `tried` when none was usable.
+    bool tryRound(Connection& c, int from, QStringList& tried, bool& answeredUnsynced);
+
     ConnectionParams params_;
     QList<Address> addresses_;
     int current_ = -1;
+    std::optional<Error> lastError_;  // one server: its own error as it is
 };
 
 } // namespace db

@@ -133,23 +133,49 @@ TEST(ServerList, ALostConnectionGoesOnWithTheNextServer) {
     EXPECT_EQ(db.scalar("select count(*) from zamky where nazev = \"prac.prac_kuchyn\""), "1");
 }
 
-// A cluster node cut off from the others answers every statement with 1047: the workstation takes
-// it as a lost connection and goes on with the next server of its list.
-TEST(ServerList, ANodeThatIsNoLongerReadyIsLeftForTheNextServer) {
+// A cluster node cut off from the others answers every statement with 1047, and a commit it was
+// replicating when it lost the majority with 1180 "… Not connected to Primary Component": the
+// workstation takes either as a lost connection and goes on with the next server of its list. A
+// commit that fails for any other reason keeps its session.
+struct NodeAnswer {
+    const char* name;
+    const char* signal;
+    unsigned number;  // as the program reports it
+    bool lost;
+};
+void PrintTo(const NodeAnswer& c, std::ostream* os) { *os << c.name; }
+class NodeAnswers : public ::testing::TestWithParam<NodeAnswer> {};
+
+TEST_P(NodeAnswers, ANodeThatIsNoLongerReadyIsLeftForTheNextServer) {
     TestDatabase db;
     ListedWorkstation ws(db);
     auto& told = ws.told;
     auto& c = ws.st.s().conn();
     const QString before = c.query("select connection_id() as id").text(0, "id");
     try {
-        c.exec("signal sqlstate '08S01' set mysql_errno = 1047, "
-               "message_text = 'WSREP has not yet prepared node for application use'");
+        c.exec(QString::fromUtf8(GetParam().signal));
         ADD_FAILURE() << "no error";
     } catch (const db::Error& e) {
-        EXPECT_EQ(e.number(), 1047u);
+        EXPECT_EQ(e.number(), GetParam().number);
     }
-    EXPECT_FALSE(c.isOpen()) << "the session on that node is given up";
-    EXPECT_NE(c.query("select connection_id() as id").text(0, "id"), before);
-    EXPECT_EQ(told, QStringList{here(db)});
+    EXPECT_EQ(c.isOpen(), !GetParam().lost) << "the session on that node is given up";
+    EXPECT_EQ(c.query("select connection_id() as id").text(0, "id") != before, GetParam().lost);
+    EXPECT_EQ(told, GetParam().lost ? QStringList{here(db)} : QStringList{});
     EXPECT_EQ(scalarOn(c, "select count(*) from pracn"), "0") << "the buffers are there again";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerList, NodeAnswers,
+    ::testing::Values(
+        NodeAnswer{"not_ready",
+                   "signal sqlstate '08S01' set mysql_errno = 1047, "
+                   "message_text = 'WSREP has not yet prepared node for application use'",
+                   1047, true},
+        NodeAnswer{"majority_lost_at_commit",
+                   "signal sqlstate 'HY000' set mysql_errno = 1180, message_text = 'Error while appending "
+                   "streaming replication fragment(provider status: Not connected to Primary Component)'",
+                   db::Connection::kNodeNotReady, true},
+        NodeAnswer{"other_commit_error",
+                   "signal sqlstate 'HY000' set mysql_errno = 1180, message_text = 'Got error 28 during COMMIT'",
+                   1180, false}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -281,7 +283,7 @@ TEST(Cluster, ANodeKilledInTheMiddleLosesNothing) {
                     st.firstSaveAfterKillMs = clock.elapsed() - killedAt;
             } catch (const db::Error& e) {
                 // A statement outside the save met the dead node: the user is told, and goes on.
-                st.errors << e.text();
+                st.errors << QString::number(e.number()) + ": " + e.text();
             } catch (const std::exception& e) {
                 st.errors << QString::fromUtf8(e.what());
             }
@@ -305,9 +307,12 @@ TEST(Cluster, ANodeKilledInTheMiddleLosesNothing) {
         SCOPED_TRACE(s);
         EXPECT_LE(stations[s].errors.size(), 2) << stations[s].errors.join("\n").toStdString();
     }
-    // The workstation of the killed node went on with the next one and said so once.
-    EXPECT_EQ(changed[victim], QStringList{address(victim + 1)});
-    EXPECT_EQ(stations[victim].session->dm.servers->current(), address(victim + 1));
+    // The workstation of the killed node went on with the next one and said so. (The node that
+    // comes back may make the others wait for a new majority for a moment: a workstation then
+    // reconnects once more, and is told again.)
+    ASSERT_FALSE(changed[victim].isEmpty());
+    EXPECT_EQ(changed[victim].first(), address(victim + 1));
+    EXPECT_NE(stations[victim].session->dm.servers->current(), address(victim));
     EXPECT_GE(stations[victim].firstSaveAfterKillMs, 0);
     std::cout << "[ figures ] saves: " << saved << ", transactions run again after a conflict: "
               << db::conflictsRunAgain() - runAgainBefore << ", failover seen by the workstation of the killed node: "
@@ -339,6 +344,74 @@ TEST(Cluster, ADesyncedNodeIsSkipped) {
     EXPECT_EQ(db.scalar("select uzel like concat('%:', " + QString::number(clusterPorts()[1]) +
                         ") from zamky where nazev = \"prac.prac_kuchyn\""),
               "1");
+}
+
+// For a moment no node is synced (a node joining or leaving makes the others wait for a new
+// majority): a workstation waits for one instead of refusing to start, and only after the wait
+// names every node and its state.
+TEST(Cluster, AWorkstationWaitsForASyncedNode) {
+    ASSERT_EQ(clusterPorts().size(), kNodes) << "run through scripts/test, which starts the cluster";
+    TestDatabase db;
+    db::Connection admins[kNodes];
+    for (int i = 0; i < kNodes; ++i) {
+        auto p = db.admin().params();
+        p.socket.clear();
+        p.host = "127.0.0.1";
+        p.port = clusterPorts()[i];
+        admins[i].open(p);
+    }
+    const auto desync = [&](int i, bool on) { admins[i].exec(QString("set global wsrep_desync = ") + (on ? "ON" : "OFF")); };
+    struct Resync {
+        std::function<void()> all;
+        ~Resync() {
+            try {
+                all();
+            } catch (const db::Error&) {
+            }
+        }
+    } resync{[&] {
+        for (int i = 0; i < kNodes; ++i) desync(i, false);
+    }};
+    for (int i = 0; i < kNodes; ++i) desync(i, true);
+    for (int i = 0; i < kNodes; ++i) {
+        for (int k = 0; k < 50 && db::ServerList::nodeState(admins[i]) == "Synced"; ++k) QThread::msleep(100);
+        ASSERT_NE(db::ServerList::nodeState(admins[i]), "Synced");
+    }
+
+    db::ServerList servers(listParams(db, 0));
+    servers.settleWaitMs = 1000;
+    db::Connection c;
+    QElapsedTimer t;
+    t.start();
+    try {
+        servers.open(c);
+        ADD_FAILURE() << "opened a node that is not synced";
+    } catch (const db::Error& e) {
+        EXPECT_GE(t.elapsed(), 1000);
+        const QStringList lines = e.text().split('\n');
+        ASSERT_EQ(lines.size(), kNodes + 1) << e.text().toStdString();
+        EXPECT_EQ(lines[0], "K žádnému serveru se nelze připojit:");
+        for (int i = 0; i < kNodes; ++i)
+            EXPECT_EQ(lines[i + 1], address(i) + " – uzel clusteru není synchronizován (Donor/Desynced)");
+    }
+
+    // The second node is back after a second and a half: the workstation starts on it.
+    std::thread back([&] {
+        QThread::msleep(1500);
+        desync(1, false);
+    });
+    StartedSession st(db, "KUCHYN", false);
+    std::optional<QString> failure;
+    t.restart();
+    try {
+        app::DataModuleStartup(st.s()).run(listParams(db, 0));
+    } catch (const db::Error& e) {
+        failure = e.text();
+    }
+    back.join();
+    ASSERT_FALSE(failure) << failure->toStdString();
+    EXPECT_GE(t.elapsed(), 1400);
+    EXPECT_EQ(st.s().dm.servers->current(), address(1));
 }
 
 // The claims are rows every node sees: a second program under the same computer name on another
