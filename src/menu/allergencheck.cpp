@@ -15,35 +15,17 @@ QList<AllergenCheck::Day> AllergenCheck::differences(const WeekMenu& m, const QL
     db::Connection& c = s_.conn();
     const QString canteen = m.fullDay() ? QString() : " and oznac = " + sql::q(s_.aktOznac);
     const auto [first, last] = std::minmax_element(days.begin(), days.end());
-    // The issued articles of all the days in one reading of the movements, each article once a day,
-    // and their allergens gathered per day on the server: a bit per allergen number 0 to 62, so
-    // that a day is one row however many articles it issued. An article with a number outside
-    // comes on a row of its own (zvlast, its id) with its numbers as they are.
-    QStringList columns, numbers, inRange, bits;
-    for (int i = 1; i <= 8; ++i) {
-        const QString name = "alergen" + (i == 1 ? QString() : QString::number(i)), column = "cenik." + name;
-        columns << column;
-        numbers << QString("max(%1) as a%2").arg(name).arg(i);
-        inRange << column + " between 0 and 62";
-        bits << "(1 << ifnull(" + column + ", 0))";
-    }
+    // The issued articles of all the days in one reading of the movements, each article once a day.
     const db::ResultSet issued = c.query(
-        "select den, zvlast, bit_or(bity) as bity, " + numbers.join(", ") + "\n"
-        "from (select vydane.den, " + columns.join(", ") + ", if(coalesce(" + inRange.join(" and ") + ", true), 0, cenik.id) as zvlast, " +
-        bits.join(" | ") + " as bity\n"
+        "select vydane.den, cenik.alergen, cenik.alergen2, cenik.alergen3, cenik.alergen4, cenik.alergen5, "
+        "cenik.alergen6, cenik.alergen7, cenik.alergen8\n"
         "from (select distinct date(DATUM) as den, JKPOV as jkpov from vse where TYP = \"V\" and DATUM >= " +
         sql::datetime(*first) + " and DATUM < " + sql::datetime(last->addDays(1)) + canteen +
-        ") as vydane\nleft join cenik on cenik.jkpov = vydane.jkpov) as clanky\ngroup by den, zvlast");
+        ") as vydane\nleft join cenik on cenik.jkpov = vydane.jkpov");
     QHash<QDate, QList<int>> given;
     for (int r = 0; r < issued.rowCount(); ++r) {
         QList<int>& n = given[issued.value(r, "den").toDate()];
-        if (issued.integer(r, "zvlast") != 0) {
-            for (int i = 1; i <= 8; ++i) n << int(issued.value(r, "a" + QString::number(i)).toLongLong());
-            continue;
-        }
-        const quint64 day = issued.value(r, "bity").toULongLong();
-        for (int b = 1; b <= 62; ++b)
-            if (day & (quint64(1) << b)) n << b;
+        for (int k = 1; k < issued.columnCount(); ++k) n << int(issued.at(r, k).toLongLong());
     }
     const db::ResultSet rows = c.query("select datum, poradi, jidlo, alergeny from jidelnicek where datum >= " + sql::date(*first) +
                                        " and datum <= " + sql::date(*last) + " and jidlo <> \"\"" + canteen);
