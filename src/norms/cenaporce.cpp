@@ -6,7 +6,7 @@
 #include "norms/normsplit.h"
 #include "reporting/document.h"
 #include "reporting/report.h"
-#include "stock/normgroups.h"
+#include "app/dinergroups.h"
 
 #include <QHash>
 #include <QSet>
@@ -163,7 +163,7 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const
     }
     for (const auto& [ident, cost] : costs) byIdent[ident].cost = cost.toDouble();
 
-    const stock::NormGroups groups = stock::NormGroups::load(c, s.aktOznac);
+    const app::DinerGroups groups = app::DinerGroups::load(c, s.aktOznac);
     std::vector<RecalculationCost> out;
     out.reserve(byIdent.size());
     for (auto& [ident, rc] : byIdent) {

@@ -2,7 +2,7 @@
 
 #include "cards/browsersettings.h"
 #include "stock/documentbuffer.h"
-#include "stock/normgroups.h"
+#include "app/dinergroups.h"
 
 #include <QList>
 
@@ -22,7 +22,7 @@ public:
 
     // 0 for a typed issue; the batch key identv in prackalv for one generated from norms.
     int Tag = 0;
-    NormGroups groups;
+    app::DinerGroups groups;
 
     // Opening: groups loaded, the card pair forgotten, a new document unless generated, the
     // date (the first line's for a generated issue) and its number.
