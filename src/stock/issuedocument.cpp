@@ -105,14 +105,14 @@ void IssueDocument::colExit(int row, const QString& column) {
     }
 }
 
-std::optional<double> IssueDocument::sumOfRows(const QList<int>& rows) {
+std::optional<core::Quantity> IssueDocument::sumOfRows(const QList<int>& rows) {
     if (rows.isEmpty()) {
         s_.prompter().tell(warningCaption(), "Není co sčítat, vyberte řádky!", ui::Icon::Information);
         return std::nullopt;
     }
     core::Quantity sum;
     for (int r : rows) sum += table3().decimalAt<core::Quantity>(r, "MNOZSTVI");
-    return sum.toDouble();
+    return sum;
 }
 
 bool IssueDocument::deleteLines(const QList<int>& selectedRows) {

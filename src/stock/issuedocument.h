@@ -1,8 +1,9 @@
 #pragma once
 
-#include "cards/browsersettings.h"
-#include "stock/documentbuffer.h"
 #include "app/dinergroups.h"
+#include "cards/browsersettings.h"
+#include "core/decimal.h"
+#include "stock/documentbuffer.h"
 
 #include <QList>
 
@@ -43,7 +44,7 @@ public:
 
     // The quantities of the given rows added up; nothing when no row is given (the user has
     // been told).
-    std::optional<double> sumOfRows(const QList<int>& rows);
+    std::optional<core::Quantity> sumOfRows(const QList<int>& rows);
     // "Smazat řádek" over the grid's selected rows (the current row when fewer than two).
     bool deleteLines(const QList<int>& selectedRows);
 
