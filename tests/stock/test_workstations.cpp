@@ -236,6 +236,51 @@ TEST_F(Workstations, AConnectionKilledDuringTheSaveRunsItAgainOnce) {
     EXPECT_DOUBLE_EQ(balance(db, "10000201"), 11);
 }
 
+// The same, while another workstation stores a document of as many lines under the very number
+// the cut-off save had taken (on a cluster: the node that died held the number's counter). Those
+// rows are not the save's own: it runs again under the next number, and both documents stand.
+TEST_F(Workstations, AnotherDocumentUnderTheNumberIsNotTakenForTheCutOffSave) {
+    auto doc = open(*a);
+    receiveLine(a->s(), *doc, "10000101", 2);
+    receiveLine(a->s(), *doc, "10000201", 1);
+    const QString number = doc->header().CISLO;
+    const QString victim = a->s().conn().query("select connection_id() as id").text(0, "id");
+
+    db::Connection holder, killer, other;
+    holder.open(db.params());
+    killer.open(db.params());
+    other.open(db.params());
+    holder.exec("start transaction");
+    holder.exec("select mnoz from sklkarta where cislokarty = \"10000101\" for update");
+    std::thread k([&] {
+        for (int i = 0; i < 200; ++i) {
+            const auto rs = killer.query("select count(*) as n from information_schema.processlist where id = " +
+                                         victim + " and info like 'update sklkarta%'");
+            if (rs.integer(0, "n") > 0) break;
+            QThread::msleep(25);
+        }
+        for (int line = 0; line < 2; ++line)
+            other.exec("insert into vse (cislo, typ, datum, cislpoloz, jkpov, text, mnozstvi, nakupcena, celkem, "
+                       "dodavatel) values (" + sql::q(number) +
+                       ", \"P\", now(), \"10000301\", \"100003\", \"cizí\", 1, 1, 1, \"Jiný dodavatel\")");
+        killer.exec("kill connection " + victim);
+        holder.exec("rollback");
+    });
+    const bool saved = doc->save();
+    k.join();
+
+    ASSERT_TRUE(saved) << a->prompter.lastText().toStdString();
+    EXPECT_EQ(db.scalar("select group_concat(dodavatel order by id) from vse where typ = \"P\" and cislo = " +
+                        sql::q(number)),
+              "Jiný dodavatel,Jiný dodavatel");
+    const QString others = " from vse where typ = \"P\" and cislo <> " + sql::q(number);
+    EXPECT_EQ(db.scalar("select group_concat(concat(cislpoloz, '|', mnozstvi) order by id)" + others),
+              "10000101|2.0000,10000201|1.0000");
+    EXPECT_EQ(db.scalar("select count(distinct cislo)" + others), "1");
+    EXPECT_DOUBLE_EQ(balance(db, "10000101"), 7);
+    EXPECT_DOUBLE_EQ(balance(db, "10000201"), 11);
+}
+
 namespace {
 struct BothReopenCase : NamedCase {
     const char* answer;
