@@ -71,7 +71,8 @@ QStringList cardByCard(db::Connection& c, double& stepsMs) {
         double mnoz = again.number(i, "mnoz");
         const double computed = core::round4(in.value(cislo) - out.value(cislo));
         if (core::round4(mnoz - computed) != 0) {
-            report << service::DataMaintenance::reportLine(cislo, nazev, mnoz, "vypočtené", computed);
+            report << service::DataMaintenance::reportLine(cislo, nazev, core::Quantity::fromDouble(mnoz), "vypočtené",
+                                                                     core::Quantity::fromDouble(computed));
             c.exec("update sklkarta set mnoz = " + sql::num(computed, 4) + " where id = " + id);
             mnoz = computed;
         }
@@ -81,7 +82,7 @@ QStringList cardByCard(db::Connection& c, double& stepsMs) {
             if (line.isEmpty()) continue;
             c.exec("update vse set mnozstvi = mnozstvi + " + sql::num(mnoz, 4) + " where id = " + line.text(0, "id"));
             c.exec("update sklkarta set mnoz = 0 where id = " + id);
-            report << service::DataMaintenance::reportLine(cislo, nazev, mnoz, "revize", 0);
+            report << service::DataMaintenance::reportLine(cislo, nazev, core::Quantity::fromDouble(mnoz), "revize", core::Quantity());
         }
     }
     stepsMs += double(t.nsecsElapsed()) / 1e6;

@@ -4,7 +4,7 @@
 // the same statements replayed by a bare client.
 #include "benchsupport.h"
 
-#include "app/crashmarker.h"
+#include "norms/mealsource.h"
 #include "db/sqltext.h"
 #include "norms/mealorders.h"
 #include "support/mealorders.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         db.exec(QString("insert into ident (ico, obedar_databaze, obedar_user, obedar_pass) values (\"1\", "
                         "%1, %2, %3)")
                     .arg(sql::q(mdb.name()), sql::q(mdb.user()), sql::q(mdb.password())));
-        app::readIdent(s);
+        s.zdrojPoctu = norms::mealCountSource(s, QDate::currentDate());
         if (s.zdrojPoctu != "sql") throw std::runtime_error("the meal-ordering database was not chosen");
         auto reader = norms::openMealOrders(s);
         int count = 0;

@@ -19,6 +19,8 @@ inline const QString kDataMaintenance = QStringLiteral("drbadatovchsoubor1");
 // The check for a newer program: silent at start, with its message from the menu.
 inline const QString kUpdateCheckAutomatic = QStringLiteral("prenosVerze.automatic");
 inline const QString kUpdateCheckManual = QStringLiteral("prenosVerze.manual");
+// Sets the session's zdrojPoctu (where the meal counts come from) at start; the norms register it.
+inline const QString kMealCountSource = QStringLiteral("zdrojPoctu");
 
 // The main window's menu commands by the component name of their menu item ("Pjemzbo1",
 // "Skladovakarta21"). The subsystems sit above the main window's folder, so they register their

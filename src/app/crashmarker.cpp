@@ -1,11 +1,9 @@
 #include "app/crashmarker.h"
 
 #include "app/commands.h"
-#include "app/mealsource.h"
 #include "app/session.h"
 #include "core/safefile.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,10 +100,11 @@ bool checkCrashMarker(Session& s, const CommandRegistry& commands, QWidget* main
     return true;
 }
 
-void readIdent(Session& s) {
+void readIdent(Session& s, const CommandRegistry& commands) {
     const auto rs = s.conn().query("select * from ident");
     s.icoOrg = rs.isEmpty() ? QString() : rs.text(0, "ico");
-    s.zdrojPoctu = mealCountSource(s, QDate::currentDate());
+    // A program without the norms reads no meal counts.
+    if (!commands.run(kMealCountSource, s, nullptr)) s.zdrojPoctu.clear();
 }
 
 void Aktualizaceprogr(Session& s, const CommandRegistry& commands, QWidget* mainWindow, bool automatic) {
@@ -114,7 +113,7 @@ void Aktualizaceprogr(Session& s, const CommandRegistry& commands, QWidget* main
     // The check for a newer version of the program (working window, transfer, installer).
     commands.run(automatic ? kUpdateCheckAutomatic : kUpdateCheckManual, s, mainWindow);
 
-    readIdent(s);
+    readIdent(s, commands);
 }
 
 } // namespace app

@@ -35,9 +35,10 @@ bool checkCrashMarker(Session& s, const CommandRegistry& commands, QWidget* main
 // makes the folder and opens, writes and closes the file: the path is kept ready as bytes.
 void installCrashSignalHandlers(const QString& markerPath);
 
-// The installation identity: zdrojPoctu (mealCountSource: the meal-ordering database of the
-// canteen's ident row, else its dBase files of today's school year) and icoOrg of the first row.
-void readIdent(Session& s);
+// The installation identity: icoOrg of ident's first row, and zdrojPoctu from the command
+// kMealCountSource (the norms' meal-ordering database of the canteen's ident row, else its dBase
+// files of today's school year; empty without that command).
+void readIdent(Session& s, const CommandRegistry& commands);
 
 // The update check of the start-up timer (automatic) and of "Kontrola nové verze": the crash
 // marker, the check for a newer program (the command kUpdateCheckAutomatic or kUpdateCheckManual),

@@ -35,7 +35,7 @@ Article ArticleEditor::load(int id) {
     static const char* koef[] = {"kos_koef", "kos_koef2", "kos_koef3", "kos_koef4"};
     for (int i = 0; i < 4; ++i) {
         a.kosSkup[i] = int(rs.integer(0, skup[i]));
-        a.kosKoef[i] = rs.number(0, koef[i]);
+        a.kosKoef[i] = rs.decimal<core::Coefficient>(0, koef[i]);
     }
     for (int i = 0; i < 8; ++i) a.alergen[i] = int(rs.integer(0, i == 0 ? QString("alergen") : QString("alergen%1").arg(i + 1)));
     return a;
@@ -95,7 +95,7 @@ bool ArticleEditor::save(Article& a, int id) {
 }
 
 void ArticleEditor::update(const Article& a, long long id) {
-    auto koef = [](double v) { return sql::q(QString::number(v, 'f', 3)); };
+    auto koef = [](core::Coefficient v) { return sql::q(v.toSql()); };
     auto skup = [](int v) { return sql::q(QString::number(v)); };
     QString st = "update cenik set nazev = " + sql::q(a.nazev.left(nazevLength)) + ", mj = " + sql::q(a.mj.left(mjLength)) +
                  ", jkpov = " + sql::q(a.jkpov) + ", kos_skup = " + skup(a.kosSkup[0]) + ", kos_koef = " + koef(a.kosKoef[0]) +

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -17,7 +19,7 @@ struct Article {
     QString nazev;
     QString mj;
     std::array<int, 4> kosSkup{};      // basket groups
-    std::array<double, 4> kosKoef{};   // their coefficients
+    std::array<core::Coefficient, 4> kosKoef{};   // their coefficients
     std::array<int, 8> alergen{};      // allergen numbers, 0 = none
 };
 

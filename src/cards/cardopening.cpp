@@ -17,7 +17,7 @@ QString CardOpening::zalozKartu(db::Connection& c, const NewCard& card, const QD
     // Cut to the columns, as their fields would: a long text must not fail the statement.
     c.exec("update sklkarta set nazev = " + sql::q(card.nazev.left(50)) + ", jedn = " + sql::q(card.jedn.left(10)) +
            ", jkpov = " + sql::q(card.jkpov) + ", cislokarty = " + sql::q(cislokarty) +
-           ", stredisko = " + sql::q(card.stredisko.left(30)) + ", mcena = " + sql::q(sql::num(card.mcena, 4)) +
+           ", stredisko = " + sql::q(card.stredisko.left(30)) + ", mcena = " + sql::q(card.mcena.toSql()) +
            ", druh = " + sql::q(card.jkpov.left(3)) + ", mnoz = 0 where id = " + sql::num(kartaId));
     c.exec("insert into vse (typ) value (default)");
     const long long pohybId = c.query("select last_insert_id() as posledni").integer(0, "posledni");
@@ -27,13 +27,13 @@ QString CardOpening::zalozKartu(db::Connection& c, const NewCard& card, const QD
     return cislokarty;
 }
 
-std::optional<double> CardOpening::parsePrice(const QString& text) {
+std::optional<core::Price> CardOpening::parsePrice(const QString& text) {
     // Digits with blanks between thousands and one decimal comma or point, as the price mask
     // allows; no sign, no exponent, and small enough for the mcena column.
     static const QRegularExpression shape("^(\\d[\\d \\x{00A0}]*([.,]\\d*)?|[.,]\\d+)$");
     if (!shape.match(text.trimmed()).hasMatch()) return std::nullopt;
-    const auto v = core::parseNumber(text);
-    if (!v || *v >= 1e11) return std::nullopt;
+    const auto v = core::Price::parse(text);
+    if (!v || *v >= core::Price::fromUnits(100'000'000'000LL * core::Price::scale)) return std::nullopt;
     return v;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -19,7 +21,7 @@ struct NewCard {
     QString nazev;
     QString jedn;
     QString stredisko;
-    double mcena = 0;
+    core::Price mcena;
 };
 
 // Opening stock cards: the card row with the lowest free number and its one "Z" movement.
@@ -31,7 +33,7 @@ public:
     static QString zalozKartu(db::Connection& c, const NewCard& card, const QDate& day);
 
     // A unit price as typed: decimal comma or point, not negative; no value when it is not one.
-    static std::optional<double> parsePrice(const QString& text);
+    static std::optional<core::Price> parsePrice(const QString& text);
 
     // "Uložit" of the card window: checks the price, opens the card in one transaction and
     // returns its number; tells the user and returns nothing when the price is wrong or the

@@ -19,8 +19,8 @@ CardHeading readCardHeading(app::Session& s, const QString& cislokarty) {
     h.cislokarty = card.text(0, "cislokarty");
     h.jkpov = card.text(0, "jkpov");
     h.druh = card.text(0, "druh");
-    h.mcena = card.number(0, "mcena");
-    h.mnoz = card.number(0, "mnoz");
+    h.mcena = card.decimal<core::Price>(0, "mcena");
+    h.mnoz = card.decimal<core::Quantity>(0, "mnoz");
     const auto article = s.conn().query("select * from cenik where jkpov = " + sql::q(h.jkpov));
     if (article.isEmpty()) {
         // A card whose article left the price list still prints, under the card's own name.
@@ -91,8 +91,8 @@ std::shared_ptr<reporting::Document> cardReport(const QString& name, const QStri
         c.setText("mj", h.mj);
         c.setText("cislokarty", h.cislokarty);
         c.setText("druh", h.druh);
-        c.setText("mcena", core::formatNumber(h.mcena, "### ###.000"));
-        c.setText("mnoz", core::formatNumber(h.mnoz, "### ###.000"));
+        c.setText("mcena", h.mcena.format("### ###.000"));
+        c.setText("mnoz", h.mnoz.format("### ###.000"));
         c.setText("alergeny", allergens);
         return true;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/decimal.h"
 #include "reporting/report.h"
 
 #include <QDate>
@@ -17,7 +18,8 @@ namespace cards {
 struct CardHeading {
     bool found = false;
     QString jkpov, nazev, mj, cislokarty, druh;
-    double mcena = 0, mnoz = 0;
+    core::Price mcena;
+    core::Quantity mnoz;
     QVector<int> allergens;   // alergen … alergen8
 };
 

@@ -144,7 +144,7 @@ void TForm17::FormShow() {
     Edit5->setText(a.mj);
     for (int i = 0; i < 4; ++i) {
         kosSkup[i]->setText(QString::number(a.kosSkup[i]));
-        kosKoef[i]->setText(core::formatNumber(a.kosKoef[i], "0.000"));
+        kosKoef[i]->setText(a.kosKoef[i].toString());
     }
     for (int i = 0; i < 8; ++i) selectAllergen(alergen[i], a.alergen[i]);
     suiNumberEdit3->setEnabled(false);
@@ -160,7 +160,7 @@ Article TForm17::fromFields() const {
     a.mj = Edit5->text();
     for (int i = 0; i < 4; ++i) {
         a.kosSkup[i] = kosSkup[i]->text().trimmed().toInt();
-        a.kosKoef[i] = core::parseNumber(kosKoef[i]->text()).value_or(0.0);
+        a.kosKoef[i] = core::Coefficient::parse(kosKoef[i]->text()).value_or(core::Coefficient());
     }
     for (int i = 0; i < 8; ++i) a.alergen[i] = ArticleEditor::allergenNumber(alergen[i]->currentText());
     return a;

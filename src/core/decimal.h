@@ -121,6 +121,9 @@ struct MoneyKind {
 struct PercentKind {
     static QString pattern() { return QStringLiteral("##0.0000"); }
 };
+struct CoefficientKind {
+    static QString pattern() { return QStringLiteral("0.000"); }
+};
 
 // A quantity of goods: the four places of MNOZSTVI, mnoz, ucelkem.
 using Quantity = Fixed<4, QuantityKind>;
@@ -130,6 +133,8 @@ using Price = Fixed<4, PriceKind>;
 using Money = Fixed<2, MoneyKind>;
 // A group's share in percent to four places, as s0 … s10 hold it.
 using Percent = Fixed<4, PercentKind>;
+// A basket group's coefficient of an article, the three places of kos_koef … kos_koef4.
+using Coefficient = Fixed<3, CoefficientKind>;
 
 // The value of a line: quantity times price, to hundredths, halves away from zero. The one place
 // the rule is written.

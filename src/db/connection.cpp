@@ -69,6 +69,10 @@ void setRange(const MYSQL_FIELD& f, Field& out) {
         if (precision <= 0 || precision > 65 || decimals < 0 || decimals > 38) break;
         out.maximum = std::pow(10.0, precision - decimals) - std::pow(10.0, -decimals);
         out.minimum = isUnsigned ? 0 : -out.maximum;
+        if (precision <= 18 && decimals <= 8) {
+            const long long most = core::decimal::pow10(precision) - 1;
+            out.unitRange = std::pair(isUnsigned ? 0 : -most, most);
+        }
         break;
     }
     case MYSQL_TYPE_FLOAT:

@@ -199,22 +199,22 @@ void Dataset::storeRow(int row, const QVector<QPair<QString, QVariant>>& values)
             } else {
                 n.toDouble(&ok);
             }
-            // A number the column cannot hold is refused here, as one that is no number: the
-            // server would turn it down with an error that ends the program.
-            if (!ok || !data_.fields[c].holds(n.toDouble())) throw ConversionError(data_.fields[c].name, v.toString());
-            value = kind == FieldKind::Decimal ? QVariant(n.toDouble()) : QVariant(n.toLongLong());
-            const int places = data_.fields[c].decimals;
-            if (kind == FieldKind::Decimal && places > 0 && places <= 8) {
+            const Field& field = data_.fields[c];
+            const int places = field.decimals;
+            if (ok && kind == FieldKind::Decimal && places > 0 && places <= 8) {
                 // The decimal the column will hold, exactly: typed text read as such, a double as
-                // the decimal it stands for; the client copy is what the server stores.
+                // the decimal it stands for; the client copy is what the server stores. One the
+                // column cannot hold is refused here, as one that is no number: the server would
+                // turn it down with an error that ends the program.
                 const auto units = v.typeId() == QMetaType::QString ? core::decimal::parse(v.toString(), places)
                                                                     : core::decimal::ofDouble(n.toDouble(), places);
-                if (units) {
-                    sets << data_.fields[c].name + " = " + core::decimal::sqlText(*units, places);
-                    converted.push_back({c, double(*units) / double(core::decimal::pow10(places))});
-                    continue;
-                }
+                if (!units || !field.holdsUnits(*units, places)) throw ConversionError(field.name, v.toString());
+                sets << field.name + " = " + core::decimal::sqlText(*units, places);
+                converted.push_back({c, double(*units) / double(core::decimal::pow10(places))});
+                continue;
             }
+            if (!ok || !field.holds(n.toDouble())) throw ConversionError(field.name, v.toString());
+            value = kind == FieldKind::Decimal ? QVariant(n.toDouble()) : QVariant(n.toLongLong());
         }
         sets << data_.fields[c].name + " = " + literal(data_.fields[c], value);
         converted.push_back({c, value});

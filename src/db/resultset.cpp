@@ -62,6 +62,10 @@ QVariant dateTimeOf(const char* p, qsizetype n) {
 
 bool Field::holds(double value) const {
     if (!std::isfinite(value)) return false;
+    if (unitRange) {
+        const auto units = core::decimal::ofDouble(value, decimals);
+        return units && holdsUnits(*units, decimals);
+    }
     if (kind == FieldKind::Integer) return std::round(value) >= minimum && std::round(value) <= maximum;
     if (kind == FieldKind::Decimal && decimals > 0 && decimals <= 30) {
         // Compared in units of the last place, as the server rounds and stores it.
@@ -70,6 +74,18 @@ bool Field::holds(double value) const {
         return std::isfinite(units) && units >= std::round(minimum * scale) && units <= std::round(maximum * scale);
     }
     return value >= minimum && value <= maximum;
+}
+
+bool Field::holdsUnits(long long units, int places) const {
+    if (!unitRange) return holds(double(units) / double(core::decimal::pow10(places)));
+    if (places > decimals) {
+        // Rounded to the column's places as the server stores it.
+        units = core::decimal::round(units, places, decimals) / core::decimal::pow10(places - decimals);
+    } else {
+        const long long f = core::decimal::pow10(decimals - places);
+        if (__builtin_mul_overflow(units, f, &units)) return false;
+    }
+    return units >= unitRange->first && units <= unitRange->second;
 }
 
 int ResultSet::indexOf(const QString& column) const {

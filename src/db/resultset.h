@@ -10,6 +10,8 @@
 #include <QVector>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -27,10 +29,19 @@ struct Field {
     // when it is not known.
     double minimum = -std::numeric_limits<double>::max();
     double maximum = std::numeric_limits<double>::max();
+    // A decimal column of up to 18 digits and 8 places exactly, in units of its last place.
+    std::optional<std::pair<long long, long long>> unitRange;
 
     // Whether the column takes the number (after the server's rounding to its decimals): a value
-    // it does not is refused before a statement is sent.
+    // it does not is refused before a statement is sent. A double is a value from Qt (a grid's
+    // editor), taken as the decimal it stands for.
     bool holds(double value) const;
+    // The decimal `units` of `places` places, exactly.
+    bool holdsUnits(long long units, int places) const;
+    template <class D>
+    bool holds(D value) const {
+        return holdsUnits(value.units(), D::places);
+    }
 };
 
 using Row = QVector<QVariant>;

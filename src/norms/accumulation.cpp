@@ -1,8 +1,7 @@
 #include "norms/accumulation.h"
 
 #include "app/session.h"
-#include "core/numformat.h"
-#include "core/rounding.h"
+#include "core/decimal.h"
 #include "db/counterrow.h"
 #include "db/sqltext.h"
 #include "norms/normatisk.h"
@@ -154,13 +153,15 @@ void NormAccumulation::computeShares() {
 }
 
 bool NormAccumulation::revise(int row, const QString& text) {
-    const auto v = core::parseNumber(text);
+    const auto v = core::Quantity::parse(text);
+    // A minus sign is refused even before a value that rounds to nothing ("-0,00004").
+    const bool negative = v && (v->sign() < 0 || (v->isZero() && core::decimal::parse(text, 8).value_or(0) < 0));
     const int column = revision_.fieldIndex("ucelkem");
-    if (!v || *v < 0 || row < 0 || row >= revision_.rowCount() || column < 0 || !revision_.fields()[column].holds(*v)) {
+    if (!v || negative || row < 0 || row >= revision_.rowCount() || column < 0 || !revision_.fields()[column].holds(*v)) {
         s_.prompter().tell(kCaption, "Chyba ve vyplněném množství! ", ui::Icon::Warning);
         return false;
     }
-    revision_.store(row, "ucelkem", core::round4(*v));
+    revision_.store(row, "ucelkem", v->toSql());
     return true;
 }
 

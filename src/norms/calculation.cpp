@@ -47,7 +47,7 @@ QList<int> NormCalculation::groupPositions() const {
 }
 
 void NormCalculation::open(const QDate& today) {
-    groups_ = stock::NormGroups::load(s_.conn(), s_.aktOznac);
+    groups_ = app::DinerGroups::load(s_.conn(), s_.aktOznac);
     const auto positions = groupPositions();
     group = positions.isEmpty() ? 0 : positions.first();
     datum = today;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "norms/mealorders.h"
-#include "stock/normgroups.h"
+#include "app/dinergroups.h"
 
 #include <QDate>
 #include <QString>
@@ -44,7 +44,7 @@ public:
     // Where the meal-ordering data come from: the session's source unless a test sets another.
     std::function<std::unique_ptr<MealOrders>()> ordersSource;
 
-    const stock::NormGroups& groups() const { return groups_; }
+    const app::DinerGroups& groups() const { return groups_; }
     // The designations offered in "Skupina:" with the group each stands for.
     QStringList groupNames() const;
     QList<int> groupPositions() const;
@@ -91,7 +91,7 @@ private:
     std::optional<int> portionCount() const;
 
     app::Session& s_;
-    stock::NormGroups groups_;
+    app::DinerGroups groups_;
     bool canCount_ = false;
     QString blockedReason_;
 };

@@ -6,7 +6,7 @@
 #include "norms/normsplit.h"
 #include "reporting/document.h"
 #include "reporting/report.h"
-#include "stock/normgroups.h"
+#include "app/dinergroups.h"
 
 #include <QHash>
 #include <QSet>
@@ -42,10 +42,10 @@ public:
             return r.designation;
         case 4:
             return r.pocet;
-        case 5:
-            return r.cost;
+        case 5: // the report's fields take a double; two places print exactly
+            return r.cost.toDouble();
         case 6:
-            return r.perPortion();
+            return r.perPortion().toDouble();
         case 7:
             return r.partial ? kPartialMark : QString();
         default:
@@ -161,9 +161,9 @@ std::vector<RecalculationCost> costPerPortion(app::Session& s, int identv, const
             if (part.partial) byIdent[ident].partial = true;
         }
     }
-    for (const auto& [ident, cost] : costs) byIdent[ident].cost = cost.toDouble();
+    for (const auto& [ident, cost] : costs) byIdent[ident].cost = cost;
 
-    const stock::NormGroups groups = stock::NormGroups::load(c, s.aktOznac);
+    const app::DinerGroups groups = app::DinerGroups::load(c, s.aktOznac);
     std::vector<RecalculationCost> out;
     out.reserve(byIdent.size());
     for (auto& [ident, rc] : byIdent) {
@@ -200,7 +200,7 @@ std::shared_ptr<reporting::Document> Tcenaporce::run(const std::vector<Recalcula
     bool anyPartial = false;
     for (const auto& rc : rows) {
         (*sums)[rc.skupina].portions += rc.pocet;
-        (*sums)[rc.skupina].cost += rc.money();
+        (*sums)[rc.skupina].cost += rc.cost;
         anyPartial = anyPartial || rc.partial;
     }
 

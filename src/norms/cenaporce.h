@@ -25,11 +25,9 @@ struct RecalculationCost {
     int skupina = 0;
     QString designation; // the group's name in the canteen's settings
     int pocet = 0;
-    // Exact hundredths (the sum of its core::Money shares), a double for the report's fields.
-    double cost = 0;
+    core::Money cost;     // the sum of its shares of the lines' values
     bool partial = false; // some of its goods are not in store and carry no price
-    core::Money money() const { return core::Money::fromDouble(cost); }
-    double perPortion() const { return money().dividedBy(pocet).toDouble(); }
+    core::Money perPortion() const { return cost.dividedBy(pocet); }
 };
 
 // The accumulation split over the current cards (nothing written): each article's group line is

@@ -1,6 +1,6 @@
 #include "norms/mealorders.h"
 
-#include "app/mealsource.h"
+#include "norms/mealsource.h"
 #include "app/session.h"
 #include "core/dbase.h"
 #include "db/connection.h"
@@ -76,7 +76,7 @@ private:
     }
 
     core::DbfTable open(const QDate& date, const QString& name) const {
-        const QString folder = app::mealOrdersFolder(env_, date);
+        const QString folder = mealOrdersFolder(env_, date);
         const QString path = core::findFileNoCase(folder, name);
         if (path.isEmpty())
             throw MealOrdersError(
@@ -150,7 +150,7 @@ private:
     }
 
     template <typename F> std::invoke_result_t<F, db::Connection&> withConnection(F f) {
-        const app::MealDatabase m = app::mealDatabase(s_);
+        const MealDatabase m = mealDatabase(s_);
         if (m.name.isEmpty()) throw MealOrdersError("v tabulce ident není zadána databáze objednávek");
         db::ConnectionParams p = s_.conn().params();
         p.user = m.user;

@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "norms/kaln.h"
+#include "norms/mealsource.h"
 #include "norms/nastavnorm.h"
 #include "norms/norma.h"
 #include "norms/vyhled.h"
@@ -29,6 +30,7 @@ void registerCommands(app::CommandRegistry& r) {
     addWindow<Tfvyhled>(r, "Vyhlednedostatkusurovin1");
     addWindow<Tfnastavnorm>(r, "Nastavennormy1");
     r.add("iskpodledata1", [](app::Session& s, QWidget* mainWindow) { kumuldonorem(s, mainWindow); });
+    registerMealCountSource(r);
 }
 
 } // namespace norms

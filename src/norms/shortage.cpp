@@ -28,10 +28,11 @@ public:
         case 0: return s.jkpov;
         case 1: return s.text;
         case 2: return s.mj;
-        case 3: return s.stock;
+        // The report's fields take doubles.
+        case 3: return s.stock.toDouble();
         case 4: return s.from;
-        case 5: return s.shortThatDay;
-        case 6: return s.shortByEnd;
+        case 5: return s.shortThatDay.toDouble();
+        case 6: return s.shortByEnd.toDouble();
         }
         return {};
     }
@@ -60,17 +61,17 @@ QVector<Shortage> ShortagePreview::compute(const QDate& od, const QDate& to) con
     for (int r = 0; r < needs.rowCount();) {
         const QString jkpov = needs.textAt(r, 0);
         const core::Quantity inStock = stock.value(jkpov);
-        Shortage s{jkpov, needs.textAt(r, 1), needs.textAt(r, 2), inStock.toDouble(), {}, 0, 0};
+        Shortage s{jkpov, needs.textAt(r, 1), needs.textAt(r, 2), inStock, {}, {}, {}};
         core::Quantity running;
         for (; r < needs.rowCount() && needs.textAt(r, 0) == jkpov; ++r) {
             running += needs.decimalAt<core::Quantity>(r, 4);
             if (!s.from.isValid() && running > inStock) {
                 s.from = needs.at(r, 3).toDate();
-                s.shortThatDay = (running - inStock).toDouble();
+                s.shortThatDay = running - inStock;
             }
         }
         if (!s.from.isValid()) continue;
-        s.shortByEnd = (running - inStock).toDouble();
+        s.shortByEnd = running - inStock;
         out << s;
     }
     std::stable_sort(out.begin(), out.end(), [](const Shortage& a, const Shortage& b) {

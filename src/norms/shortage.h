@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -14,14 +16,13 @@ class Document;
 
 namespace norms {
 
-// One article the stored recalculations of a period need more of than its cards hold. Counted as
-// core::Quantity; the doubles are the report's fields.
+// One article the stored recalculations of a period need more of than its cards hold.
 struct Shortage {
     QString jkpov, text, mj;
-    double stock = 0;         // over the article's cards with a positive balance
-    QDate from;               // the first day the running need exceeds the stock
-    double shortThatDay = 0;  // running need minus stock on that day
-    double shortByEnd = 0;    // the whole period's need minus stock
+    core::Quantity stock;         // over the article's cards with a positive balance
+    QDate from;                   // the first day the running need exceeds the stock
+    core::Quantity shortThatDay;  // running need minus stock on that day
+    core::Quantity shortByEnd;    // the whole period's need minus stock
 };
 
 // "Výhled nedostatku surovin": the canteen's recalculations dated in a period, summed per article

@@ -26,12 +26,10 @@ const QString kBalance = QStringLiteral(
     "sum(case when typ = \"Z\" or typ = \"P\" then mnozstvi when typ = \"V\" then -mnozstvi else 0 end)");
 
 // A quantity of the report: "## ##0.0000" with a decimal point, at least 12 characters.
-QString reportNumber(double v) {
-    static const core::NumberPattern pattern("## ##0.0000");
-    return pattern.format(v).replace(',', '.').rightJustified(12, ' ');
-}
+QString reportNumber(core::Quantity v) { return v.format("## ##0.0000").replace(',', '.').rightJustified(12, ' '); }
 
-bool isResidue(double v) { return (v < 0 && v > -0.0004) || (v > 0 && v < 0.0004); }
+// Less than 0.0004 either way, and not nothing.
+bool isResidue(core::Quantity v) { return !v.isZero() && v > core::Quantity::fromUnits(-4) && v < core::Quantity::fromUnits(4); }
 
 // Bars hidden and the cursor back however the command ends.
 class Working {
@@ -82,8 +80,8 @@ QDate DataMaintenance::oldCardsCutoff(const QDate& today) { return QDate(today.y
 
 QString DataMaintenance::reportPath() const { return s_.env.path(core::FileKind::Data, "kontrolastavu.txt"); }
 
-QString DataMaintenance::reportLine(const QString& cislokarty, const QString& nazev, double naKarte,
-                                    const QString& label, double value) {
+QString DataMaintenance::reportLine(const QString& cislokarty, const QString& nazev, core::Quantity naKarte,
+                                    const QString& label, core::Quantity value) {
     return cislokarty + " " + nazev.leftJustified(30, ' ') + " - na kartě: " + reportNumber(naKarte) + ", " + label +
            ": " + reportNumber(value);
 }
@@ -149,8 +147,9 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         d_.showKonkaret(cards.rowCount() + 1, QString());
         QStringList balances, changed;
         for (int i = 0; i < cards.rowCount(); ++i) {
-            if (cards.number(i, "mnoz") == cards.number(i, "vypocteno")) continue;
-            balances << "when " + cards.text(i, "id") + " then " + sql::num(cards.number(i, "vypocteno"), 4);
+            const auto computed = cards.decimal<core::Quantity>(i, "vypocteno");
+            if (cards.decimal<core::Quantity>(i, "mnoz") == computed) continue;
+            balances << "when " + cards.text(i, "id") + " then " + computed.toSql();
             changed << cards.text(i, "id");
         }
         if (!changed.isEmpty())
@@ -162,7 +161,7 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         // an issue line keeps it.
         QStringList residueCards;
         for (int i = 0; i < cards.rowCount(); ++i)
-            if (isResidue(cards.number(i, "vypocteno"))) residueCards << sql::q(cards.text(i, "cislokarty"));
+            if (isResidue(cards.decimal<core::Quantity>(i, "vypocteno"))) residueCards << sql::q(cards.text(i, "cislokarty"));
         QHash<QString, QString> issueLine;   // card number (as the server compares it) -> vse.id
         if (!residueCards.isEmpty()) {
             const auto lines = c.query(
@@ -177,8 +176,8 @@ QStringList DataMaintenance::udrzba(bool* ran) {
         for (int i = 0; i < cards.rowCount(); ++i) {
             const QString cislo = cards.text(i, "cislokarty");
             const QString nazev = cards.text(i, "nazev");
-            const double stored = cards.number(i, "mnoz");
-            const double computed = cards.number(i, "vypocteno");
+            const auto stored = cards.decimal<core::Quantity>(i, "mnoz");
+            const auto computed = cards.decimal<core::Quantity>(i, "vypocteno");
             d_.showKonkaret(cards.rowCount() + 1, cislo);
             d_.setKonkaret(i + 1);
             if (stored != computed) report << reportLine(cislo, nazev, stored, "vypočtené", computed);
@@ -187,10 +186,10 @@ QStringList DataMaintenance::udrzba(bool* ran) {
             if (line == issueLine.constEnd()) continue;
             if (!movedCards.contains(cislo.toUpper())) {
                 movedCards.insert(cislo.toUpper());
-                moved << "when " + *line + " then " + sql::num(computed, 4);
+                moved << "when " + *line + " then " + computed.toSql();
             }
             zeroed << cards.text(i, "id");
-            report << reportLine(cislo, nazev, computed, "revize", 0);
+            report << reportLine(cislo, nazev, computed, "revize", core::Quantity());
         }
         if (!moved.isEmpty()) {
             QStringList ids;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/workdisplay.h"
+#include "core/decimal.h"
 
 #include <QDate>
 #include <QString>
@@ -45,8 +46,8 @@ public:
     // 1 January of the year two years before today.
     static QDate oldCardsCutoff(const QDate& today);
     // A line of "kontrolastavu.txt": card, name padded to 30, the card's balance and the other value.
-    static QString reportLine(const QString& cislokarty, const QString& nazev, double naKarte,
-                              const QString& label, double value);
+    static QString reportLine(const QString& cislokarty, const QString& nazev, core::Quantity naKarte,
+                              const QString& label, core::Quantity value);
     QString reportPath() const;
     // The indexes the last check created.
     const QStringList& createdIndexes() const { return createdIndexes_; }

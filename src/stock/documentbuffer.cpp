@@ -360,6 +360,7 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(const QString& shown, QStri
                                header_.CISLO.toLongLong());
     // What the number holds before this save: a commit whose answer was lost is told by it.
     attemptedNumber_ = header_.CISLO;
+    commitSent_ = false;
     // Known without asking: a reopened document's stored version was compared just above, and a
     // new document's number is one no stored document holds.
     storedBefore_ = reopened_ ? reopenedFingerprint_ : QStringLiteral("0:0:0:0");
@@ -372,6 +373,10 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(const QString& shown, QStri
     insertFromBuffer(insertColumns1(), insertColumns2());
     applyBalances(balanceSign());
     afterBalancesApplied();
+    // What the number holds once this commits: a lost answer is told by these very rows, not by
+    // a count another document under the same number could match.
+    storedAfter_ = storedFingerprint(attemptedNumber_);
+    commitSent_ = true;
     tr.commit();
     return Attempt::Saved;
 }
@@ -472,15 +477,18 @@ bool DocumentBuffer::save() {
 }
 
 DocumentBuffer::Outcome DocumentBuffer::outcomeAfterLoss() {
-    // Lost before anything was written: the transaction never reached its commit.
-    if (attemptedNumber_.isEmpty()) return Outcome::NotStored;
+    // Lost before the commit was sent: the server took the transaction back.
+    if (attemptedNumber_.isEmpty() || !commitSent_) return Outcome::NotStored;
     // The connection went while the commit's answer was on its way: the document may be stored.
     // Saving it again would store it twice, so the stored rows decide. On a cluster the node the
     // connection went on with first applies everything the cluster committed before the question.
     try {
         const QString now = storedFingerprint(attemptedNumber_, true);
         if (now == storedBefore_) return Outcome::NotStored;
-        return now.section(':', 0, 0).toInt() == lineCount() ? Outcome::Stored : Outcome::Unknown;
+        // Other rows under the number (on a cluster, a node that died with the number's counter
+        // lets another node give it again): not ours, but whether ours were refused or replaced
+        // meanwhile nobody can say.
+        return now == storedAfter_ ? Outcome::Stored : Outcome::Unknown;
     } catch (const db::Error&) {
         return Outcome::Unknown;
     }

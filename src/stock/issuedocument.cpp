@@ -29,7 +29,7 @@ IssueDocument::IssueDocument(app::Session& s) : DocumentBuffer(s, DocumentKind::
 
 void IssueDocument::FormShow() {
     forgetCardPair();
-    groups = NormGroups::load(conn(), s_.aktOznac);
+    groups = app::DinerGroups::load(conn(), s_.aktOznac);
     if (Tag == 0) {
         NovejDoklad();
     } else {
@@ -105,14 +105,14 @@ void IssueDocument::colExit(int row, const QString& column) {
     }
 }
 
-std::optional<double> IssueDocument::sumOfRows(const QList<int>& rows) {
+std::optional<core::Quantity> IssueDocument::sumOfRows(const QList<int>& rows) {
     if (rows.isEmpty()) {
         s_.prompter().tell(warningCaption(), "Není co sčítat, vyberte řádky!", ui::Icon::Information);
         return std::nullopt;
     }
     core::Quantity sum;
     for (int r : rows) sum += table3().decimalAt<core::Quantity>(r, "MNOZSTVI");
-    return sum.toDouble();
+    return sum;
 }
 
 bool IssueDocument::deleteLines(const QList<int>& selectedRows) {
@@ -184,7 +184,7 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     t.locate("id", idS);
 
     // Each group's volume exactly: its quantities, or their values (quantity × price, 10⁻⁸).
-    std::array<__int128, NormGroups::maxGroups + 1> volume{};
+    std::array<__int128, app::DinerGroups::maxGroups + 1> volume{};
     for (int r = 0; r < t.rowCount(); ++r) {
         const int g = t.valueAt(r, "SKUPINA").toInt();
         if (g == 0) continue;
@@ -203,7 +203,7 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     }
     __int128 total = 0;
     int last = 0;
-    for (int g = 1; g <= NormGroups::maxGroups; ++g) {
+    for (int g = 1; g <= app::DinerGroups::maxGroups; ++g) {
         total += volume[g];
         if (volume[g] != 0) last = g;
     }
@@ -224,7 +224,7 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     for (int g = 1; g <= last; ++g)
         wanted.push_back(g == last ? core::Quantity() : core::shareOf(quantity, shares[g - 1], 3));
     const auto parts = core::split(quantity, wanted);
-    std::array<core::Quantity, NormGroups::maxGroups + 1> part{};
+    std::array<core::Quantity, app::DinerGroups::maxGroups + 1> part{};
     for (int g = 1; g <= last; ++g) part[g] = parts[g - 1];
 
     db::dropWorkTable(conn(), "klon_");
@@ -232,7 +232,7 @@ bool IssueDocument::klonovatSk(SplitMode mode) {
     const QString id = sql::num(idS.toLongLong());
     {
         db::Transaction tr(conn());
-        for (int g = 1; g <= NormGroups::maxGroups; ++g) {
+        for (int g = 1; g <= app::DinerGroups::maxGroups; ++g) {
             if (part[g].isZero()) continue;
             conn().exec("insert into klon_ select * from " + pracTabulka() + " where id = " + id);
             conn().exec("update klon_ set id = 0, mnozstvi = " + sql::num(part[g]) + ", skupina = " +

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/dinergroups.h"
 #include "cards/browsersettings.h"
+#include "core/decimal.h"
 #include "stock/documentbuffer.h"
-#include "stock/normgroups.h"
 
 #include <QList>
 
@@ -22,7 +23,7 @@ public:
 
     // 0 for a typed issue; the batch key identv in prackalv for one generated from norms.
     int Tag = 0;
-    NormGroups groups;
+    app::DinerGroups groups;
 
     // Opening: groups loaded, the card pair forgotten, a new document unless generated, the
     // date (the first line's for a generated issue) and its number.
@@ -43,7 +44,7 @@ public:
 
     // The quantities of the given rows added up; nothing when no row is given (the user has
     // been told).
-    std::optional<double> sumOfRows(const QList<int>& rows);
+    std::optional<core::Quantity> sumOfRows(const QList<int>& rows);
     // "Smazat řádek" over the grid's selected rows (the current row when fewer than two).
     bool deleteLines(const QList<int>& selectedRows);
 

@@ -47,10 +47,10 @@ public:
 };
 } // namespace
 
-Tsoucet::Tsoucet(double sum, QWidget* parent) : QDialog(parent) {
+Tsoucet::Tsoucet(core::Quantity sum, QWidget* parent) : QDialog(parent) {
     setObjectName("Tsoucet");
     setWindowTitle("Talírka - součet množství");
-    Label1 = new QLabel("Celkem: " + core::formatNumber(sum, "## ##0.0000"), this);
+    Label1 = new QLabel("Celkem: " + sum.format("## ##0.0000"), this);
     Label1->setObjectName("Label1");
     auto* ok = ui::button(this, "Button1", "OK", ui::ButtonKind::Plain);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -21,7 +21,7 @@ namespace stock {
 class Tsoucet : public QDialog {
     Q_OBJECT
 public:
-    Tsoucet(double sum, QWidget* parent);
+    Tsoucet(core::Quantity sum, QWidget* parent);
     QLabel* Label1 = nullptr; // "Celkem: …"
 };
 

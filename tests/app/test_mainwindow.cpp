@@ -2,6 +2,7 @@
 #include "support/testdatabase.h"
 
 #include "app/vyber.h"
+#include "norms/mealsource.h"
 #include "ui/fileopener.h"
 #include "ui/inputbox.h"
 #include "ui/messagedialog.h"
@@ -480,6 +481,7 @@ TEST(MainWindow, CrashMarkerIsCheckedAboutOneSecondAfterTheFirstShowAndOnlyOnce)
     }
     int maintenance = 0;
     f.commands.add(app::kDataMaintenance, [&](app::Session&, QWidget*) { ++maintenance; });
+    norms::registerMealCountSource(f.commands);   // as the program has it
     f.db.exec("update ident set ico = '70998877', obedar_databaze = 'obedar'");
     const QString crashText = "Program skončilou chybou, bude provedena kontrola dat!";
     {

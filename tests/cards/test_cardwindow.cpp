@@ -84,7 +84,8 @@ TEST_F(CardWindow, PricesAsTyped) {
 }
 
 TEST_F(CardWindow, WrongPriceIsRefusedAndTheWindowStays) {
-    for (const char* typed : {"abc", "", "   ", "12,5,3", "-3", "1e5", "+4", "12 Kč", "999999999999", ","}) {
+    for (const char* typed : {"abc", "", "   ", "12,5,3", "-3", "1e5", "+4", "12 Kč", "999999999999", ",",
+                             "99999999999,99995"}) {
         prompter().clear();
         auto f = open();
         f->Edit4->setText(typed);
@@ -140,7 +141,7 @@ TEST_F(CardWindow, OpeningInsideACallersTransactionIsUndoneWithIt) {
     auto& c = session().conn();
     {
         db::Transaction t(c);
-        EXPECT_EQ(cards::CardOpening::zalozKartu(c, {"100001", "Mouka", "kg", "3", 4.5}, QDate(2024, 5, 6)), "10000101");
+        EXPECT_EQ(cards::CardOpening::zalozKartu(c, {"100001", "Mouka", "kg", "3", core::Price::fromDouble(4.5)}, QDate(2024, 5, 6)), "10000101");
         EXPECT_EQ(c.query("select count(*) from vse where typ = \"Z\"").at(0, 0).toInt(), 1);
     }
     EXPECT_EQ(count("sklkarta"), 0);

@@ -215,7 +215,7 @@ TEST(Monkey, EveryWindow) {
     auto w = std::make_unique<app::TForm4>(env, commands, o);
     prompter.setParent(w.get());
     fillNorms(db);
-    app::readIdent(w->session());
+    app::readIdent(w->session(), commands);
 
     monkey::Monkey::Options mo;
     mo.seed = seed;

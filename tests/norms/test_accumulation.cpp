@@ -130,8 +130,9 @@ TEST_F(Accumulation, ARevisionIsStoredAndPrintedAWrongOneIsRefused) {
     addRecalc(*db, 2, kDay, "Hrachová", 10, 2, {{"101001", "Hrách", 1}});
     acc->reloadList();
     ASSERT_TRUE(acc->accumulate(allRows(*acc)));
-    // A number the column cannot hold (a scanned EAN-13) is told like one that is no number.
-    for (const char* wrong : {"abc", "-1", "", "100000000000", "8594001234567"}) {
+    // A number the column cannot hold (a scanned EAN-13, one that rounds past it) is told like one
+    // that is no number, and a minus sign even before what rounds to nothing.
+    for (const char* wrong : {"abc", "-1", "", "100000000000", "8594001234567", "99999999999,99995", "-0,00004"}) {
         prompter().clear();
         EXPECT_FALSE(acc->revise(0, wrong)) << wrong;
         EXPECT_EQ(prompter().lastText(), "Chyba ve vyplněném množství! ");

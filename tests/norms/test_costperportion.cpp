@@ -37,8 +37,8 @@ protected:
                      .arg(c.skupina)
                      .arg(c.designation)
                      .arg(c.pocet)
-                     .arg(c.cost, 0, 'f', 2)
-                     .arg(c.perPortion(), 0, 'f', 2)
+                     .arg(c.cost.toDouble(), 0, 'f', 2)
+                     .arg(c.perPortion().toDouble(), 0, 'f', 2)
                      .arg(c.partial ? "|*" : "");
         return r.join(";");
     }
@@ -83,7 +83,7 @@ TEST_F(CostPerPortion, GroupTotalsEqualTheValueOfTheGeneratedIssueLines) {
     addAccumulation(*db, 7,
                     {{"100001", "Mouka hladká", 10, {{1, 90}, {2, 10}}}, {"100002", "Cukr", 0.5, {{1, 100}}}},
                     "Guláš(30/1), Guláš(10/2), Knedlíky(20/1)");
-    QMap<int, double> byGroup;
+    QMap<int, core::Money> byGroup;
     for (const auto& c : norms::costPerPortion(session(), 7))
         byGroup[c.skupina] += c.cost;
 
@@ -94,7 +94,7 @@ TEST_F(CostPerPortion, GroupTotalsEqualTheValueOfTheGeneratedIssueLines) {
                                            "prac_n group by SKUPINA order by SKUPINA");
     ASSERT_EQ(rs.rowCount(), byGroup.size());
     for (int r = 0; r < rs.rowCount(); ++r)
-        EXPECT_NEAR(byGroup.value(int(rs.integer(r, "SKUPINA"))), rs.number(r, "v"), 0.005) << r;
+        EXPECT_EQ(byGroup.value(int(rs.integer(r, "SKUPINA"))), rs.decimal<core::Money>(r, "v")) << r;
 }
 
 // One line shared by three equal recalculations: the shares are whole hundredths and add up to

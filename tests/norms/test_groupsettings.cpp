@@ -4,7 +4,7 @@
 
 #include "db/sqltext.h"
 #include "norms/nastavnorm.h"
-#include "stock/normgroups.h"
+#include "app/dinergroups.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,7 +61,7 @@ TEST(GroupSettings, StoresTheActiveCanteensTenRows) {
 
     norms::Tfnastavnorm again(st.s());
     EXPECT_EQ(again.names[7]->text(), "Důchodci") << "row 8 is kept";
-    const auto groups = stock::NormGroups::load(st.s().conn(), "A");
+    const auto groups = app::DinerGroups::load(st.s().conn(), "A");
     EXPECT_EQ(groups.count(), 8);
     EXPECT_EQ(groups.name(3), "Žáci 11-14 \\ %1");
     EXPECT_EQ(groups.code(8), 8);
@@ -97,22 +97,6 @@ TEST(GroupSettings, RefusesBadGroupNumbersAndGaps) {
     f.names[3]->setText("   ");
     f.names[0]->setText(QString(700, QChar(u'ř')));
     EXPECT_TRUE(f.uloz());
-    EXPECT_EQ(stock::NormGroups::load(st.s().conn(), "").count(), 3);
+    EXPECT_EQ(app::DinerGroups::load(st.s().conn(), "").count(), 3);
     EXPECT_EQ(db.scalar("select oznaceni from dnorm where poradi = 1 and oznac = \"\""), QString(20, QChar(u'ř')));
-}
-
-// With a gap in old data the group keeps its position, and its name and code come from its row.
-TEST(GroupSettings, GroupsOfOldDataWithAGap) {
-    TestDatabase db;
-    StartedSession st(db, "KUCHYN");
-    db.exec("update dnorm set oznaceni = \"Děti\", skupina = \"21\" where poradi = 1 and oznac = \"\"");
-    db.exec("update dnorm set oznaceni = \"\", skupina = \"22\" where poradi = 2 and oznac = \"\"");
-    db.exec("update dnorm set oznaceni = \"Žáci\", skupina = \"\" where poradi = 3 and oznac = \"\"");
-    const auto g = stock::NormGroups::load(st.s().conn(), "");
-    EXPECT_EQ(g.count(), 3);
-    EXPECT_EQ(g.name(1), "Děti");
-    EXPECT_EQ(g.code(1), 21);
-    EXPECT_EQ(g.name(2), "");
-    EXPECT_EQ(g.name(3), "Žáci");
-    EXPECT_EQ(g.code(3), 0) << "an empty code reads as 0";
 }

@@ -4,7 +4,7 @@
 #include "support/mealorders.h"
 #include "support/testdatabase.h"
 
-#include "app/crashmarker.h"
+#include "norms/mealsource.h"
 #include "db/sqltext.h"
 #include "norms/mealorders.h"
 
@@ -65,7 +65,7 @@ struct Source {
         db.exec(QString("insert into ident (ico, obedar_databaze, obedar_user, obedar_pass) values (\"1\", "
                         "%1, %2, %3)")
                     .arg(sql::q(mdb->name()), sql::q(mdb->user()), sql::q(mdb->password())));
-        app::readIdent(s);
+        s.zdrojPoctu = norms::mealCountSource(s, QDate::currentDate());
     }
     void open(const QString& kind, app::Session& s, TestDatabase& db, const MealOrdersData& data) {
         if (kind == "dbf")

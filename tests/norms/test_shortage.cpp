@@ -34,8 +34,8 @@ protected:
     QStringList shortages(const QDate& od, const QDate& to) {
         QStringList out;
         for (const auto& s : norms::ShortagePreview(session()).compute(od, to))
-            out << QString("%1|%2|%3|%4|%5|%6").arg(s.jkpov).arg(s.stock).arg(s.from.toString("d.M.")).arg(s.shortThatDay)
-                       .arg(s.shortByEnd).arg(s.text);
+            out << QString("%1|%2|%3|%4|%5|%6").arg(s.jkpov).arg(s.stock.toDouble()).arg(s.from.toString("d.M."))
+                       .arg(s.shortThatDay.toDouble()).arg(s.shortByEnd.toDouble()).arg(s.text);
         return out;
     }
     int ident_ = 0;

@@ -285,7 +285,7 @@ TEST_F(Issue, QPutsTheChosenCardOnFurtherLinesWithTheOldOne) {
 
     EXPECT_FALSE(doc->sumOfRows({}));
     EXPECT_EQ(prompter().lastText(), "Není co sčítat, vyberte řádky!");
-    EXPECT_DOUBLE_EQ(*doc->sumOfRows({0, 2}), 3);
+    EXPECT_EQ(*doc->sumOfRows({0, 2}), core::Quantity(3));
 
     prompter().answer("OK");
     ASSERT_TRUE(doc->deleteLines({0, 2}));

@@ -7,6 +7,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace testing_support;
@@ -200,15 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return QString("Doklad se nepodařilo uložit:\ninsert refused"); }}),
     CaseName());
 
-// The connection dies while the save waits for a card row another workstation holds: the server
-// rolls the half-written document back, and the save, finding nothing of it stored, runs again
-// whole on a new connection: the document stands once, with every line.
-TEST_F(Workstations, AConnectionKilledDuringTheSaveRunsItAgainOnce) {
-    auto doc = open(*a);
-    receiveLine(a->s(), *doc, "10000101", 2);
-    receiveLine(a->s(), *doc, "10000201", 1);
-    const QString victim = a->s().conn().query("select connection_id() as id").text(0, "id");
-
+namespace {
+// Saves `doc` on workstation a while another connection holds card 10000101: once the save waits
+// for that row, `meanwhile` runs, a's connection is killed and the row let go.
+bool saveKilledWhileWaitingForACard(TestDatabase& db, StartedSession& a, stock::DocumentBuffer& doc,
+                                    const std::function<void()>& meanwhile = {}) {
+    const QString victim = a.s().conn().query("select connection_id() as id").text(0, "id");
     db::Connection holder, killer;
     holder.open(db.params());
     killer.open(db.params());
@@ -221,17 +219,57 @@ TEST_F(Workstations, AConnectionKilledDuringTheSaveRunsItAgainOnce) {
             if (rs.integer(0, "n") > 0) break;
             QThread::msleep(25);
         }
+        if (meanwhile) meanwhile();
         killer.exec("kill connection " + victim);
         // The other workstation finishes its work meanwhile.
         holder.exec("rollback");
     });
-    const bool saved = doc->save();
+    const bool saved = doc.save();
     k.join();
+    return saved;
+}
+} // namespace
 
-    ASSERT_TRUE(saved) << a->prompter.lastText().toStdString();
+// The connection dies while the save waits for a card row another workstation holds: the server
+// rolls the half-written document back, and the save, finding nothing of it stored, runs again
+// whole on a new connection: the document stands once, with every line.
+TEST_F(Workstations, AConnectionKilledDuringTheSaveRunsItAgainOnce) {
+    auto doc = open(*a);
+    receiveLine(a->s(), *doc, "10000101", 2);
+    receiveLine(a->s(), *doc, "10000201", 1);
+    ASSERT_TRUE(saveKilledWhileWaitingForACard(db, *a, *doc)) << a->prompter.lastText().toStdString();
     EXPECT_EQ(a->prompter.lastText(), "Doklad byl uložen");
     EXPECT_EQ(db.scalar("select count(*) from vse where typ = \"P\""), "2");
     EXPECT_EQ(db.scalar("select count(distinct cislo) from vse where typ = \"P\""), "1");
+    EXPECT_DOUBLE_EQ(balance(db, "10000101"), 7);
+    EXPECT_DOUBLE_EQ(balance(db, "10000201"), 11);
+}
+
+// The same, while another workstation stores a document of as many lines under the very number
+// the cut-off save had taken (on a cluster: the node that died held the number's counter). Those
+// rows are not the save's own: it runs again under the next number, and both documents stand.
+TEST_F(Workstations, AnotherDocumentUnderTheNumberIsNotTakenForTheCutOffSave) {
+    auto doc = open(*a);
+    receiveLine(a->s(), *doc, "10000101", 2);
+    receiveLine(a->s(), *doc, "10000201", 1);
+    const QString number = doc->header().CISLO;
+    db::Connection other;
+    other.open(db.params());
+    const bool saved = saveKilledWhileWaitingForACard(db, *a, *doc, [&] {
+        for (int line = 0; line < 2; ++line)
+            other.exec("insert into vse (cislo, typ, datum, cislpoloz, jkpov, text, mnozstvi, nakupcena, celkem, "
+                       "dodavatel) values (" + sql::q(number) +
+                       ", \"P\", now(), \"10000301\", \"100003\", \"cizí\", 1, 1, 1, \"Jiný dodavatel\")");
+    });
+
+    ASSERT_TRUE(saved) << a->prompter.lastText().toStdString();
+    EXPECT_EQ(db.scalar("select group_concat(dodavatel order by id) from vse where typ = \"P\" and cislo = " +
+                        sql::q(number)),
+              "Jiný dodavatel,Jiný dodavatel");
+    const QString others = " from vse where typ = \"P\" and cislo <> " + sql::q(number);
+    EXPECT_EQ(db.scalar("select group_concat(concat(cislpoloz, '|', mnozstvi) order by id)" + others),
+              "10000101|2.0000,10000201|1.0000");
+    EXPECT_EQ(db.scalar("select count(distinct cislo)" + others), "1");
     EXPECT_DOUBLE_EQ(balance(db, "10000101"), 7);
     EXPECT_DOUBLE_EQ(balance(db, "10000201"), 11);
 }

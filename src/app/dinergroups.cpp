@@ -1,12 +1,12 @@
-#include "stock/normgroups.h"
+#include "app/dinergroups.h"
 
 #include "db/connection.h"
 #include "db/sqltext.h"
 
-namespace stock {
+namespace app {
 
-NormGroups NormGroups::load(db::Connection& c, const QString& oznac) {
-    NormGroups g;
+DinerGroups DinerGroups::load(db::Connection& c, const QString& oznac) {
+    DinerGroups g;
     const auto rs = c.query("select * from dnorm where oznac = " + sql::q(oznac) + " order by poradi");
     for (int r = 0; r < rs.rowCount() && r < maxGroups; ++r) {
         const QString name = rs.text(r, "oznaceni");
@@ -19,11 +19,11 @@ NormGroups NormGroups::load(db::Connection& c, const QString& oznac) {
     return g;
 }
 
-std::optional<int> NormGroups::parse(const QString& text) const {
+std::optional<int> DinerGroups::parse(const QString& text) const {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok || !valid(n)) return std::nullopt;
     return n;
 }
 
-} // namespace stock
+} // namespace app
