@@ -52,27 +52,28 @@ void ServerList::open(Connection& c, int from) {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        QStringList tried;
-        bool answeredUnsynced = false;
-        if (tryRound(c, from, tried, answeredUnsynced)) return;
-        // Nobody answers, or the wait is over: the reasons as they are.
-        if (!answeredUnsynced || waited.elapsed() >= settleWaitMs) {
-            if (addresses_.size() == 1 && addresses_[0].fault.isEmpty() && !answeredUnsynced)
-                throw *lastError_;
-            if (addresses_.size() == 1 && addresses_[0].fault.isEmpty()) throw Error(2003, tried.value(0), "connect");
-            throw Error(2003, "K žádnému serveru se nelze připojit:\n" + tried.join('\n'), "connect");
+        Round round;
+        if (tryRound(c, from, round)) return;
+        // Nodes in a view change come back within seconds; nobody answering does not.
+        if (round.answeredUnsynced && waited.elapsed() < settleWaitMs) {
+            QThread::msleep(300);
+            continue;
         }
-        QThread::msleep(300);
+        if (addresses_.size() > 1 || !addresses_[0].fault.isEmpty())
+            throw Error(2003, "K žádnému serveru se nelze připojit:\n" + round.tried.join('\n'), "connect");
+        // One server: its own error as it is.
+        if (round.failure) throw *round.failure;
+        throw Error(2003, round.tried.value(0), "connect");
     }
 }
 
-bool ServerList::tryRound(Connection& c, int from, QStringList& tried, bool& answeredUnsynced) {
+bool ServerList::tryRound(Connection& c, int from, Round& round) {
     const int n = int(addresses_.size());
     for (int k = 0; k < n; ++k) {
         const int i = ((from + k) % n + n) % n;
         const Address& a = addresses_[i];
         if (!a.fault.isEmpty()) {
-            tried << (a.text.isEmpty() ? a.fault : a.text + " – " + a.fault);
+            round.tried << (a.text.isEmpty() ? a.fault : a.text + " – " + a.fault);
             continue;
         }
         ConnectionParams p = params_;
@@ -83,16 +84,16 @@ bool ServerList::tryRound(Connection& c, int from, QStringList& tried, bool& ans
             const QString state = nodeState(c);
             if (!state.isEmpty() && state != "Synced") {
                 c.close();
-                answeredUnsynced = true;
-                tried << a.text + " – uzel clusteru není synchronizován (" + state + ")";
+                round.answeredUnsynced = true;
+                round.tried << a.text + " – uzel clusteru není synchronizován (" + state + ")";
                 continue;
             }
             current_ = i;
             return true;
         } catch (const Error& e) {
             c.close();
-            lastError_ = e;
-            tried << a.text + " – " + e.text();
+            round.failure = e;
+            round.tried << a.text + " – " + e.text();
         }
     }
     return false;

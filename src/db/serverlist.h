@@ -49,13 +49,17 @@ public:
     int settleWaitMs = 15000;
 
 private:
-    // One round over the list from `from`; false with the reasons in `tried` when none was usable.
-    bool tryRound(Connection& c, int from, QStringList& tried, bool& answeredUnsynced);
+    // One round over the list from `from`: why each address was not used.
+    struct Round {
+        QStringList tried;
+        bool answeredUnsynced = false;
+        std::optional<Error> failure;  // the last address's own error, if it had one
+    };
+    bool tryRound(Connection& c, int from, Round& round);
 
     ConnectionParams params_;
     QList<Address> addresses_;
     int current_ = -1;
-    std::optional<Error> lastError_;  // one server: its own error as it is
 };
 
 } // namespace db

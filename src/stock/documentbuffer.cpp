@@ -360,7 +360,7 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(const QString& shown, QStri
                                header_.CISLO.toLongLong());
     // What the number holds before this save: a commit whose answer was lost is told by it.
     attemptedNumber_ = header_.CISLO;
-    commitSent_ = false;
+    storedAfter_.clear();
     // Known without asking: a reopened document's stored version was compared just above, and a
     // new document's number is one no stored document holds.
     storedBefore_ = reopened_ ? reopenedFingerprint_ : QStringLiteral("0:0:0:0");
@@ -376,7 +376,6 @@ DocumentBuffer::Attempt DocumentBuffer::attemptStore(const QString& shown, QStri
     // What the number holds once this commits: a lost answer is told by these very rows, not by
     // a count another document under the same number could match.
     storedAfter_ = storedFingerprint(attemptedNumber_);
-    commitSent_ = true;
     tr.commit();
     return Attempt::Saved;
 }
@@ -477,8 +476,8 @@ bool DocumentBuffer::save() {
 }
 
 DocumentBuffer::Outcome DocumentBuffer::outcomeAfterLoss() {
-    // Lost before the commit was sent: the server took the transaction back.
-    if (attemptedNumber_.isEmpty() || !commitSent_) return Outcome::NotStored;
+    // Lost before the commit was sent (its rows never read back): the server took it back.
+    if (attemptedNumber_.isEmpty() || storedAfter_.isEmpty()) return Outcome::NotStored;
     // The connection went while the commit's answer was on its way: the document may be stored.
     // Saving it again would store it twice, so the stored rows decide. On a cluster the node the
     // connection went on with first applies everything the cluster committed before the question.

@@ -242,8 +242,7 @@ private:
     int numberedYear_ = 0;      // the year NOVECISLO numbered for
     QString attemptedNumber_;   // the number the last attempt stored under
     QString storedBefore_;      // what that number held before it
-    QString storedAfter_;       // what it holds once the save commits
-    bool commitSent_ = false;   // the commit of that attempt went to the server
+    QString storedAfter_;       // what it holds once the save commits; empty until just before the commit
 };
 
 } // namespace stock
