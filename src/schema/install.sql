@@ -270,8 +270,8 @@ CREATE INDEX cislpoloz ON vse (cislpoloz);
 CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);
 -- Final balances and turnovers sum the movements per card from this index alone, in its order.
 CREATE INDEX stavkarty ON vse (CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV);
--- The allergen check reads the issues of a few days.
-CREATE INDEX typdatum ON vse (TYP, DATUM);
+-- The allergen check reads the issued articles of its days from this index alone.
+CREATE INDEX typdatumzbozi ON vse (TYP, DATUM, JKPOV, oznac);
 -- The period's documents are read in their printed order, by date or by supplier and date, so that
 -- the first page shows at once however long the period.
 CREATE INDEX datumcislo ON vse (DATUM, CISLO);

@@ -35,15 +35,16 @@ QStringList ensureIndexes(db::Connection& c) {
 namespace {
 // What the stock reports, the menu and the price list read through. The movements' sums per card
 // come from the first index alone (jkpov at its end covers the article mask and the article
-// totals). An index over a column of its own adds the column with it.
+// totals). An index over a column of its own adds the column with it; one that takes over from an
+// older index drops that one when it is made.
 const struct {
-    const char *name, *table, *columns, *column;
+    const char *name, *table, *columns, *column = nullptr, *replaces = nullptr;
 } kWorkIndexes[] = {
-    {"stavkarty", "vse", "CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV", nullptr},
-    {"typdatum", "vse", "TYP, DATUM", nullptr},
-    {"datumcislo", "vse", "DATUM, CISLO", nullptr},
-    {"dodavateldatum", "vse", "DODAVATEL, DATUM, CISLO", nullptr},
-    {"datumoznac", "jidelnicek", "datum, oznac", nullptr},
+    {"stavkarty", "vse", "CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV"},
+    {"typdatumzbozi", "vse", "TYP, DATUM, JKPOV, oznac", nullptr, "typdatum"},
+    {"datumcislo", "vse", "DATUM, CISLO"},
+    {"dodavateldatum", "vse", "DODAVATEL, DATUM, CISLO"},
+    {"datumoznac", "jidelnicek", "datum, oznac"},
     {"nazevcz", "cenik", "nazev_cz",
      "nazev_cz varchar(50) CHARACTER SET utf8 COLLATE utf8_czech_ci AS (nazev) VIRTUAL INVISIBLE"},
 };
@@ -61,6 +62,9 @@ QStringList ensureWorkIndexes(db::Connection& c) {
     QStringList created;
     for (const auto& i : kWorkIndexes) {
         if (present.contains(QString(i.table) + "." + i.name)) continue;
+        if (i.replaces)
+            // The narrower index it takes over from is of no use beside it.
+            c.exec(QString("DROP INDEX IF EXISTS %1 ON %2").arg(i.replaces, i.table));
         if (i.column)
             c.exec(QString("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2, ADD INDEX %3 (%4)").arg(i.table, i.column, i.name, i.columns));
         else

@@ -210,8 +210,8 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
         {"maintained before the numbering index", {"typcislodatum on vse"}, {"typcislodatum"}},
         {"one of the card indexes dropped", {"jkpovs on sklkarta"}, {"jkpovs"}},
         {"older than the report and menu indexes",
-         {"stavkarty on vse", "typdatum on vse", "datumcislo on vse", "dodavateldatum on vse", "datumoznac on jidelnicek"},
-         {"stavkarty", "typdatum", "datumcislo", "dodavateldatum", "datumoznac"}},
+         {"stavkarty on vse", "typdatumzbozi on vse", "datumcislo on vse", "dodavateldatum on vse", "datumoznac on jidelnicek"},
+         {"stavkarty", "typdatumzbozi", "datumcislo", "dodavateldatum", "datumoznac"}},
         {"older than the document print's indexes", {"datumcislo on vse", "dodavateldatum on vse"},
          {"datumcislo", "dodavateldatum"}},
         {"the menu's index dropped", {"datumoznac on jidelnicek"}, {"datumoznac"}},
@@ -227,7 +227,7 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
         const auto keys = db.admin().query("select index_name, group_concat(column_name order by seq_in_index) as cols "
                                            "from information_schema.statistics where table_schema = database() "
                                            "and index_name in ('jkpovs', 'cislokarty', 'jkpovc', 'cislpoloz', "
-                                           "'typcislodatum', 'stavkarty', 'typdatum', 'datumoznac', 'datumcislo', "
+                                           "'typcislodatum', 'stavkarty', 'typdatum', 'typdatumzbozi', 'datumoznac', 'datumcislo', "
                                            "'dodavateldatum', 'nazevcz') "
                                            "group by table_name, index_name order by index_name");
         QStringList found;
@@ -236,7 +236,7 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
                                       "datumoznac(datum,oznac)", "dodavateldatum(DODAVATEL,DATUM,CISLO)",
                                       "jkpovc(jkpov)", "jkpovs(jkpov)", "nazevcz(nazev_cz)",
                                       "stavkarty(CISLPOLOZ,DATUM,TYP,MNOZSTVI,CELKEM,NAKUPCENA,JKPOV)",
-                                      "typcislodatum(TYP,CISLO,DATUM)", "typdatum(TYP,DATUM)"}));
+                                      "typcislodatum(TYP,CISLO,DATUM)", "typdatumzbozi(TYP,DATUM,JKPOV,oznac)"}));
         EXPECT_TRUE(schema::ensureIndexes(db.admin()).isEmpty()) << "a second check changes nothing";
     }
 }
