@@ -46,7 +46,9 @@ std::optional<QString> allergenCell(const QString& typed, const QList<int>& know
 }
 
 WeekMenu::WeekMenu(app::Session& s, EditorKind kind)
-    : s_(s), kind_(kind), norms_(s.conn(), "select id, typjid, popis from norma group by typjid, popis order by typjid, popis") {
+    // The norm list: each meal once, read in its order along typjidpopis (the first line's id).
+    : s_(s), kind_(kind),
+      norms_(s.conn(), "select min(id) as id, typjid, popis from norma group by typjid, popis order by typjid, popis") {
     for (auto& d : days_) {
         d = std::make_unique<db::Dataset>(s.conn());
         d->setTable("jidelnicek");

@@ -278,6 +278,8 @@ CREATE INDEX datumcislo ON vse (DATUM, CISLO);
 CREATE INDEX dodavateldatum ON vse (DODAVATEL, DATUM, CISLO);
 -- A week of the menu is a range of days.
 CREATE INDEX datumoznac ON jidelnicek (datum, oznac);
+-- The menu editors' norm list, one row per meal in name order, read along this one.
+CREATE INDEX typjidpopis ON norma (TYPJID, POPIS);
 -- The price list's first screen in Czech name order (Č after C, Ch after H) from an index: the
 -- name in that collation, a column no statement lists.
 ALTER TABLE cenik ADD COLUMN nazev_cz varchar(50) CHARACTER SET utf8 COLLATE utf8_czech_ci AS (nazev) VIRTUAL INVISIBLE,

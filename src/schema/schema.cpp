@@ -45,6 +45,7 @@ const struct {
     {"datumcislo", "vse", "DATUM, CISLO"},
     {"dodavateldatum", "vse", "DODAVATEL, DATUM, CISLO"},
     {"datumoznac", "jidelnicek", "datum, oznac"},
+    {"typjidpopis", "norma", "TYPJID, POPIS"},
     {"nazevcz", "cenik", "nazev_cz",
      "nazev_cz varchar(50) CHARACTER SET utf8 COLLATE utf8_czech_ci AS (nazev) VIRTUAL INVISIBLE"},
 };
@@ -55,7 +56,7 @@ QStringList ensureWorkIndexes(db::Connection& c) {
     for (const auto& i : kWorkIndexes) names << sql::q(i.name);
     // By table as well: a table made "like vse" has the same index names.
     const auto rs = c.query("select distinct lower(concat(table_name, '.', index_name)) from information_schema.statistics "
-                            "where table_schema = database() and table_name in ('vse', 'jidelnicek', 'cenik') and index_name in (" +
+                            "where table_schema = database() and table_name in ('vse', 'jidelnicek', 'cenik', 'norma') and index_name in (" +
                             names.join(", ") + ")");
     QSet<QString> present;
     for (int r = 0; r < rs.rowCount(); ++r) present.insert(rs.textAt(r, 0));
