@@ -11,8 +11,11 @@
 #include "menu/menuprint.h"
 #include "menu/webmenu.h"
 #include "menu/webserver.h"
+#include "reporting/document.h"
 
 #include <QDate>
+#include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -143,6 +146,23 @@ int main(int argc, char** argv) {
                                                "select ico from ident;\nselect alergen, popis from alergeny")});
         };
         bench::print(bench::compare(floor, tisk));
+        {
+            // Where the print's time goes beside its statements: the report laid out, the picture
+            // of page 1, the PDF written.
+            std::shared_ptr<reporting::Document> doc;
+            QImage picture;
+            const bench::Figures laidOut = bench::measure(runs, [&] { doc = print.report(m); });
+            const bench::Figures drawn = bench::measure(runs, [&] { picture = menu::Tjid_tisk::picture(*doc); });
+            const QString pdf = print.pdfPath() + ".bench.pdf";
+            const bench::Figures written = bench::measure(runs, [&] {
+                if (!doc->savePdf(pdf)) throw std::runtime_error("the PDF was not written");
+            });
+            QFile::remove(pdf);
+            bench::note(QString("tisk in parts: report read and laid out %1 ms, picture %2 ms, PDF %3 ms (medians)")
+                            .arg(laidOut.median, 0, 'f', 2)
+                            .arg(drawn.median, 0, 'f', 2)
+                            .arg(written.median, 0, 'f', 2));
+        }
 
         QList<QDate> week;
         for (int d = 0; d < 7; ++d) week << m.weekDay(d);
