@@ -6,7 +6,6 @@
 #include "db/sqltext.h"
 #include "reporting/document.h"
 #include "reports/reportsupport.h"
-#include "db/worktable.h"
 
 using reporting::Band;
 using reporting::BandContext;
@@ -24,25 +23,22 @@ TurnoverStatements turnoverStatements(const Choices& d, const MovementTables& ta
     const QString mask = d.mask;
     const QString key = perCard(mode) ? "cislpoloz" : "jkpov";
     TurnoverStatements t;
-    t.prepare << db::dropWorkTableStatement("seltisk");
-    QStringList create{"create temporary table seltisk"};
+    // The cards straight from their table: a copy of it first only cost time.
+    const QStringList where = mask.isEmpty() ? QStringList() : QStringList{"where", mask};
     if (perCard(mode)) {
-        create << "select cislokarty, jkpov, nazev, jedn, mnoz, mcena, 00000.00 as mnozkc from sklkarta";
-        if (!mask.isEmpty()) create << "where" << mask;
-        t.base = statement({"select cislokarty, jkpov, nazev, jedn, mcena, sum(mnoz * mcena), sum(mcena) as mnozkc from seltisk",
-                            "group by cislokarty, jkpov, nazev, jedn, mcena",
-                            mode == 0 ? QString("order by nazev collate ") + core::kCzechCollation + ", cislokarty, mcena"
-                                      : QString("order by jkpov, cislokarty, mcena")});
+        t.base = statement(QStringList{"select cislokarty, jkpov, nazev, jedn, mcena, sum(mnoz * mcena), sum(mcena) as mnozkc from sklkarta"}
+                           << where
+                           << "group by cislokarty, jkpov, nazev, jedn, mcena"
+                           << (mode == 0 ? QString("order by nazev collate ") + core::kCzechCollation + ", cislokarty, mcena"
+                                         : QString("order by jkpov, cislokarty, mcena")));
     } else {
         // One entry per article, named after its lowest card.
-        create << "select cislokarty, jkpov, nazev, jedn, mnoz, 00000.00 as mnozkc from sklkarta"
-               << "where cislokarty in (select min(cislokarty) from sklkarta" + QString(mask.isEmpty() ? "" : " where" + mask) +
-                      " group by jkpov)";
-        t.base = statement({"select jkpov, nazev, jedn, sum(mnoz), sum(mnozkc) from seltisk", "group by jkpov",
-                            mode == 2 ? QString("order by jkpov")
-                                      : QString("order by nazev collate ") + core::kCzechCollation + ", jkpov"});
+        t.base = statement({"select jkpov, nazev, jedn, sum(mnoz) from sklkarta",
+                            "where cislokarty in (select min(cislokarty) from sklkarta" + QString(mask.isEmpty() ? "" : " where" + mask) +
+                                " group by jkpov)",
+                            "group by jkpov",
+                            mode == 2 ? QString("order by jkpov") : QString("order by nazev collate ") + core::kCzechCollation + ", jkpov"});
     }
-    t.prepare << statement(create);
 
     // Every figure of the report, one row per key in each of two passes: the history before the
     // period (grouped by the key alone, its sums stream from the movements' index in key order)
@@ -166,19 +162,17 @@ std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std:
 std::shared_ptr<reporting::Document> turnovers(app::Session& s, const Choices& d, std::function<bool()> notice) {
     db::Connection& c = s.conn();
     const TurnoverStatements st = turnoverStatements(d, movementTables(c));
-    for (const QString& stmt : st.prepare) c.exec(stmt);
-    auto base = std::make_shared<reporting::ResultSetSource>(c.query(st.base));
     LongStatements history(c, std::move(notice));
+    std::shared_ptr<reporting::ResultSetSource> base;
     auto figures = std::make_shared<TurnoverFigures>();
     try {
+        base = std::make_shared<reporting::ResultSetSource>(history.query(st.base));
         for (const QString& pass : st.movements) readTurnovers(history.query(pass), *figures);
     } catch (const db::Error& e) {
         if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
         // Stopped by the user: nothing to show.
-        db::dropWorkTable(c, "seltisk");
         return {};
     }
-    db::dropWorkTable(c, "seltisk");
     const TurnoverOptions o{d.from, d.to, d.printBy, d.jennenul, d.jensumar};
     return startTobraty(o, std::move(figures), base);
 }

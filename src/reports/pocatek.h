@@ -46,10 +46,9 @@ struct TurnoverFigures {
 // Adds the figures of one pass (its columns: the key first, then any of the figures by name).
 void readTurnovers(const db::ResultSet& rs, TurnoverFigures& into);
 
-// The statements: the work table of the cards, the base rows, the passes over the movements (the
-// history before the period along the card index, the period's days along the index of days).
+// The statements: the base rows (the cards), the passes over the movements (the history before
+// the period along the card index, the period's days along the index of days).
 struct TurnoverStatements {
-    QStringList prepare;   // drops and creates seltisk
     QString base;
     QStringList movements;
 };
