@@ -52,6 +52,7 @@ const struct {
 } // namespace
 
 QStringList ensureWorkIndexes(db::Connection& c) {
+    constexpr unsigned kKeyTooLong = 1071, kColumnTooLong = 1709;
     QStringList names;
     for (const auto& i : kWorkIndexes) names << sql::q(i.name);
     // By table as well: a table made "like vse" has the same index names.
@@ -63,13 +64,20 @@ QStringList ensureWorkIndexes(db::Connection& c) {
     QStringList created;
     for (const auto& i : kWorkIndexes) {
         if (present.contains(QString(i.table) + "." + i.name)) continue;
+        try {
+            if (i.column)
+                c.exec(QString("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2, ADD INDEX %3 (%4)").arg(i.table, i.column, i.name, i.columns));
+            else
+                c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
+        } catch (const db::Error& e) {
+            // A table of the old compact row format holds at most 767 bytes of a column in a key: it
+            // goes on without this index, as before it (the statements read the same rows, slower).
+            if (e.number() != kKeyTooLong && e.number() != kColumnTooLong) throw;
+            continue;
+        }
         if (i.replaces)
             // The narrower index it takes over from is of no use beside it.
             c.exec(QString("DROP INDEX IF EXISTS %1 ON %2").arg(i.replaces, i.table));
-        if (i.column)
-            c.exec(QString("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2, ADD INDEX %3 (%4)").arg(i.table, i.column, i.name, i.columns));
-        else
-            c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
         created << i.name;
     }
     return created;

@@ -268,3 +268,18 @@ TEST(SchemaScript, InstallationRunsIntoAnEmptyDatabase) {
 }
 
 } // namespace
+
+// A table of the old compact row format holds at most 767 bytes of a column in a key: too few for
+// the norm list's index once the table is in four-byte characters. The check goes on without it (the norm list reads the same rows, only slower)
+// and makes the rest.
+TEST(SchemaIndexes, AnIndexTheOldRowFormatCannotHoldIsLeftOut) {
+    TestDatabase db;
+    db.exec("drop index typjidpopis on norma");
+    db.exec("drop index datumoznac on jidelnicek");
+    db.exec("alter table norma convert to character set utf8mb4 collate utf8mb4_unicode_ci, row_format = compact");
+    EXPECT_EQ(schema::ensureIndexes(db.admin()), QStringList{"datumoznac"});
+    EXPECT_EQ(db.scalar("select count(*) from information_schema.statistics where table_schema = database() "
+                        "and index_name = 'typjidpopis'"),
+              "0");
+    EXPECT_TRUE(schema::ensureIndexes(db.admin()).isEmpty()) << "a second check makes nothing";
+}
