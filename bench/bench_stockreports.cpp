@@ -81,19 +81,22 @@ int main(int argc, char** argv) {
                 "select cislpoloz, min(id), max(nakupcena), sum(if(typ<>\"V\", mnozstvi, -mnozstvi)), "
                 "sum(if(typ<>\"V\", celkem, -celkem)) from vse force index (stavkarty) where datum < \"2023-07-01\" "
                 "group by cislpoloz";
-            const QByteArray turnoversLimit =
-                "select cislpoloz, sum(if(datum < \"2024-03-01\", if(typ = \"V\", -mnozstvi, mnozstvi), 0)), "
-                "sum(if(datum < \"2024-03-01\", if(typ = \"V\", -celkem, celkem), 0)), "
-                "sum(if(datum >= \"2024-03-01\" and typ <> \"V\", mnozstvi, 0)), sum(if(datum >= \"2024-03-01\" and typ <> \"V\", celkem, 0)), "
-                "sum(if(datum >= \"2024-03-01\" and typ = \"V\", mnozstvi, 0)), sum(if(datum >= \"2024-03-01\" and typ = \"V\", celkem, 0)) "
-                "from vse force index (stavkarty) where datum < \"2024-04-01\" group by cislpoloz";
+            // Turnovers: the least found is two passes, the history before the period along the card
+            // index (the opening quantity and value) and the period's days along the index of days;
+            // one pass over both with every figure conditional on the day took half as long again.
+            const std::vector<QByteArray> turnoversLimit{
+                "select cislpoloz, sum(if(typ = \"V\", -mnozstvi, mnozstvi)), sum(if(typ = \"V\", -celkem, celkem)) "
+                "from vse force index (stavkarty) where datum < \"2024-03-01\" group by cislpoloz",
+                "select cislpoloz, sum(if(typ <> \"V\", mnozstvi, 0)), sum(if(typ <> \"V\", celkem, 0)), "
+                "sum(if(typ = \"V\", mnozstvi, 0)), sum(if(typ = \"V\", celkem, 0)) "
+                "from vse force index (datumcislo) where datum >= \"2024-03-01\" and datum < \"2024-04-01\" group by cislpoloz"};
             const struct {
                 const char* name;
                 std::function<void()> print;
-                QByteArray limit;
+                std::vector<QByteArray> limit;
             } reports[] = {
                 {"final balances at 30.6.2023 (cards by name)",
-                 [&] { reports::printFinalBalances(st.s(), balances, today, nullptr); }, balancesLimit},
+                 [&] { reports::printFinalBalances(st.s(), balances, today, nullptr); }, {balancesLimit}},
                 {"turnovers of March 2024 (cards by name, no mask)", [&] { reports::printTurnovers(st.s(), turnovers, nullptr); },
                  turnoversLimit},
             };
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
                                                           },
                                                       .target = 1.3,
                                                       .pairs = runs,
-                                                      .limit = [&] { limitClient.replay({r.limit}); }});
+                                                      .limit = [&] { limitClient.replay(r.limit); }});
                 if (preview.shown != runs) throw std::runtime_error("the report was not shown every time");
                 bench::print(c);
                 bench::print("  first page painted after", bench::summarize(firstPage), 2000);
