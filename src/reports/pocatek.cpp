@@ -54,9 +54,11 @@ TurnoverStatements turnoverStatements(const Choices& d, const MovementTables& ta
         return statement(select);
     };
     // A quantity of zero adds nothing: the receipts' quantities need no test of it.
+    // Before the period only the balance shows: receipts less issues in one sum each, every
+    // figure fewer is a sum fewer per movement of the whole history.
     t.movements << pass(tables.cardSums,
-                        {sum("typ <> \"V\"", "mnozstvi", "prijmyp"), sum(receipt, "celkem", "prijmypkc"),
-                         sum(issue, "mnozstvi", "vydejep"), sum(issue, "celkem", "vydejepkc"),
+                        {"sum(if(" + issue + ", -mnozstvi, mnozstvi)) as pocmnoz",
+                         "sum(if(" + issue + ", -celkem, if(mnozstvi <> 0, celkem, 0))) as pockc",
                          "sum(if(" + issue + ", -celkem, celkem)) as pocatek"},
                         "datum < " + sql::datetime(d.from));
     t.movements << pass(tables.period,
@@ -69,19 +71,18 @@ TurnoverStatements turnoverStatements(const Choices& d, const MovementTables& ta
 
 void readTurnovers(const db::ResultSet& rs, TurnoverFigures& f) {
     auto col = [&](const char* name) { return rs.indexOf(name); };
-    const int cKey = 0, cPm = col("prijmyp"), cPc = col("prijmypkc"), cVm = col("vydejep"), cVc = col("vydejepkc"),
-              cOpen = col("pocatek"), cIm = col("prijmy"), cIc = col("prijmykc"), cIn = col("nprijmy"), cOm = col("vydeje"),
-              cOc = col("vydejekc"), cOn = col("nvydeje");
-    f.byKey.reserve(f.byKey.size() + rs.rowCount());
+    const int cKey = 0, cPm = col("pocmnoz"), cPc = col("pockc"), cOpen = col("pocatek"), cIm = col("prijmy"),
+              cIc = col("prijmykc"), cIn = col("nprijmy"), cOm = col("vydeje"), cOc = col("vydejekc"), cOn = col("nvydeje");
+    // The first pass names nearly every key; growing the table again for the second one's few new
+    // keys would copy it whole.
+    if (f.byKey.isEmpty()) f.byKey.reserve(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
         Turnover& t = f.byKey[rs.textAt(r, cKey)];
         // A figure the pass does not give counts nothing.
         auto q = [&](int c) { return c < 0 ? core::Quantity() : rs.decimalAt<core::Quantity>(r, c); };
         auto v = [&](int c) { return c < 0 ? core::Money() : rs.decimalAt<core::Money>(r, c); };
-        t.prijmyp += q(cPm);
-        t.prijmypkc += v(cPc);
-        t.vydejep += q(cVm);
-        t.vydejepkc += v(cVc);
+        t.pocmnoz += q(cPm);
+        t.pockc += v(cPc);
         t.prijmy += q(cIm);
         t.prijmykc += v(cIc);
         t.vydeje += q(cOm);
