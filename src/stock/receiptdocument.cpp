@@ -62,12 +62,33 @@ void ReceiptDocument::afterTakeOver() {
     emitReset();
 }
 
+bool ReceiptDocument::priceFits(const core::Price& price) {
+    const auto& t = table3();
+    const int c = t.fieldIndex("NAKUPCENA");
+    return c < 0 || t.fields()[c].holds(price);
+}
+
+void ReceiptDocument::tellPriceOutOfRange(int row, const core::Price& price) {
+    s_.prompter().tell("Špatné vyplnění",
+                       "Nákupní cena za jednotku (celkem ÷ množství) by vyšla " + price.format("# ##0.00") +
+                           " Kč, takovou nelze uložit. Opravte celkovou cenu nebo množství.",
+                       ui::Icon::Warning);
+    if (offendingCell) offendingCell(row, "CELKEM");
+}
+
 void ReceiptDocument::deriveFromTotal(int row) {
     auto& t = table3();
     const auto celkem = t.decimalAt<core::Money>(row, "CELKEM");
     const auto mnozstvi = t.decimalAt<core::Quantity>(row, "MNOZSTVI");
     if (celkem.isZero() || mnozstvi.isZero()) return;
-    t.store(row, "NAKUPCENA", core::unitPrice(celkem, mnozstvi).toDouble());
+    // A large total over a tiny quantity (a bar code scanned into the total) gives a price the
+    // column cannot hold: refused here, the line keeps its price.
+    const core::Price price = core::unitPrice(celkem, mnozstvi);
+    if (!priceFits(price)) {
+        tellPriceOutOfRange(row, price);
+        return;
+    }
+    t.store(row, "NAKUPCENA", price.toDouble());
     vyhledej_kartu(row);
 }
 
@@ -184,6 +205,10 @@ bool ReceiptDocument::prepareSave() {
         auto celkem = t.decimalAt<core::Money>(r, "CELKEM");
         if (vpc) {
             if (!mnozstvi.isZero()) cena = core::unitPrice(celkem, mnozstvi);
+            if (!priceFits(cena)) {
+                tellPriceOutOfRange(r, cena);
+                return false;
+            }
         } else {
             celkem = lineValueOf(r);
         }

@@ -60,6 +60,9 @@ protected:
 
 private:
     void deriveFromTotal(int row);
+    // Whether the price column takes a price derived from a total; the refusal the user sees.
+    bool priceFits(const core::Price& price);
+    void tellPriceOutOfRange(int row, const core::Price& price);
 };
 
 } // namespace stock

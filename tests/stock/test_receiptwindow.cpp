@@ -210,6 +210,50 @@ TEST_F(ReceiptWindow, TotalPriceModeMakesTheTotalEditableAfterAPick) {
     EXPECT_FALSE(m.flags(m.index(0, celkem)) & Qt::ItemIsEditable);
 }
 
+// A bar code scanned into the total of a line of 10: the price it would give (150 244 773 103,15 Kč)
+// does not fit the price column. The user is told, the line keeps its price, and saving is refused
+// with the same words instead of the program ending on an unexpected error.
+TEST_F(ReceiptWindow, ATotalGivingAPriceTooLargeIsRefused) {
+    auto f = openWindow();
+    f->vpc->setChecked(true);
+    f->Edit5->setText("1");
+    f->document().header().PROVOZOVNA = "1";
+    whenModal<cards::Tfskarta>([](cards::Tfskarta* b) {
+        b->browser().moveTo("100001", "10000101");
+        QTest::mouseClick(b->Button4, Qt::LeftButton);
+    });
+    QTest::mouseClick(f->Panel5, Qt::LeftButton);
+    auto& m = f->gridModel();
+    const int celkem = f->gridColumn("CELKEM"), cena = f->gridColumn("NAKUPCENA");
+    ASSERT_TRUE(cellEditor(f));
+    typeText(cellEditor(f), "10");
+    QTest::keyClick(cellEditor(f), Qt::Key_Return);
+    QApplication::processEvents();
+    f->suitempDBGrid1->setCurrentIndex(m.index(0, celkem));
+    f->suitempDBGrid1->edit(m.index(0, celkem));
+    ASSERT_TRUE(cellEditor(f));
+    typeText(cellEditor(f), "1502447731031,5");
+    QTest::keyClick(cellEditor(f), Qt::Key_Return);
+    QApplication::processEvents();
+    f->suitempDBGrid1->setCurrentIndex(m.index(0, f->gridColumn("TEXT")));
+    QApplication::processEvents();
+    const QString refusal = "Nákupní cena za jednotku (celkem ÷ množství) by vyšla 150 244 773 103,15 Kč, takovou nelze "
+                            "uložit. Opravte celkovou cenu nebo množství.";
+    EXPECT_EQ(prompter().texts(), QStringList({refusal}));
+    EXPECT_EQ(m.displayText(0, cena), "0,00");
+    EXPECT_TRUE(f->isVisible());
+
+    // Stored in the line by another way than typing: "uložit" refuses it with the same words and
+    // shows the cell.
+    session().dm.table3.store(0, "CELKEM", 1502447731031.5);
+    fillHeader(f->document());
+    prompter().clear();
+    QTest::mouseClick(f->suitempButton3, Qt::LeftButton);
+    EXPECT_EQ(prompter().texts(), QStringList({refusal}));
+    EXPECT_EQ(f->suitempDBGrid1->currentIndex(), m.index(0, celkem));
+    EXPECT_EQ(count(*db, "select count(*) from vse where typ = \"P\""), 0);
+}
+
 // Every column shows its content whole at the window's own size: a 40-character article name in
 // the description, which takes the room the number columns leave; those are as wide as their values.
 TEST_F(ReceiptWindow, ColumnsShowTheirContentWhole) {
