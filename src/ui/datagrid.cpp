@@ -54,52 +54,97 @@ const QStaticText& DataGridDelegate::laidOut(const QString& text, const QFont& f
     return *it;
 }
 
+const QFont& DataGridDelegate::boldOf(const QFont& base) const {
+    // The view hands every cell the same font: its bold variant is made once.
+    if (!boldMade_ || !(boldBase_ == base)) {
+        boldMade_ = true;
+        boldBase_ = base;
+        boldFont_ = base;
+        boldFont_.setBold(true);
+    }
+    return boldFont_;
+}
+
 void DataGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // A grid's own model gives only a text and an alignment per cell: the cell is painted from the
+    // view's option as it is, without a full option built per cell.
+    const auto* m = cellStyle ? nullptr : qobject_cast<const db::DatasetModel*>(index.model());
+    if (m && !(option.state & QStyle::State_HasFocus)) {
+        const int a = m->alignment(index.row(), index.column());
+        paintCell(p, option, true, index.column() == bold_ ? boldOf(option.font) : option.font,
+                  m->displayText(index.row(), index.column()), a ? Qt::Alignment(a) : option.displayAlignment);
+        return;
+    }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) {
         QStyledItemDelegate::paint(p, option, index);
         return;
     }
-    const QWidget* w = opt.widget;
-    const QStyle* style = w ? w->style() : QApplication::style();
-    const bool selected = opt.state & QStyle::State_Selected;
-    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
-                                                                            : QPalette::Inactive;
-    if (selected) p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
-    else if (opt.backgroundBrush.style() != Qt::NoBrush) p->fillRect(opt.rect, opt.backgroundBrush);
-    if (!opt.text.isEmpty()) {
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const QRect room = opt.rect.adjusted(margin, 0, -margin, 0);
-        QString text = opt.text;
-        text.replace('\n', ' ');
-        const QStaticText* st = &laidOut(text, opt.font);
-        if (st->size().width() > room.width()) {
-            // Cut with "…" as the grid always showed a text too long for its column.
-            st = &laidOut(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, room.width()), opt.font);
-        }
-        const QSizeF size = st->size();
-        qreal x = room.left();
-        if (opt.displayAlignment & Qt::AlignRight) x = room.right() + 1 - size.width();
-        else if (opt.displayAlignment & Qt::AlignHCenter) x = room.left() + (room.width() - size.width()) / 2;
-        qreal y = room.top() + (room.height() - size.height()) / 2;
-        if (opt.displayAlignment & Qt::AlignTop) y = room.top();
-        else if (opt.displayAlignment & Qt::AlignBottom) y = room.bottom() + 1 - size.height();
-        p->save();
-        p->setClipRect(opt.rect);
-        p->setFont(opt.font);
-        p->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawStaticText(QPointF(x, y), *st);
-        p->restore();
-    }
+    paintCell(p, opt, false, opt.font, opt.text, opt.displayAlignment);
     if (opt.state & QStyle::State_HasFocus) {
+        const QWidget* w = opt.widget;
+        const bool selected = opt.state & QStyle::State_Selected;
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(opt);
         focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        focus.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
+        focus.backgroundColor = opt.palette.color(groupOf(opt.state), selected ? QPalette::Highlight : QPalette::Window);
+        (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
     }
+}
+
+QPalette::ColorGroup DataGridDelegate::groupOf(QStyle::State state) {
+    return !(state & QStyle::State_Enabled) ? QPalette::Disabled
+           : (state & QStyle::State_Active) ? QPalette::Normal
+                                            : QPalette::Inactive;
+}
+
+void DataGridDelegate::paintCell(QPainter* p, const QStyleOptionViewItem& opt, bool viewOption, const QFont& font,
+                                 QString text, Qt::Alignment alignment) const {
+    const QWidget* w = opt.widget;
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = groupOf(opt.state);
+    // The view's own option still has its palette: the selected row's colours as initStyleOption sets them.
+    const bool ownColours = viewOption && selected && group != QPalette::Disabled;
+    if (selected) {
+        if (ownColours) p->fillRect(opt.rect, DataGrid::selectedBackground());
+        else p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+    } else if (!viewOption && opt.backgroundBrush.style() != Qt::NoBrush) {
+        p->fillRect(opt.rect, opt.backgroundBrush);
+    }
+    if (text.isEmpty()) return;
+    if (margin_ < 0 || marginStyle_ != (w ? w->style() : nullptr)) {
+        marginStyle_ = w ? w->style() : nullptr;
+        margin_ = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    }
+    const QRect room = opt.rect.adjusted(margin_, 0, -margin_, 0);
+    text.replace('\n', ' ');
+    const QStaticText* st = &laidOut(text, font);
+    bool cut = false;
+    if (st->size().width() > room.width()) {
+        // Cut with "…" as the grid always showed a text too long for its column.
+        st = &laidOut(QFontMetrics(font).elidedText(text, opt.textElideMode, room.width()), font);
+        cut = true;
+    }
+    const QSizeF size = st->size();
+    qreal x = room.left();
+    if (alignment & Qt::AlignRight) x = room.right() + 1 - size.width();
+    else if (alignment & Qt::AlignHCenter) x = room.left() + (room.width() - size.width()) / 2;
+    qreal y = room.top() + (room.height() - size.height()) / 2;
+    if (alignment & Qt::AlignTop) y = room.top();
+    else if (alignment & Qt::AlignBottom) y = room.bottom() + 1 - size.height();
+    // A text inside its cell needs no clipping, and the view sets its own pen for what it paints
+    // after the cells.
+    const bool inside = !cut && x >= opt.rect.left() && y >= opt.rect.top() &&
+                        x + size.width() <= opt.rect.right() + 1 && y + size.height() <= opt.rect.bottom() + 1;
+    if (!inside) {
+        p->save();
+        p->setClipRect(opt.rect);
+    }
+    p->setFont(font);
+    p->setPen(ownColours ? QColor(Qt::black) : opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    p->drawStaticText(QPointF(x, y), *st);
+    if (!inside) p->restore();
 }
 
 QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -154,7 +199,23 @@ QStyleOptionViewItem DataGridDelegate::optionFor(const QStyleOptionViewItem& bas
     return o;
 }
 
+namespace {
+// Titles that do not show the selection: a move of the cursor does not repaint them.
+class GridTitles : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+        return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
+    }
+};
+} // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new DataGridDelegate(this)) {
+    auto* titles = new GridTitles(Qt::Horizontal, this);
+    titles->setSectionsClickable(true);
+    setHorizontalHeader(titles);
     setItemDelegate(delegate_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
