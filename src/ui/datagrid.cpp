@@ -217,6 +217,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new DataGrid
     titles->setSectionsClickable(true);
     setHorizontalHeader(titles);
     setItemDelegate(delegate_);
+    // The scroll bars paint all of their rectangle: a moved bar repaints itself only, not the
+    // window behind it.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) bar->setAttribute(Qt::WA_OpaquePaintEvent);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
