@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -220,6 +221,11 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new DataGrid
     // The scroll bars paint all of their rectangle: a moved bar repaints itself only, not the
     // window behind it.
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) bar->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The cells' background is filled by paintEvent, band by band.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The grid's lines are drawn by paintGridLines.
+    setGridStyle(Qt::NoPen);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -347,6 +353,87 @@ int DataGrid::fullWidth() const {
     for (int c = 0; c < model()->columnCount(); ++c)
         if (!isColumnHidden(c)) w += chosenWidths_.value(columnKey(c).toLower(), defaultWidth(c));
     return w;
+}
+
+void DataGrid::paintEvent(QPaintEvent* event) {
+    // Qt's raster engine hands a fill or a line taller than about 96 pixels to its thread pool,
+    // and waking the threads costs more than the few pixels of a grid: the viewport is painted in
+    // bands of whole rows, each band's background first, as the viewport's own fill did it.
+    constexpr int kBand = 64;
+    const QRegion region = event->region();
+    const QRect all = region.boundingRect();
+    const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
+    for (int y = all.top(); y <= all.bottom();) {
+        int end = std::min(y + kBand - 1, all.bottom());
+        if (const int row = rowAt(end); row >= 0 && end < all.bottom()) {
+            // The band ends with the last whole row in it: every cell is painted once.
+            const int top = rowViewportPosition(row);
+            if (top + rowHeight(row) - 1 != end) end = top > y ? top - 1 : std::min(top + rowHeight(row) - 1, all.bottom());
+        }
+        const QRegion band = region & QRect(all.left(), y, all.width(), end - y + 1);
+        if (!band.isEmpty()) {
+            {
+                QPainter p(viewport());
+                for (const QRect& r : band) p.fillRect(r, base);
+            }
+            QPaintEvent part(band);
+            QTableView::paintEvent(&part);
+            paintGridLines(band);
+        }
+        y = end + 1;
+    }
+}
+
+void DataGrid::paintGridLines(const QRegion& region) {
+    // Where QTableView draws its lines, as filled rectangles: its pen draws a line pixel by pixel.
+    if (!showGrid()) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const QHeaderView* vh = verticalHeader();
+    const QHeaderView* hh = horizontalHeader();
+    const bool rightToLeft = isRightToLeft();
+    const int x = hh->length() - hh->offset() - (rightToLeft ? 0 : 1);
+    const int y = vh->length() - vh->offset() - 1;
+    QPainter p(viewport());
+    for (QRect dirty : region) {
+        dirty.setBottom(std::min(dirty.bottom(), y));
+        if (rightToLeft) dirty.setLeft(std::max(dirty.left(), viewport()->width() - x));
+        else dirty.setRight(std::min(dirty.right(), x));
+        if (!dirty.isValid()) continue;
+        int left = hh->visualIndexAt(dirty.left()), right = hh->visualIndexAt(dirty.right());
+        if (rightToLeft) std::swap(left, right);
+        if (left == -1) left = 0;
+        if (right == -1) right = hh->count() - 1;
+        int bottom = vh->visualIndexAt(dirty.bottom());
+        if (bottom == -1) bottom = vh->count() - 1;
+        const int top = vh->visualIndexAt(dirty.top());
+        if (top == -1 || top > bottom) continue;
+        while (bottom > 0 && vh->isSectionHidden(vh->logicalIndex(bottom))) --bottom;
+        for (int v = top; v <= bottom; ++v) {
+            const int row = vh->logicalIndex(v);
+            if (vh->isSectionHidden(row)) continue;
+            const int lineY = rowViewportPosition(row) + rowHeight(row) - 1;
+            p.fillRect(QRect(dirty.left(), lineY, dirty.width(), 1), colour);
+        }
+        for (int h = left; h <= right; ++h) {
+            const int col = hh->logicalIndex(h);
+            if (hh->isSectionHidden(col)) continue;
+            const int lineX = columnViewportPosition(col) + (rightToLeft ? 0 : columnWidth(col) - 1);
+            p.fillRect(QRect(lineX, dirty.top(), 1, dirty.height()), colour);
+        }
+        if (leftTop && hh->isHidden()) {
+            const int row = vh->logicalIndex(top);
+            if (!vh->isSectionHidden(row) && rowViewportPosition(row) == dirty.top())
+                p.fillRect(QRect(dirty.left(), dirty.top(), dirty.width(), 1), colour);
+        }
+        if (leftTop && vh->isHidden()) {
+            const int col = hh->logicalIndex(left);
+            if (!hh->isSectionHidden(col) && columnViewportPosition(col) - 1 == dirty.left())
+                p.fillRect(QRect(dirty.left(), dirty.top(), 1, dirty.height()), colour);
+        }
+    }
 }
 
 void DataGrid::resizeEvent(QResizeEvent* event) {

@@ -129,6 +129,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // The view's own ends of editing (the current cell moved) keep messages until the editor is
     // gone, and an editor already closed is not closed again.
     void commitData(QWidget* editor) override;
@@ -138,6 +139,7 @@ protected:
 private:
     void currentRowMoved(const QModelIndex& current);
     void applyWidths();
+    void paintGridLines(const QRegion& region);
     void fitStretch();
 
     DataGridDelegate* delegate_;
