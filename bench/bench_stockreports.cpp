@@ -74,28 +74,46 @@ int main(int argc, char** argv) {
             turnovers.to = QDate(2024, 3, 31);
             turnovers.jennenul = true;
 
-            // The least work that shows the same figures: each card's sums in one statement over the
-            // covering index, rows fetched and dropped.
+            // The least work that shows the same page: each card's sums in one statement over the
+            // covering index, its name and unit (those of its first movement, the only place they
+            // are kept), in Czech name order. The article rows and the total follow from these rows
+            // in one pass wherever it is done. Rows fetched and dropped.
             bench::Floor limitClient(st.s().conn().params());
-            const QByteArray balancesLimit =
-                "select cislpoloz, min(id), max(nakupcena), sum(if(typ<>\"V\", mnozstvi, -mnozstvi)), "
-                "sum(if(typ<>\"V\", celkem, -celkem)) from vse force index (stavkarty) where datum < \"2023-07-01\" "
+            const QByteArray balancesSums =
+                "select cislpoloz, min(id) as prvni, max(nakupcena) as nakupcena, sum(if(typ<>\"V\", mnozstvi, -mnozstvi)) as mnozstvi, "
+                "sum(if(typ<>\"V\", celkem, -celkem)) as celkem from vse force index (stavkarty) where datum < \"2023-07-01\" "
                 "group by cislpoloz";
-            const QByteArray turnoversLimit =
-                "select cislpoloz, sum(if(datum < \"2024-03-01\", if(typ = \"V\", -mnozstvi, mnozstvi), 0)), "
-                "sum(if(datum < \"2024-03-01\", if(typ = \"V\", -celkem, celkem), 0)), "
-                "sum(if(datum >= \"2024-03-01\" and typ <> \"V\", mnozstvi, 0)), sum(if(datum >= \"2024-03-01\" and typ <> \"V\", celkem, 0)), "
-                "sum(if(datum >= \"2024-03-01\" and typ = \"V\", mnozstvi, 0)), sum(if(datum >= \"2024-03-01\" and typ = \"V\", celkem, 0)) "
-                "from vse force index (stavkarty) where datum < \"2024-04-01\" group by cislpoloz";
+            // Sorting in memory, as the reports do (reports::withWorkMemory).
+            auto inMemory = [](const QByteArray& statement) { return reports::withWorkMemory(QString::fromUtf8(statement)).toUtf8(); };
+            const QByteArray balancesLimit = "select v.text, v.jkpov, k.cislpoloz, v.mj, k.nakupcena, k.mnozstvi, k.celkem from (" +
+                                             balancesSums +
+                                             ") k join vse v on v.id = k.prvni "
+                                             "order by v.text collate utf8_czech_ci, v.jkpov, k.cislpoloz";
+            // Turnovers: the cards shown, in Czech name order, and their figures in two passes, the
+            // history before the period along the card index and the period's days along the index of
+            // days; one pass over both with every figure conditional on the day took half as long
+            // again. The page needs per card the opening quantity and value (receipts count with a
+            // quantity) and the summary's opening of every movement: three sums; within the period
+            // the receipts and issues, each with whether there was any.
+            const QByteArray turnoversSums =
+                "select cislpoloz, sum(if(typ = \"V\", -mnozstvi, mnozstvi)), sum(if(typ = \"V\", -celkem, if(mnozstvi <> 0, celkem, 0))), "
+                "sum(if(typ = \"V\", -celkem, celkem)) from vse force index (stavkarty) where datum < \"2024-03-01\" group by cislpoloz";
+            const std::vector<QByteArray> turnoversLimit{
+                inMemory("select cislokarty, jkpov, nazev, jedn, mcena from sklkarta order by nazev collate utf8_czech_ci, cislokarty"),
+                turnoversSums,
+                "select cislpoloz, sum(if(typ <> \"V\", mnozstvi, 0)), sum(if(typ <> \"V\" and mnozstvi <> 0, celkem, 0)), "
+                "sum(typ <> \"V\" and mnozstvi <> 0), sum(if(typ = \"V\", mnozstvi, 0)), sum(if(typ = \"V\", celkem, 0)), sum(typ = \"V\") "
+                "from vse force index (datumcislo) where datum >= \"2024-03-01\" and datum < \"2024-04-01\" group by cislpoloz"};
             const struct {
                 const char* name;
                 std::function<void()> print;
-                QByteArray limit;
+                std::vector<QByteArray> limit;
+                QByteArray sums;   // the history's sums alone, the part that grows with it
             } reports[] = {
                 {"final balances at 30.6.2023 (cards by name)",
-                 [&] { reports::printFinalBalances(st.s(), balances, today, nullptr); }, balancesLimit},
+                 [&] { reports::printFinalBalances(st.s(), balances, today, nullptr); }, {inMemory(balancesLimit)}, balancesSums},
                 {"turnovers of March 2024 (cards by name, no mask)", [&] { reports::printTurnovers(st.s(), turnovers, nullptr); },
-                 turnoversLimit},
+                 turnoversLimit, turnoversSums},
             };
             for (const auto& r : reports) {
                 PaintedPreview preview;
@@ -111,10 +129,11 @@ int main(int argc, char** argv) {
                                                           },
                                                       .target = 1.3,
                                                       .pairs = runs,
-                                                      .limit = [&] { limitClient.replay({r.limit}); }});
+                                                      .limit = [&] { limitClient.replay(r.limit); }});
                 if (preview.shown != runs) throw std::runtime_error("the report was not shown every time");
                 bench::print(c);
                 bench::print("  first page painted after", bench::summarize(firstPage), 2000);
+                bench::print("  of the limit the history's sums alone", bench::measure(runs, [&] { limitClient.replay({r.sums}); }));
                 const long peak = peakRssKb();
                 bench::note(QString("  memory: peak %1 MB (before this report %2 MB); target peak < 400 MB: %3")
                                 .arg(peak / 1024.0, 0, 'f', 1)

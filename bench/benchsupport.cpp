@@ -133,7 +133,9 @@ void buildStore(db::Connection& c, const StoreScale& scale) {
     note(QString("store of %1 movements built in %2 s (not timed)").arg(scale.movements).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
 }
 
-Floor::Floor(const db::ConnectionParams& params) : params_(params) { connect(); }
+Floor::Floor(const db::ConnectionParams& params, bool multiStatements) : params_(params), multiStatements_(multiStatements) {
+    connect();
+}
 
 Floor::~Floor() {
     cancelPending();
@@ -154,7 +156,8 @@ void Floor::connect() {
                      dbname = params_.database.toUtf8(), sock = params_.socket.toUtf8();
     const bool viaSocket = !params_.socket.isEmpty();
     if (!mysql_real_connect(h_, viaSocket ? nullptr : host.constData(), user.constData(), pass.constData(),
-                            dbname.constData(), unsigned(params_.port), viaSocket ? sock.constData() : nullptr, 0))
+                            dbname.constData(), unsigned(params_.port), viaSocket ? sock.constData() : nullptr,
+                            multiStatements_ ? CLIENT_MULTI_STATEMENTS : 0))
         throw std::runtime_error(std::string("floor connection: ") + mysql_error(h_));
 }
 
@@ -214,28 +217,48 @@ std::pair<long long, long long> Floor::bytes() {
 
 Comparison compare(Floor& floor, const Operation& op) {
     std::vector<double> program, floorMs, limitMs;
-    std::vector<QByteArray> sent;
+    // Each statement with the floor that replays it, in the order the program sent them.
+    std::vector<std::pair<Floor*, QByteArray>> sent;
     int statements = 0;
     for (int i = 0; i < op.pairs; ++i) {
         if (op.prepare) op.prepare();
-        std::vector<QString> seen;
-        db::StatementTrace& trace = op.traced().trace();
-        trace.observer = [&](const QString& s) { seen.push_back(s); };
+        std::vector<std::pair<Floor*, QString>> seen;
+        std::vector<db::StatementTrace*> traces;
+        auto watch = [&](db::Connection& c, Floor* f) {
+            db::StatementTrace& trace = c.trace();
+            trace.observer = [&seen, f](const QString& s) { seen.emplace_back(f, s); };
+            traces.push_back(&trace);
+        };
+        watch(op.traced(), &floor);
+        for (const TracedConnection& t : op.alsoTraced) watch(t.connection(), t.floor);
         QElapsedTimer t;
         t.start();
         op.program();
         program.push_back(double(t.nsecsElapsed()) / 1e6);
-        trace.observer = nullptr;
+        for (db::StatementTrace* trace : traces) trace->observer = nullptr;
         sent.clear();
-        for (const QString& s : seen) sent.push_back(core::toCp1250(s));
+        for (const auto& [f, s] : seen) sent.emplace_back(f, core::toCp1250(s));
         statements = int(sent.size());
 
         if (op.prepareFloor) op.prepareFloor();
         else if (op.prepare) op.prepare();
         t.start();
-        floor.replay(sent);
+        // Runs of statements of one connection go to its floor in one replay; only the last run
+        // keeps a floor's firstRowsOfLast.
+        for (size_t b = 0; b < sent.size();) {
+            size_t e = b;
+            std::vector<QByteArray> run;
+            while (e < sent.size() && sent[e].first == sent[b].first) run.push_back(sent[e++].second);
+            Floor& f = *sent[b].first;
+            const int keep = f.firstRowsOfLast;
+            if (e < sent.size()) f.firstRowsOfLast = -1;
+            f.replay(run);
+            f.firstRowsOfLast = keep;
+            b = e;
+        }
         floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
         floor.cancelPending();
+        for (const TracedConnection& tc : op.alsoTraced) tc.floor->cancelPending();
         if (op.afterFloor) op.afterFloor();
         if (op.limit) {
             if (op.prepare) op.prepare();

@@ -54,7 +54,8 @@ void bulkInsert(db::Connection& c, const QString& table, const QStringList& colu
 // connects again, as the program did.
 class Floor {
 public:
-    explicit Floor(const db::ConnectionParams& params);
+    // With multiStatements one round trip may carry several ";"-separated statements (a limit).
+    explicit Floor(const db::ConnectionParams& params, bool multiStatements = false);
     ~Floor();
     Floor(const Floor&) = delete;
     Floor& operator=(const Floor&) = delete;
@@ -70,6 +71,7 @@ public:
 
 private:
     void connect();
+    bool multiStatements_ = false;
     void run(const QByteArray& statement, int rows = -1);
     db::ConnectionParams params_;
     st_mysql* h_ = nullptr;
@@ -88,6 +90,12 @@ struct Comparison {
     int statements = 0;  // sent by one program run
 };
 
+// Another connection an operation sends statements on, and the floor that replays them there.
+struct TracedConnection {
+    std::function<db::Connection&()> connection;
+    Floor* floor = nullptr;
+};
+
 struct Operation {
     QString name;
     std::function<db::Connection&()> traced;   // asked after prepare: start-up makes a new one
@@ -100,6 +108,9 @@ struct Operation {
     // The least work that shows the same result on screen (the rows shown fetched through an
     // index in one round trip, or the best statement plan found), timed after each floor run.
     std::function<void()> limit;
+    // The other connections the operation uses: their statements are replayed too, in the order
+    // the program sent them, each on its own floor.
+    std::vector<TracedConnection> alsoTraced;
 };
 
 Comparison compare(Floor& floor, const Operation& op);

@@ -15,13 +15,18 @@ QList<AllergenCheck::Day> AllergenCheck::differences(const WeekMenu& m, const QL
     db::Connection& c = s_.conn();
     const QString canteen = m.fullDay() ? QString() : " and oznac = " + sql::q(s_.aktOznac);
     const auto [first, last] = std::minmax_element(days.begin(), days.end());
-    // The issued articles of all the days in one reading of the movements, each article once a day.
+    // The issued articles of all the days in one reading of the movements' covering index
+    // (typdatumzbozi), each day's combinations of allergen columns once: a day issues thousands of
+    // lines but few combinations. The price list is joined in a hash built from one pass over it,
+    // not looked up line by line. An article missing from it comes as a row of nulls: its day is
+    // still judged.
+    const QString line = m.fullDay() ? QString() : " and vse.oznac = " + sql::q(s_.aktOznac);
     const db::ResultSet issued = c.query(
-        "select vydane.den, cenik.alergen, cenik.alergen2, cenik.alergen3, cenik.alergen4, cenik.alergen5, "
-        "cenik.alergen6, cenik.alergen7, cenik.alergen8\n"
-        "from (select distinct date(DATUM) as den, JKPOV as jkpov from vse where TYP = \"V\" and DATUM >= " +
-        sql::datetime(*first) + " and DATUM < " + sql::datetime(last->addDays(1)) + canteen +
-        ") as vydane\nleft join cenik on cenik.jkpov = vydane.jkpov");
+        "set statement join_cache_level = 4 for\n"
+        "select distinct date(vse.DATUM) as den, cenik.alergen, cenik.alergen2, cenik.alergen3, cenik.alergen4, "
+        "cenik.alergen5, cenik.alergen6, cenik.alergen7, cenik.alergen8\n"
+        "from vse left join cenik on cenik.jkpov = vse.JKPOV\nwhere vse.TYP = \"V\" and vse.DATUM >= " +
+        sql::datetime(*first) + " and vse.DATUM < " + sql::datetime(last->addDays(1)) + line);
     QHash<QDate, QList<int>> given;
     for (int r = 0; r < issued.rowCount(); ++r) {
         QList<int>& n = given[issued.value(r, "den").toDate()];

@@ -5,7 +5,6 @@
 #include "db/counterrow.h"
 #include "db/sqltext.h"
 #include "reporting/report.h"
-#include "db/worktable.h"
 
 #include <QRegularExpression>
 
@@ -46,7 +45,9 @@ std::optional<QString> allergenCell(const QString& typed, const QList<int>& know
 }
 
 WeekMenu::WeekMenu(app::Session& s, EditorKind kind)
-    : s_(s), kind_(kind), norms_(s.conn(), "select id, typjid, popis from norma group by typjid, popis order by typjid, popis") {
+    // The norm list: each meal once, read in its order along typjidpopis (the first line's id).
+    : s_(s), kind_(kind),
+      norms_(s.conn(), "select min(id) as id, typjid, popis from norma group by typjid, popis order by typjid, popis") {
     for (auto& d : days_) {
         d = std::make_unique<db::Dataset>(s.conn());
         d->setTable("jidelnicek");
@@ -264,12 +265,11 @@ bool WeekMenu::insertNorm() {
     const QString typjid = norms_.text("typjid");
     const QString popis = norms_.text("popis");
     db::Connection& c = s_.conn();
-    // The ingredient lines are gathered before the transaction starts.
-    db::dropWorkTable(c, "_alerg");
-    c.exec("create temporary table _alerg select *, 00 as alergen, 00 as alergen2, 00 as alergen3,\n"
-           "00 as alergen4, 00 as alergen5, 00 as alergen6,\n"
-           "00 as alergen7, 00 as alergen8\n"
-           "from norma where typjid = " + sql::q(typjid) + "\nand popis = " + sql::q(popis));
+    // The allergens of the norm's articles in one reading, before the transaction starts.
+    const db::ResultSet articles =
+        c.query("select cenik.alergen, cenik.alergen2, cenik.alergen3, cenik.alergen4, cenik.alergen5, cenik.alergen6, "
+                "cenik.alergen7, cenik.alergen8\nfrom norma join cenik on cenik.jkpov = norma.jkpov\nwhere norma.typjid = " +
+                sql::q(typjid) + " and norma.popis = " + sql::q(popis));
     const QList<int> known = knownAllergens();
     {
         // The slot is read for update: two cooks filling it at once keep both meals.
@@ -282,7 +282,10 @@ bool WeekMenu::insertNorm() {
             tellFormat();
             return false;
         }
-        const QString merged = cards::spojalergeny(c, *existing);
+        QList<int> numbers = cards::allergenNumbers(*existing);
+        for (int r = 0; r < articles.rowCount(); ++r)
+            for (int k = 0; k < articles.columnCount(); ++k) numbers << int(articles.at(r, k).toLongLong());
+        const QString merged = cards::allergenString(numbers);
         c.exec("update jidelnicek set alergeny = " + sql::q(merged) + ", \n" +
                "jidlo = concat(ifnull(jidlo, \"\"), if(length(jidlo) > 0, \", \", \"\"), " + sql::q(popis) +
                ") where id = \n" + sql::num(id));

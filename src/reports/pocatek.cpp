@@ -6,7 +6,6 @@
 #include "db/sqltext.h"
 #include "reporting/document.h"
 #include "reports/reportsupport.h"
-#include "db/worktable.h"
 
 using reporting::Band;
 using reporting::BandContext;
@@ -24,25 +23,22 @@ TurnoverStatements turnoverStatements(const Choices& d, const MovementTables& ta
     const QString mask = d.mask;
     const QString key = perCard(mode) ? "cislpoloz" : "jkpov";
     TurnoverStatements t;
-    t.prepare << db::dropWorkTableStatement("seltisk");
-    QStringList create{"create temporary table seltisk"};
+    // The cards straight from their table: a copy of it first only cost time.
+    const QStringList where = mask.isEmpty() ? QStringList() : QStringList{"where", mask};
     if (perCard(mode)) {
-        create << "select cislokarty, jkpov, nazev, jedn, mnoz, mcena, 00000.00 as mnozkc from sklkarta";
-        if (!mask.isEmpty()) create << "where" << mask;
-        t.base = statement({"select cislokarty, jkpov, nazev, jedn, mcena, sum(mnoz * mcena), sum(mcena) as mnozkc from seltisk",
-                            "group by cislokarty, jkpov, nazev, jedn, mcena",
-                            mode == 0 ? QString("order by nazev collate ") + core::kCzechCollation + ", cislokarty, mcena"
-                                      : QString("order by jkpov, cislokarty, mcena")});
+        t.base = statement(QStringList{"select cislokarty, jkpov, nazev, jedn, mcena, sum(mnoz * mcena), sum(mcena) as mnozkc from sklkarta"}
+                           << where
+                           << "group by cislokarty, jkpov, nazev, jedn, mcena"
+                           << (mode == 0 ? QString("order by nazev collate ") + core::kCzechCollation + ", cislokarty, mcena"
+                                         : QString("order by jkpov, cislokarty, mcena")));
     } else {
         // One entry per article, named after its lowest card.
-        create << "select cislokarty, jkpov, nazev, jedn, mnoz, 00000.00 as mnozkc from sklkarta"
-               << "where cislokarty in (select min(cislokarty) from sklkarta" + QString(mask.isEmpty() ? "" : " where" + mask) +
-                      " group by jkpov)";
-        t.base = statement({"select jkpov, nazev, jedn, sum(mnoz), sum(mnozkc) from seltisk", "group by jkpov",
-                            mode == 2 ? QString("order by jkpov")
-                                      : QString("order by nazev collate ") + core::kCzechCollation + ", jkpov"});
+        t.base = statement({"select jkpov, nazev, jedn, sum(mnoz) from sklkarta",
+                            "where cislokarty in (select min(cislokarty) from sklkarta" + QString(mask.isEmpty() ? "" : " where" + mask) +
+                                " group by jkpov)",
+                            "group by jkpov",
+                            mode == 2 ? QString("order by jkpov") : QString("order by nazev collate ") + core::kCzechCollation + ", jkpov"});
     }
-    t.prepare << statement(create);
 
     // Every figure of the report, one row per key in each of two passes: the history before the
     // period (grouped by the key alone, its sums stream from the movements' index in key order)
@@ -58,9 +54,11 @@ TurnoverStatements turnoverStatements(const Choices& d, const MovementTables& ta
         return statement(select);
     };
     // A quantity of zero adds nothing: the receipts' quantities need no test of it.
+    // Before the period only the balance shows: receipts less issues in one sum each, every
+    // figure fewer is a sum fewer per movement of the whole history.
     t.movements << pass(tables.cardSums,
-                        {sum("typ <> \"V\"", "mnozstvi", "prijmyp"), sum(receipt, "celkem", "prijmypkc"),
-                         sum(issue, "mnozstvi", "vydejep"), sum(issue, "celkem", "vydejepkc"),
+                        {"sum(if(" + issue + ", -mnozstvi, mnozstvi)) as pocmnoz",
+                         "sum(if(" + issue + ", -celkem, if(mnozstvi <> 0, celkem, 0))) as pockc",
                          "sum(if(" + issue + ", -celkem, celkem)) as pocatek"},
                         "datum < " + sql::datetime(d.from));
     t.movements << pass(tables.period,
@@ -73,19 +71,18 @@ TurnoverStatements turnoverStatements(const Choices& d, const MovementTables& ta
 
 void readTurnovers(const db::ResultSet& rs, TurnoverFigures& f) {
     auto col = [&](const char* name) { return rs.indexOf(name); };
-    const int cKey = 0, cPm = col("prijmyp"), cPc = col("prijmypkc"), cVm = col("vydejep"), cVc = col("vydejepkc"),
-              cOpen = col("pocatek"), cIm = col("prijmy"), cIc = col("prijmykc"), cIn = col("nprijmy"), cOm = col("vydeje"),
-              cOc = col("vydejekc"), cOn = col("nvydeje");
-    f.byKey.reserve(f.byKey.size() + rs.rowCount());
+    const int cKey = 0, cPm = col("pocmnoz"), cPc = col("pockc"), cOpen = col("pocatek"), cIm = col("prijmy"),
+              cIc = col("prijmykc"), cIn = col("nprijmy"), cOm = col("vydeje"), cOc = col("vydejekc"), cOn = col("nvydeje");
+    // The first pass names nearly every key; growing the table again for the second one's few new
+    // keys would copy it whole.
+    if (f.byKey.isEmpty()) f.byKey.reserve(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
         Turnover& t = f.byKey[rs.textAt(r, cKey)];
         // A figure the pass does not give counts nothing.
         auto q = [&](int c) { return c < 0 ? core::Quantity() : rs.decimalAt<core::Quantity>(r, c); };
         auto v = [&](int c) { return c < 0 ? core::Money() : rs.decimalAt<core::Money>(r, c); };
-        t.prijmyp += q(cPm);
-        t.prijmypkc += v(cPc);
-        t.vydejep += q(cVm);
-        t.vydejepkc += v(cVc);
+        t.pocmnoz += q(cPm);
+        t.pockc += v(cPc);
         t.prijmy += q(cIm);
         t.prijmykc += v(cIc);
         t.vydeje += q(cOm);
@@ -166,19 +163,17 @@ std::shared_ptr<reporting::Document> startTobraty(const TurnoverOptions& o, std:
 std::shared_ptr<reporting::Document> turnovers(app::Session& s, const Choices& d, std::function<bool()> notice) {
     db::Connection& c = s.conn();
     const TurnoverStatements st = turnoverStatements(d, movementTables(c));
-    for (const QString& stmt : st.prepare) c.exec(stmt);
-    auto base = std::make_shared<reporting::ResultSetSource>(c.query(st.base));
     LongStatements history(c, std::move(notice));
+    std::shared_ptr<reporting::ResultSetSource> base;
     auto figures = std::make_shared<TurnoverFigures>();
     try {
+        base = std::make_shared<reporting::ResultSetSource>(history.query(st.base));
         for (const QString& pass : st.movements) readTurnovers(history.query(pass), *figures);
     } catch (const db::Error& e) {
         if (e.number() != db::Connection::kInterrupted || !history.cancelled()) throw;
         // Stopped by the user: nothing to show.
-        db::dropWorkTable(c, "seltisk");
         return {};
     }
-    db::dropWorkTable(c, "seltisk");
     const TurnoverOptions o{d.from, d.to, d.printBy, d.jennenul, d.jensumar};
     return startTobraty(o, std::move(figures), base);
 }

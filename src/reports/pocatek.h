@@ -26,11 +26,11 @@ namespace reports {
 // What one key (a card, or an article in modes 2 and 3) moved: quantities and values, before the
 // period and within it.
 struct Turnover {
-    core::Quantity prijmyp, vydejep, prijmy, vydeje;
-    core::Money prijmypkc, vydejepkc, prijmykc, vydejekc;
+    core::Quantity pocmnoz, prijmy, vydeje;      // before the period: receipts less issues
+    core::Money pockc, prijmykc, vydejekc;       // the receipts' value counts only with a quantity
     bool anyReceipt = false, anyIssue = false;   // within the period
-    core::Money openingValue() const { return prijmypkc - vydejepkc; }
-    core::Quantity openingQuantity() const { return prijmyp - vydejep; }
+    core::Money openingValue() const { return pockc; }
+    core::Quantity openingQuantity() const { return pocmnoz; }
 };
 
 struct TurnoverTotals {
@@ -46,10 +46,9 @@ struct TurnoverFigures {
 // Adds the figures of one pass (its columns: the key first, then any of the figures by name).
 void readTurnovers(const db::ResultSet& rs, TurnoverFigures& into);
 
-// The statements: the work table of the cards, the base rows, the passes over the movements (the
-// history before the period along the card index, the period's days along the index of days).
+// The statements: the base rows (the cards), the passes over the movements (the history before
+// the period along the card index, the period's days along the index of days).
 struct TurnoverStatements {
-    QStringList prepare;   // drops and creates seltisk
     QString base;
     QStringList movements;
 };

@@ -27,14 +27,22 @@ static db::LongWait longWait(db::Connection& c, const std::function<bool()>& wai
     return {std::max(600, 10 * c.params().readTimeout), waiting};
 }
 
+QString withWorkMemory(const QString& statement) {
+    // The server's defaults (16 MB for a temporary table, 2 MB to sort) hold the sums of about
+    // 20,000 cards; past that every report went through temporary files on disk and took longer
+    // per card the more cards there were. Only these statements get more, and only while they run.
+    return "set statement tmp_table_size = 268435456, max_heap_table_size = 268435456, sort_buffer_size = 67108864 for\n" +
+           statement;
+}
+
 void LongStatements::exec(const QString& statement) {
     started_ = 0;
-    c_.exec(statement, longWait(c_, [this] { return waiting(); }));
+    c_.exec(withWorkMemory(statement), longWait(c_, [this] { return waiting(); }));
 }
 
 db::ResultSet LongStatements::query(const QString& statement) {
     started_ = 0;
-    return c_.query(statement, longWait(c_, [this] { return waiting(); }));
+    return c_.query(withWorkMemory(statement), longWait(c_, [this] { return waiting(); }));
 }
 
 QString statement(const QStringList& lines) { return lines.join('\n'); }

@@ -24,7 +24,8 @@ namespace reports {
 // read timeout: they wait as long as a report may take. After a moment of waiting `notice` is
 // called, again and again until the statement ends: the windows show the working window with
 // "přerušit" and return false once it was pressed, which cancels the statement on the server
-// (db::Connection::kInterrupted); the report then shows nothing.
+// (db::Connection::kInterrupted); the report then shows nothing. They also sort and group in
+// memory however many cards there are (withWorkMemory).
 class LongStatements {
 public:
     explicit LongStatements(db::Connection& c, std::function<bool()> notice = {});
@@ -39,6 +40,9 @@ private:
     qint64 started_ = 0;
     bool cancelled_ = false;
 };
+
+// The statement with the server's memory for temporary tables and sorting raised while it runs.
+QString withWorkMemory(const QString& statement);
 
 // The lines of one statement.
 QString statement(const QStringList& lines);

@@ -270,14 +270,16 @@ CREATE INDEX cislpoloz ON vse (cislpoloz);
 CREATE INDEX typcislodatum ON vse (TYP, CISLO, DATUM);
 -- Final balances and turnovers sum the movements per card from this index alone, in its order.
 CREATE INDEX stavkarty ON vse (CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV);
--- The allergen check reads the issues of a few days.
-CREATE INDEX typdatum ON vse (TYP, DATUM);
+-- The allergen check reads the issued articles of its days from this index alone.
+CREATE INDEX typdatumzbozi ON vse (TYP, DATUM, JKPOV, oznac);
 -- The period's documents are read in their printed order, by date or by supplier and date, so that
 -- the first page shows at once however long the period.
 CREATE INDEX datumcislo ON vse (DATUM, CISLO);
 CREATE INDEX dodavateldatum ON vse (DODAVATEL, DATUM, CISLO);
 -- A week of the menu is a range of days.
 CREATE INDEX datumoznac ON jidelnicek (datum, oznac);
+-- The menu editors' norm list, one row per meal in name order, read along this one.
+CREATE INDEX typjidpopis ON norma (TYPJID, POPIS);
 -- The price list's first screen in Czech name order (Č after C, Ch after H) from an index: the
 -- name in that collation, a column no statement lists.
 ALTER TABLE cenik ADD COLUMN nazev_cz varchar(50) CHARACTER SET utf8 COLLATE utf8_czech_ci AS (nazev) VIRTUAL INVISIBLE,

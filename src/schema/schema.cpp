@@ -35,36 +35,49 @@ QStringList ensureIndexes(db::Connection& c) {
 namespace {
 // What the stock reports, the menu and the price list read through. The movements' sums per card
 // come from the first index alone (jkpov at its end covers the article mask and the article
-// totals). An index over a column of its own adds the column with it.
+// totals). An index over a column of its own adds the column with it; one that takes over from an
+// older index drops that one when it is made.
 const struct {
-    const char *name, *table, *columns, *column;
+    const char *name, *table, *columns, *column = nullptr, *replaces = nullptr;
 } kWorkIndexes[] = {
-    {"stavkarty", "vse", "CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV", nullptr},
-    {"typdatum", "vse", "TYP, DATUM", nullptr},
-    {"datumcislo", "vse", "DATUM, CISLO", nullptr},
-    {"dodavateldatum", "vse", "DODAVATEL, DATUM, CISLO", nullptr},
-    {"datumoznac", "jidelnicek", "datum, oznac", nullptr},
+    {"stavkarty", "vse", "CISLPOLOZ, DATUM, TYP, MNOZSTVI, CELKEM, NAKUPCENA, JKPOV"},
+    {"typdatumzbozi", "vse", "TYP, DATUM, JKPOV, oznac", nullptr, "typdatum"},
+    {"datumcislo", "vse", "DATUM, CISLO"},
+    {"dodavateldatum", "vse", "DODAVATEL, DATUM, CISLO"},
+    {"datumoznac", "jidelnicek", "datum, oznac"},
+    {"typjidpopis", "norma", "TYPJID, POPIS"},
     {"nazevcz", "cenik", "nazev_cz",
      "nazev_cz varchar(50) CHARACTER SET utf8 COLLATE utf8_czech_ci AS (nazev) VIRTUAL INVISIBLE"},
 };
 } // namespace
 
 QStringList ensureWorkIndexes(db::Connection& c) {
+    constexpr unsigned kKeyTooLong = 1071, kColumnTooLong = 1709;
     QStringList names;
     for (const auto& i : kWorkIndexes) names << sql::q(i.name);
     // By table as well: a table made "like vse" has the same index names.
     const auto rs = c.query("select distinct lower(concat(table_name, '.', index_name)) from information_schema.statistics "
-                            "where table_schema = database() and table_name in ('vse', 'jidelnicek', 'cenik') and index_name in (" +
+                            "where table_schema = database() and table_name in ('vse', 'jidelnicek', 'cenik', 'norma') and index_name in (" +
                             names.join(", ") + ")");
     QSet<QString> present;
     for (int r = 0; r < rs.rowCount(); ++r) present.insert(rs.textAt(r, 0));
     QStringList created;
     for (const auto& i : kWorkIndexes) {
         if (present.contains(QString(i.table) + "." + i.name)) continue;
-        if (i.column)
-            c.exec(QString("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2, ADD INDEX %3 (%4)").arg(i.table, i.column, i.name, i.columns));
-        else
-            c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
+        try {
+            if (i.column)
+                c.exec(QString("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2, ADD INDEX %3 (%4)").arg(i.table, i.column, i.name, i.columns));
+            else
+                c.exec(QString("CREATE INDEX %1 ON %2 (%3);").arg(i.name, i.table, i.columns));
+        } catch (const db::Error& e) {
+            // A table of the old compact row format holds at most 767 bytes of a column in a key: it
+            // goes on without this index, as before it (the statements read the same rows, slower).
+            if (e.number() != kKeyTooLong && e.number() != kColumnTooLong) throw;
+            continue;
+        }
+        if (i.replaces)
+            // The narrower index it takes over from is of no use beside it.
+            c.exec(QString("DROP INDEX IF EXISTS %1 ON %2").arg(i.replaces, i.table));
         created << i.name;
     }
     return created;

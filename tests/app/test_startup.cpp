@@ -468,19 +468,23 @@ TEST(Startup, AnOlderDatabaseGetsItsCountersFilledFromTheData) {
 } // namespace
 
 // Work tables an older version left as shared tables go at the start, a norm template stays; the
-// reports' and the menu's indexes are made where they are missing.
+// reports' and the menu's indexes (the norm list's too) are made where they are missing, and the allergen check's older
+// index gives way to the one that covers it.
 TEST(Startup, UpgradeDropsLegacyWorkTablesAndAddsTheReadingIndexes) {
     TestDatabase db;
     for (const char* t : {"_vse_celkem", "seltisk", "_alerg", "klon_", "vzor_prac_TESTPC"})
         db.exec(QString("create table %1 (id int)").arg(t));
     db.exec("drop index stavkarty on vse");
     db.exec("drop index datumoznac on jidelnicek");
+    db.exec("drop index typdatumzbozi on vse");
+    db.exec("create index typdatum on vse (TYP, DATUM)");
+    db.exec("drop index typjidpopis on norma");
     StartedSession st(db);
     EXPECT_EQ(db.scalar("select group_concat(table_name order by table_name) from information_schema.tables "
                         "where table_schema = database() and table_name in "
                         "('_vse_celkem', 'seltisk', '_alerg', 'klon_', 'vzor_prac_TESTPC')"),
               "vzor_prac_TESTPC");
     EXPECT_EQ(db.scalar("select group_concat(distinct index_name order by index_name) from information_schema.statistics "
-                        "where table_schema = database() and index_name in ('stavkarty', 'typdatum', 'datumoznac')"),
-              "datumoznac,stavkarty,typdatum");
+                        "where table_schema = database() and index_name in ('stavkarty', 'typdatum', 'typdatumzbozi', 'datumoznac', 'typjidpopis')"),
+              "datumoznac,stavkarty,typdatumzbozi,typjidpopis");
 }

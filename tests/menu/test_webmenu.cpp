@@ -276,3 +276,39 @@ TEST_F(WebMenuTest, AllergensThatDifferFromTheIssuedArticlesAreAskedAbout) {
     EXPECT_TRUE(prompter().texts().isEmpty());
     EXPECT_EQ(web->db.scalar("select text_a from jidelnicek where datum = '2026-03-09'"), "Guláš");
 }
+
+// The issued allergens of a day are every number of every issued article: numbers outside the
+// list's range count as they are, an article missing from the price list adds nothing (its day is
+// still judged), an article issued twice or two with the same allergens count once; another
+// canteen's issues do not count. The same with and without the movements' covering index.
+TEST_F(WebMenuTest, EveryIssuedAllergenNumberCounts) {
+    auto m = editor({2026, 3, 4});
+    m->open();   // the week of 9.3.
+    db->exec("insert into cenik (jkpov, nazev, mj, alergen, alergen2, alergen8) values "
+             "('100006', 'Ořechy', 'kg', 8, 70, 14), ('100007', 'Koření', 'kg', -2, 62, 0), ('100008', 'Máslo', 'kg', 7, 0, 0)");
+    db->exec("insert into vse (CISLO, TYP, DATUM, JKPOV, oznac) values "
+             "('21260001', 'V', '2026-03-09 00:00:00', '100006', 'A'), ('21260001', 'V', '2026-03-09 00:00:00', '100001', 'A'), "
+             "('21260001', 'V', '2026-03-09 00:00:00', '999999', 'A'), ('21260002', 'V', '2026-03-10 00:00:00', '100007', 'A'), "
+             "('21260002', 'V', '2026-03-10 10:30:00', '100006', 'A'), ('21260003', 'V', '2026-03-11 00:00:00', '100005', 'A'), "
+             "('21260004', 'V', '2026-03-12 00:00:00', '999999', 'A'), ('21260005', 'V', '2026-03-13 00:00:00', '100003', 'A'), "
+             "('21260005', 'V', '2026-03-13 00:00:00', '100008', 'A'), ('21260006', 'V', '2026-03-13 12:00:00', '100003', 'A'), "
+             "('21260007', 'V', '2026-03-13 00:00:00', '100002', 'B')");
+    meal("2026-03-09", 3, "Guláš", "1,8,14");
+    meal("2026-03-10", 3, "Palačinky", "8,14,62,70");
+    meal("2026-03-11", 3, "Knedlíky", "1");
+    meal("2026-03-12", 3, "Rizoto", "9");
+    meal("2026-03-13", 3, "Kakao", "7");
+    const QString expected = "Alergeny v lístku nesouhlasí s vydanými surovinami:\n"
+                             "9.3.2026: chybí v lístku 70\n"
+                             "10.3.2026: chybí v lístku -2\n"
+                             "12.3.2026: v lístku navíc 9\n"
+                             "Pokračovat?";
+    prompter().answer("zpět");
+    EXPECT_FALSE(menu::MenuPrint(session()).print(*m));
+    EXPECT_EQ(prompter().lastText(), expected);
+
+    db->exec("drop index typdatumzbozi on vse");
+    prompter().answer("zpět");
+    EXPECT_FALSE(menu::MenuPrint(session()).print(*m));
+    EXPECT_EQ(prompter().lastText(), expected);
+}

@@ -379,3 +379,30 @@ TEST_F(MenuTest, FullDaySlotCheckedAndUnchecked) {
     EXPECT_TRUE(m->slotChecked(4, true));
     EXPECT_EQ(db->scalar("select count(*) from jidelnicek where poradi = 4 and typ = 'jídlo'"), "7");
 }
+
+// The norm list shows each meal once in group and name order, with its first line's id, the same
+// whether the list is read along its index or not.
+TEST_F(MenuTest, TheNormListIsEachMealOnceInOrderWithOrWithoutItsIndex) {
+    db->exec("insert into norma (typjid, popis, jkpov, mnozstvi) values ('Hlavní', 'Guláš', '100002', 0.02), "
+             "('Dezert', 'Štrúdl', '100001', 0.1), ('Dezert', 'Buchty', '100001', 0.1)");
+    auto listed = [&] {
+        auto m = editor({2026, 3, 2});
+        m->open();
+        QStringList out;
+        for (int r = 0; r < m->normList().rowCount(); ++r)
+            out << m->normList().valueAt(r, "typjid").toString() + "/" + m->normList().valueAt(r, "popis").toString() + "#" +
+                       QString::number(m->normList().valueAt(r, "id").toLongLong());
+        return out;
+    };
+    auto first = [&](const QString& popis) { return db->scalar("select min(id) from norma where popis = " + sql::q(popis)); };
+    const QStringList expected{"Dezert/Buchty#" + first("Buchty"),
+                               "Dezert/Štrúdl#" + first("Štrúdl"),
+                               "Hlavní/Guláš#" + first("Guláš"),
+                               "Hlavní/Knedlíky#" + first("Knedlíky"),
+                               "Hlavní/Palačinky \"Máma\" \\ 2#" + first("Palačinky \"Máma\" \\ 2"),
+                               "Nápoj/Čaj#" + first("Čaj"),
+                               "Polévka/Čočková#" + first("Čočková")};
+    EXPECT_EQ(listed(), expected);
+    db->exec("drop index typjidpopis on norma");
+    EXPECT_EQ(listed(), expected);
+}

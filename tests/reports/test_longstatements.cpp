@@ -113,3 +113,53 @@ TEST_F(LongReport, TheWorkingWindowStopsIt) {
     // The connection goes on working.
     EXPECT_TRUE(finalBalances());
 }
+
+// A server set up with little memory for sorting and temporary tables: the reports still group and
+// sort the cards and the movements in memory (past the server's defaults every report went through
+// files on disk, at a cost per card that grew with the store), and show the same figures.
+TEST_F(LongReport, SortsAndGroupsInMemoryWhateverTheServersDefaults) {
+    db::Connection& c = session().conn();
+    c.exec("set session tmp_table_size = 1024, max_heap_table_size = 16384, sort_buffer_size = 32768");
+    auto onDisk = [&] {
+        const auto rs = c.query("show session status where variable_name in ('Created_tmp_disk_tables', 'Sort_merge_passes')");
+        int n = 0;
+        for (int r = 0; r < rs.rowCount(); ++r) n += rs.textAt(r, 1).toInt();
+        return n;
+    };
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<const reporting::Document>(LongReport&)> print;
+        QString summary;
+    } reports[] = {
+        {"final balances", [](LongReport& t) { return t.finalBalances(); }, "summary|Celkem: | 248.99"},
+        {"turnovers", [](LongReport& t) { return t.turnovers(); },
+         "summary|260.00 Kč | 240.99 Kč | 272.00 Kč | 228.99 Kč"},
+    };
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.name);
+        // What went to disk while each statement of the report ran (the statements that only ask
+        // the server about its indexes may: its own tables, a few rows).
+        QStringList sent;
+        QList<int> counts;
+        bool reading = false;
+        c.trace().observer = [&](const QString& st) {
+            if (reading) return;
+            reading = true;
+            counts << onDisk();
+            reading = false;
+            sent << st;
+        };
+        const auto doc = r.print(*this);
+        c.trace().observer = {};
+        counts << onDisk();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(bandLines(*doc, {"summary"}), QStringList{r.summary});
+        int readingTheData = 0;
+        for (int i = 0; i < sent.size(); ++i)
+            if (!sent[i].startsWith("show") && (sent[i].contains("from vse") || sent[i].contains("from sklkarta"))) {
+                ++readingTheData;
+                EXPECT_EQ(counts[i + 1], counts[i]) << "went to disk: " << sent[i].toStdString();
+            }
+        EXPECT_GE(readingTheData, 1);
+    }
+}

@@ -67,7 +67,7 @@ TEST_F(ReportIndexes, LinesAreTheSameWithoutTheIndexes) {
         if (c.kind == reports::PrintKind::ReceivedIssuedByDocument)
             EXPECT_GT(indexed[&c - &cases[0]].filter("cisloHeader").size(), 0) << "the documents are printed";
 
-    for (const char* index : {"stavkarty", "typdatum", "datumcislo", "dodavateldatum"})
+    for (const char* index : {"stavkarty", "typdatumzbozi", "datumcislo", "dodavateldatum"})
         db->exec(QString("drop index %1 on vse").arg(index));
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);

@@ -117,3 +117,18 @@ TEST_F(Turnovers, AMaskWithoutCardsIsTold) {
     EXPECT_FALSE(print(february(0, "9*****")));
     EXPECT_EQ(prompter().texts(), QStringList({"Pro zadané podmínky nejsou žádná data k tisku."}));
 }
+
+// A receipt of no quantity before the period (a price correction of 7.50 on flour card 2): the
+// card's opening value counts receipts only with a quantity, so it stays 180.00 beside its 15.000;
+// the summary's opening counts every movement before the period: 260.00 + 7.50.
+TEST_F(Turnovers, AReceiptWithoutQuantityCountsInTheOpeningTotalOnly) {
+    db->exec("insert into vse (CISLO, TYP, DATUM, CISLPOLOZ, JKPOV, TEXT, MNOZSTVI, NAKUPCENA, CELKEM, MJ) "
+             "values ('20240099', 'P', '2024-01-20 00:00:00', '12000102', '120001', 'Mouka hladká', 0, 12, 7.50, 'kg')");
+    const auto doc = print(february());
+    ASSERT_TRUE(doc);
+    const QStringList flour = doc->lines("detail").filter("12000102");
+    ASSERT_EQ(flour.size(), 1);
+    EXPECT_EQ(flour[0].section(" | ", 3, 3), "15.000");
+    EXPECT_EQ(flour[0].section(" | ", 9, 9), "180.00");
+    EXPECT_EQ(doc->lines("summary"), QStringList({"267.50 Kč | 240.99 Kč | 272.00 Kč | 236.49 Kč"}));
+}

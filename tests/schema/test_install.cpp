@@ -210,11 +210,13 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
         {"maintained before the numbering index", {"typcislodatum on vse"}, {"typcislodatum"}},
         {"one of the card indexes dropped", {"jkpovs on sklkarta"}, {"jkpovs"}},
         {"older than the report and menu indexes",
-         {"stavkarty on vse", "typdatum on vse", "datumcislo on vse", "dodavateldatum on vse", "datumoznac on jidelnicek"},
-         {"stavkarty", "typdatum", "datumcislo", "dodavateldatum", "datumoznac"}},
+         {"stavkarty on vse", "typdatumzbozi on vse", "datumcislo on vse", "dodavateldatum on vse", "datumoznac on jidelnicek",
+          "typjidpopis on norma"},
+         {"stavkarty", "typdatumzbozi", "datumcislo", "dodavateldatum", "datumoznac", "typjidpopis"}},
         {"older than the document print's indexes", {"datumcislo on vse", "dodavateldatum on vse"},
          {"datumcislo", "dodavateldatum"}},
         {"the menu's index dropped", {"datumoznac on jidelnicek"}, {"datumoznac"}},
+        {"older than the norm list's index", {"typjidpopis on norma"}, {"typjidpopis"}},
         {"older than the price list's name order", {"nazevcz on cenik"}, {"nazevcz"}},
         {"only the movement index dropped", {"cislpoloz on vse"}, {"cislpoloz"}},
         {"card and price-list indexes dropped", {"cislokarty on sklkarta", "jkpovc on cenik"}, {"cislokarty", "jkpovc"}},
@@ -227,8 +229,8 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
         const auto keys = db.admin().query("select index_name, group_concat(column_name order by seq_in_index) as cols "
                                            "from information_schema.statistics where table_schema = database() "
                                            "and index_name in ('jkpovs', 'cislokarty', 'jkpovc', 'cislpoloz', "
-                                           "'typcislodatum', 'stavkarty', 'typdatum', 'datumoznac', 'datumcislo', "
-                                           "'dodavateldatum', 'nazevcz') "
+                                           "'typcislodatum', 'stavkarty', 'typdatum', 'typdatumzbozi', 'datumoznac', 'datumcislo', "
+                                           "'dodavateldatum', 'nazevcz', 'typjidpopis') "
                                            "group by table_name, index_name order by index_name");
         QStringList found;
         for (int i = 0; i < keys.rowCount(); ++i) found << keys.text(i, "index_name") + "(" + keys.text(i, "cols") + ")";
@@ -236,7 +238,8 @@ TEST(SchemaIndexes, TheIndexCheckCreatesWhatIsMissing) {
                                       "datumoznac(datum,oznac)", "dodavateldatum(DODAVATEL,DATUM,CISLO)",
                                       "jkpovc(jkpov)", "jkpovs(jkpov)", "nazevcz(nazev_cz)",
                                       "stavkarty(CISLPOLOZ,DATUM,TYP,MNOZSTVI,CELKEM,NAKUPCENA,JKPOV)",
-                                      "typcislodatum(TYP,CISLO,DATUM)", "typdatum(TYP,DATUM)"}));
+                                      "typcislodatum(TYP,CISLO,DATUM)", "typdatumzbozi(TYP,DATUM,JKPOV,oznac)",
+                                      "typjidpopis(TYPJID,POPIS)"}));
         EXPECT_TRUE(schema::ensureIndexes(db.admin()).isEmpty()) << "a second check changes nothing";
     }
 }
@@ -265,3 +268,18 @@ TEST(SchemaScript, InstallationRunsIntoAnEmptyDatabase) {
 }
 
 } // namespace
+
+// A table of the old compact row format holds at most 767 bytes of a column in a key: too few for
+// the norm list's index once the table is in four-byte characters. The check goes on without it (the norm list reads the same rows, only slower)
+// and makes the rest.
+TEST(SchemaIndexes, AnIndexTheOldRowFormatCannotHoldIsLeftOut) {
+    TestDatabase db;
+    db.exec("drop index typjidpopis on norma");
+    db.exec("drop index datumoznac on jidelnicek");
+    db.exec("alter table norma convert to character set utf8mb4 collate utf8mb4_unicode_ci, row_format = compact");
+    EXPECT_EQ(schema::ensureIndexes(db.admin()), QStringList{"datumoznac"});
+    EXPECT_EQ(db.scalar("select count(*) from information_schema.statistics where table_schema = database() "
+                        "and index_name = 'typjidpopis'"),
+              "0");
+    EXPECT_TRUE(schema::ensureIndexes(db.admin()).isEmpty()) << "a second check makes nothing";
+}
