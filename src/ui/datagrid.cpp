@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyle>
 
 namespace ui {
@@ -211,6 +212,39 @@ protected:
         return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
     }
 };
+// A scroll bar that a move repaints only when it looks different: a long list moved by a row
+// mostly leaves the slider on the same pixels. It paints all of its rectangle: a moved bar does not
+// repaint the window behind it.
+class GridScrollBar : public QScrollBar {
+public:
+    explicit GridScrollBar(Qt::Orientation o) : QScrollBar(o) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change == SliderValueChange && painted_ && look() == shown_) return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        shown_ = look();
+        painted_ = true;
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    struct Look {
+        QRect slider;
+        bool atMinimum, atMaximum;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+    Look shown_{};
+    bool painted_ = false;
+};
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new DataGridDelegate(this)) {
@@ -218,9 +252,17 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new DataGrid
     titles->setSectionsClickable(true);
     setHorizontalHeader(titles);
     setItemDelegate(delegate_);
-    // The scroll bars paint all of their rectangle: a moved bar repaints itself only, not the
-    // window behind it.
-    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) bar->setAttribute(Qt::WA_OpaquePaintEvent);
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal));
+    // The view's own reactions to its bars, as it made them for the bars it created.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        const bool vertical = bar == verticalScrollBar();
+        connect(bar, &QScrollBar::actionTriggered, this,
+                vertical ? &DataGrid::verticalScrollbarAction : &DataGrid::horizontalScrollbarAction, Qt::UniqueConnection);
+        connect(bar, &QScrollBar::valueChanged, this,
+                vertical ? &DataGrid::verticalScrollbarValueChanged : &DataGrid::horizontalScrollbarValueChanged,
+                Qt::UniqueConnection);
+    }
     // The cells' background is filled by paintEvent, band by band.
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
