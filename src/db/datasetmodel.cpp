@@ -103,13 +103,18 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return v;
     }
     if (role == Qt::TextAlignmentRole) {
-        if (cols_[index.column()].alignment) return int(cols_[index.column()].alignment);
-        const int f = fieldOf(index.column());
-        const FieldKind kind = f >= 0 ? ds_->fields()[f].kind : FieldKind::Text;
-        if ((kind == FieldKind::Decimal || kind == FieldKind::Integer) && !cellValue(index.row(), index.column()).isNull())
-            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (const int a = alignment(index.row(), index.column())) return a;
     }
     return {};
+}
+
+int DatasetModel::alignment(int row, int column) const {
+    if (cols_[column].alignment) return int(cols_[column].alignment);
+    const int f = fieldOf(column);
+    const FieldKind kind = f >= 0 ? ds_->fields()[f].kind : FieldKind::Text;
+    if ((kind == FieldKind::Decimal || kind == FieldKind::Integer) && !cellValue(row, column).isNull())
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return 0;
 }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {

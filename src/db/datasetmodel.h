@@ -57,8 +57,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The text a cell shows.
+    // The text a cell shows, and how it is aligned (0: the view's default).
     QString displayText(int row, int column) const;
+    int alignment(int row, int column) const;
 
 signals:
     // An edit that storeError or conversionError turned down, with the value typed.

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace db {
 
@@ -17,7 +18,10 @@ public:
     static constexpr qint64 kRotateAt = 10 * 1024 * 1024;
     void setRotateAt(qint64 bytes) { rotateAt_ = bytes; }
 
-    void setFile(const QString& path) { path_ = path; }
+    void setFile(const QString& path) {
+        path_ = path;
+        open_.reset();
+    }
     const QString& file() const { return path_; }
     bool active() const { return active_; }
     void setActive(bool on) { active_ = on; }
@@ -31,7 +35,12 @@ public:
     bool writeLast() const;
 
 private:
+    struct OpenFile;
+    // The trace file open for appending, opened again when its name leads elsewhere; null when it
+    // cannot be written.
+    OpenFile* openFile();
     QString path_;
+    std::shared_ptr<OpenFile> open_;
     qint64 rotateAt_ = kRotateAt;
     bool active_ = true;
     std::deque<QString> last_;

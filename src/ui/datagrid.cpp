@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyle>
 
 namespace ui {
@@ -54,52 +56,97 @@ const QStaticText& DataGridDelegate::laidOut(const QString& text, const QFont& f
     return *it;
 }
 
+const QFont& DataGridDelegate::boldOf(const QFont& base) const {
+    // The view hands every cell the same font: its bold variant is made once.
+    if (!boldMade_ || !(boldBase_ == base)) {
+        boldMade_ = true;
+        boldBase_ = base;
+        boldFont_ = base;
+        boldFont_.setBold(true);
+    }
+    return boldFont_;
+}
+
 void DataGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // A grid's own model gives only a text and an alignment per cell: the cell is painted from the
+    // view's option as it is, without a full option built per cell.
+    const auto* m = cellStyle ? nullptr : qobject_cast<const db::DatasetModel*>(index.model());
+    if (m && !(option.state & QStyle::State_HasFocus)) {
+        const int a = m->alignment(index.row(), index.column());
+        paintCell(p, option, true, index.column() == bold_ ? boldOf(option.font) : option.font,
+                  m->displayText(index.row(), index.column()), a ? Qt::Alignment(a) : option.displayAlignment);
+        return;
+    }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) {
         QStyledItemDelegate::paint(p, option, index);
         return;
     }
-    const QWidget* w = opt.widget;
-    const QStyle* style = w ? w->style() : QApplication::style();
-    const bool selected = opt.state & QStyle::State_Selected;
-    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
-                                                                            : QPalette::Inactive;
-    if (selected) p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
-    else if (opt.backgroundBrush.style() != Qt::NoBrush) p->fillRect(opt.rect, opt.backgroundBrush);
-    if (!opt.text.isEmpty()) {
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const QRect room = opt.rect.adjusted(margin, 0, -margin, 0);
-        QString text = opt.text;
-        text.replace('\n', ' ');
-        const QStaticText* st = &laidOut(text, opt.font);
-        if (st->size().width() > room.width()) {
-            // Cut with "…" as the grid always showed a text too long for its column.
-            st = &laidOut(QFontMetrics(opt.font).elidedText(text, opt.textElideMode, room.width()), opt.font);
-        }
-        const QSizeF size = st->size();
-        qreal x = room.left();
-        if (opt.displayAlignment & Qt::AlignRight) x = room.right() + 1 - size.width();
-        else if (opt.displayAlignment & Qt::AlignHCenter) x = room.left() + (room.width() - size.width()) / 2;
-        qreal y = room.top() + (room.height() - size.height()) / 2;
-        if (opt.displayAlignment & Qt::AlignTop) y = room.top();
-        else if (opt.displayAlignment & Qt::AlignBottom) y = room.bottom() + 1 - size.height();
-        p->save();
-        p->setClipRect(opt.rect);
-        p->setFont(opt.font);
-        p->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawStaticText(QPointF(x, y), *st);
-        p->restore();
-    }
+    paintCell(p, opt, false, opt.font, opt.text, opt.displayAlignment);
     if (opt.state & QStyle::State_HasFocus) {
+        const QWidget* w = opt.widget;
+        const bool selected = opt.state & QStyle::State_Selected;
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(opt);
         focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        focus.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
+        focus.backgroundColor = opt.palette.color(groupOf(opt.state), selected ? QPalette::Highlight : QPalette::Window);
+        (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
     }
+}
+
+QPalette::ColorGroup DataGridDelegate::groupOf(QStyle::State state) {
+    return !(state & QStyle::State_Enabled) ? QPalette::Disabled
+           : (state & QStyle::State_Active) ? QPalette::Normal
+                                            : QPalette::Inactive;
+}
+
+void DataGridDelegate::paintCell(QPainter* p, const QStyleOptionViewItem& opt, bool viewOption, const QFont& font,
+                                 QString text, Qt::Alignment alignment) const {
+    const QWidget* w = opt.widget;
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = groupOf(opt.state);
+    // The view's own option still has its palette: the selected row's colours as initStyleOption sets them.
+    const bool ownColours = viewOption && selected && group != QPalette::Disabled;
+    if (selected) {
+        if (ownColours) p->fillRect(opt.rect, DataGrid::selectedBackground());
+        else p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+    } else if (!viewOption && opt.backgroundBrush.style() != Qt::NoBrush) {
+        p->fillRect(opt.rect, opt.backgroundBrush);
+    }
+    if (text.isEmpty()) return;
+    if (margin_ < 0 || marginStyle_ != (w ? w->style() : nullptr)) {
+        marginStyle_ = w ? w->style() : nullptr;
+        margin_ = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    }
+    const QRect room = opt.rect.adjusted(margin_, 0, -margin_, 0);
+    text.replace('\n', ' ');
+    const QStaticText* st = &laidOut(text, font);
+    bool cut = false;
+    if (st->size().width() > room.width()) {
+        // Cut with "…" as the grid always showed a text too long for its column.
+        st = &laidOut(QFontMetrics(font).elidedText(text, opt.textElideMode, room.width()), font);
+        cut = true;
+    }
+    const QSizeF size = st->size();
+    qreal x = room.left();
+    if (alignment & Qt::AlignRight) x = room.right() + 1 - size.width();
+    else if (alignment & Qt::AlignHCenter) x = room.left() + (room.width() - size.width()) / 2;
+    qreal y = room.top() + (room.height() - size.height()) / 2;
+    if (alignment & Qt::AlignTop) y = room.top();
+    else if (alignment & Qt::AlignBottom) y = room.bottom() + 1 - size.height();
+    // A text inside its cell needs no clipping, and the view sets its own pen for what it paints
+    // after the cells.
+    const bool inside = !cut && x >= opt.rect.left() && y >= opt.rect.top() &&
+                        x + size.width() <= opt.rect.right() + 1 && y + size.height() <= opt.rect.bottom() + 1;
+    if (!inside) {
+        p->save();
+        p->setClipRect(opt.rect);
+    }
+    p->setFont(font);
+    p->setPen(ownColours ? QColor(Qt::black) : opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    p->drawStaticText(QPointF(x, y), *st);
+    if (!inside) p->restore();
 }
 
 QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -154,8 +201,73 @@ QStyleOptionViewItem DataGridDelegate::optionFor(const QStyleOptionViewItem& bas
     return o;
 }
 
+namespace {
+// Titles that do not show the selection: a move of the cursor does not repaint them.
+class GridTitles : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+        return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
+    }
+};
+// A scroll bar that a move repaints only when it looks different: a long list moved by a row
+// mostly leaves the slider on the same pixels. It paints all of its rectangle: a moved bar does not
+// repaint the window behind it.
+class GridScrollBar : public QScrollBar {
+public:
+    explicit GridScrollBar(Qt::Orientation o) : QScrollBar(o) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change == SliderValueChange && painted_ && look() == shown_) return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        shown_ = look();
+        painted_ = true;
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    struct Look {
+        QRect slider;
+        bool atMinimum, atMaximum;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+    Look shown_{};
+    bool painted_ = false;
+};
+} // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new DataGridDelegate(this)) {
+    auto* titles = new GridTitles(Qt::Horizontal, this);
+    titles->setSectionsClickable(true);
+    setHorizontalHeader(titles);
     setItemDelegate(delegate_);
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal));
+    // The view's own reactions to its bars, as it made them for the bars it created.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        const bool vertical = bar == verticalScrollBar();
+        connect(bar, &QScrollBar::actionTriggered, this,
+                vertical ? &DataGrid::verticalScrollbarAction : &DataGrid::horizontalScrollbarAction, Qt::UniqueConnection);
+        connect(bar, &QScrollBar::valueChanged, this,
+                vertical ? &DataGrid::verticalScrollbarValueChanged : &DataGrid::horizontalScrollbarValueChanged,
+                Qt::UniqueConnection);
+    }
+    // The cells' background is filled by paintEvent, band by band.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The grid's lines are drawn by paintGridLines.
+    setGridStyle(Qt::NoPen);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -283,6 +395,87 @@ int DataGrid::fullWidth() const {
     for (int c = 0; c < model()->columnCount(); ++c)
         if (!isColumnHidden(c)) w += chosenWidths_.value(columnKey(c).toLower(), defaultWidth(c));
     return w;
+}
+
+void DataGrid::paintEvent(QPaintEvent* event) {
+    // Qt's raster engine hands a fill or a line taller than about 96 pixels to its thread pool,
+    // and waking the threads costs more than the few pixels of a grid: the viewport is painted in
+    // bands of whole rows, each band's background first, as the viewport's own fill did it.
+    constexpr int kBand = 64;
+    const QRegion region = event->region();
+    const QRect all = region.boundingRect();
+    const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
+    for (int y = all.top(); y <= all.bottom();) {
+        int end = std::min(y + kBand - 1, all.bottom());
+        if (const int row = rowAt(end); row >= 0 && end < all.bottom()) {
+            // The band ends with the last whole row in it: every cell is painted once.
+            const int top = rowViewportPosition(row);
+            if (top + rowHeight(row) - 1 != end) end = top > y ? top - 1 : std::min(top + rowHeight(row) - 1, all.bottom());
+        }
+        const QRegion band = region & QRect(all.left(), y, all.width(), end - y + 1);
+        if (!band.isEmpty()) {
+            {
+                QPainter p(viewport());
+                for (const QRect& r : band) p.fillRect(r, base);
+            }
+            QPaintEvent part(band);
+            QTableView::paintEvent(&part);
+            paintGridLines(band);
+        }
+        y = end + 1;
+    }
+}
+
+void DataGrid::paintGridLines(const QRegion& region) {
+    // Where QTableView draws its lines, as filled rectangles: its pen draws a line pixel by pixel.
+    if (!showGrid()) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const QHeaderView* vh = verticalHeader();
+    const QHeaderView* hh = horizontalHeader();
+    const bool rightToLeft = isRightToLeft();
+    const int x = hh->length() - hh->offset() - (rightToLeft ? 0 : 1);
+    const int y = vh->length() - vh->offset() - 1;
+    QPainter p(viewport());
+    for (QRect dirty : region) {
+        dirty.setBottom(std::min(dirty.bottom(), y));
+        if (rightToLeft) dirty.setLeft(std::max(dirty.left(), viewport()->width() - x));
+        else dirty.setRight(std::min(dirty.right(), x));
+        if (!dirty.isValid()) continue;
+        int left = hh->visualIndexAt(dirty.left()), right = hh->visualIndexAt(dirty.right());
+        if (rightToLeft) std::swap(left, right);
+        if (left == -1) left = 0;
+        if (right == -1) right = hh->count() - 1;
+        int bottom = vh->visualIndexAt(dirty.bottom());
+        if (bottom == -1) bottom = vh->count() - 1;
+        const int top = vh->visualIndexAt(dirty.top());
+        if (top == -1 || top > bottom) continue;
+        while (bottom > 0 && vh->isSectionHidden(vh->logicalIndex(bottom))) --bottom;
+        for (int v = top; v <= bottom; ++v) {
+            const int row = vh->logicalIndex(v);
+            if (vh->isSectionHidden(row)) continue;
+            const int lineY = rowViewportPosition(row) + rowHeight(row) - 1;
+            p.fillRect(QRect(dirty.left(), lineY, dirty.width(), 1), colour);
+        }
+        for (int h = left; h <= right; ++h) {
+            const int col = hh->logicalIndex(h);
+            if (hh->isSectionHidden(col)) continue;
+            const int lineX = columnViewportPosition(col) + (rightToLeft ? 0 : columnWidth(col) - 1);
+            p.fillRect(QRect(lineX, dirty.top(), 1, dirty.height()), colour);
+        }
+        if (leftTop && hh->isHidden()) {
+            const int row = vh->logicalIndex(top);
+            if (!vh->isSectionHidden(row) && rowViewportPosition(row) == dirty.top())
+                p.fillRect(QRect(dirty.left(), dirty.top(), dirty.width(), 1), colour);
+        }
+        if (leftTop && vh->isHidden()) {
+            const int col = hh->logicalIndex(left);
+            if (!hh->isSectionHidden(col) && columnViewportPosition(col) - 1 == dirty.left())
+                p.fillRect(QRect(dirty.left(), dirty.top(), 1, dirty.height()), colour);
+        }
+    }
 }
 
 void DataGrid::resizeEvent(QResizeEvent* event) {

@@ -53,7 +53,17 @@ protected:
 
 private:
     const QStaticText& laidOut(const QString& text, const QFont& font) const;
+    const QFont& boldOf(const QFont& base) const;
+    static QPalette::ColorGroup groupOf(QStyle::State state);
+    // `viewOption`: the view's option, not built for the cell (no background, the selected
+    // row's colours not in its palette).
+    void paintCell(QPainter* p, const QStyleOptionViewItem& opt, bool viewOption, const QFont& font, QString text,
+                   Qt::Alignment alignment) const;
     int bold_ = -1;
+    mutable QFont boldBase_, boldFont_;
+    mutable bool boldMade_ = false;
+    mutable int margin_ = -1;
+    mutable const QStyle* marginStyle_ = nullptr;
     mutable std::vector<QFont> fonts_;                  // the fonts the texts below were laid out in
     mutable QHash<QString, QStaticText> laidOut_[4];    // per font
     mutable QSet<const QWidget*> open_;
@@ -119,6 +129,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // The view's own ends of editing (the current cell moved) keep messages until the editor is
     // gone, and an editor already closed is not closed again.
     void commitData(QWidget* editor) override;
@@ -128,6 +139,7 @@ protected:
 private:
     void currentRowMoved(const QModelIndex& current);
     void applyWidths();
+    void paintGridLines(const QRegion& region);
     void fitStretch();
 
     DataGridDelegate* delegate_;

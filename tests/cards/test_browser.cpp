@@ -716,3 +716,50 @@ TEST_F(LongPriceList, SearchAndPositioningSeeTheWholeList) {
     arrive(*unknown);
     EXPECT_EQ(current(unknown->DBGrid2, "JKPOV"), "100001");
 }
+
+// A move repaints only part of the window: what the screen shows after moves (old current rows,
+// scrolled rows, the cards and movements of the new article, scroll bars, titles) must be what the
+// whole window painted afresh shows.
+TEST_F(LongPriceList, WhatAMoveRepaintsIsWhatTheWholeWindowShows) {
+    // 40 movements of 500010's card, more than its grid shows, and one of each other card up to 500020.
+    db->exec("insert into vse (typ, cislo, cislpoloz, jkpov, text, datum, mnozstvi, celkem) select 'P', "
+             "concat('2024', lpad(seq, 4, '0')), concat(if(seq <= 40, 500010, 499960 + seq), '01'), "
+             "if(seq <= 40, 500010, 499960 + seq), 'Zboží', '2024-02-01' + interval seq day, seq, seq * 10 "
+             "from seq_1_to_60");
+    auto f = open(0);
+    arrive(*f);
+    f->DBGrid2->setFocus();
+    QApplication::processEvents();
+    auto shown = [&] { return f->screen()->grabWindow(f->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    auto painted = [&] { return f->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto* g = f->DBGrid2;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"Down", [&] { QTest::keyClick(g, Qt::Key_Down); }},
+        {"Down to the bottom edge and past it", [&] { for (int i = 0; i < 12; ++i) QTest::keyClick(g, Qt::Key_Down); }},
+        {"a jump of five rows", [&] { g->setCurrentIndex(g->model()->index(g->currentIndex().row() + 5, 0)); }},
+        {"Up", [&] { QTest::keyClick(g, Qt::Key_Up); }},
+        {"an article with more movements than its grid shows", [&] {
+             g->setCurrentIndex(g->model()->index(rowOf(g, "JKPOV", "500010"), 0));
+         }},
+        {"an article without movements", [&] { g->setCurrentIndex(g->model()->index(rowOf(g, "JKPOV", "500030"), 0)); }},
+        {"Page Down", [&] { QTest::keyClick(g, Qt::Key_PageDown); }},
+        {"Ctrl+Home", [&] { QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier); }},
+    };
+    QImage last = shown();
+    for (const auto& step : steps) {
+        step.act();
+        QApplication::processEvents();
+        // A row count that changed lays the grid out again at the next turn of the event loop.
+        QTest::qWait(20);
+        const QImage now = shown(), whole = painted();
+        ASSERT_EQ(now.size(), whole.size()) << step.what;
+        EXPECT_TRUE(now == whole) << step.what;
+        EXPECT_FALSE(now == last) << step.what << " showed nothing new";
+        last = now;
+    }
+    EXPECT_EQ(current(g, "JKPOV"), "100001");
+}

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,4 +59,35 @@ TEST(StatementTrace, APlantedSymlinkIsNotWrittenThrough) {
     EXPECT_FALSE(t.writeLast());
     EXPECT_EQ(readAll(victim), "cizí obsah\n");
     EXPECT_EQ(t.last(), QStringList{"select heslo from tajne"});
+}
+
+// The file stays open between statements but follows its name: renamed or removed, the next
+// statement starts a new file; a symlink planted in its place is not written through.
+TEST(StatementTrace, FollowsItsNameWhileKeptOpen) {
+    QTemporaryDir dir, elsewhere;
+    const QString path = dir.filePath("monitor.sql"), moved = dir.filePath("stary.sql");
+    db::StatementTrace t;
+    t.setFile(path);
+    t.record("select 1\nfrom cenik");
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} select 1 from cenik\n$")
+                    .match(QString::fromUtf8(readAll(path))).hasMatch())
+        << readAll(path).toStdString();
+    ASSERT_TRUE(QFile::rename(path, moved));
+    t.record("select 2");
+    EXPECT_TRUE(readAll(path).endsWith(" select 2\n"));
+    EXPECT_FALSE(readAll(moved).contains("select 2"));
+    ASSERT_TRUE(QFile::remove(path));
+    t.record("select 3");
+    EXPECT_TRUE(readAll(path).endsWith(" select 3\n"));
+
+    const QString victim = elsewhere.filePath("cizi");
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("cizí obsah\n");
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(victim, path));
+    t.record("select heslo from tajne");
+    EXPECT_EQ(readAll(victim), "cizí obsah\n");
 }

@@ -202,6 +202,42 @@ TEST_F(DataGridOnDataset, TheDatasetCursorFollowsTheSelectedRowAndBack) {
     EXPECT_EQ(ds->text("JKPOV"), "100003");
 }
 
+// The cells of a dataset are painted straight from the view's option, those of other models through
+// a full option per cell: the same texts, alignments, bold column, cut texts and selected row must
+// look the same.
+TEST_F(DataGridOnDataset, CellsLookAsThoseOfAnyOtherModel) {
+    model->setColumns({{"JKPOV", "JKPOV", {}, false, 0, {}}, {"NAZEV", "Název", {}, false, 0, {}}, {"ID", "Id", {}, false, 0, {}}});
+    QStandardItemModel same(model->rowCount(), model->columnCount());
+    for (int c = 0; c < model->columnCount(); ++c) same.setHeaderData(c, Qt::Horizontal, model->headerData(c, Qt::Horizontal, Qt::DisplayRole));
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            auto* item = new QStandardItem(model->index(r, c).data().toString());
+            if (const QVariant a = model->index(r, c).data(Qt::TextAlignmentRole); a.isValid())
+                item->setData(a, Qt::TextAlignmentRole);
+            same.setItem(r, c, item);
+        }
+    ASSERT_EQ(same.index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    ui::DataGrid g, other;
+    g.setDatasetModel(model.get());
+    other.setModel(&same);
+    g.setBoldColumn("NAZEV");
+    other.setBoldColumn("Název");
+    for (auto* grid : {&g, &other}) {
+        grid->resize(300, 150);
+        grid->setColumnWidth(0, 80);
+        grid->setColumnWidth(1, 34);   // "Mouka" and "Cukr" cut
+        grid->setColumnWidth(2, 60);
+        grid->selectRow(2);
+        grid->show();
+    }
+    QApplication::processEvents();
+    const QImage shot = g.viewport()->grab().toImage(), otherShot = other.viewport()->grab().toImage();
+    EXPECT_TRUE(shot == otherShot);
+    g.setBoldColumn("JKPOV");
+    QApplication::processEvents();
+    EXPECT_FALSE(g.viewport()->grab().toImage() == otherShot) << "the bold column shows";
+}
+
 TEST_F(DataGridOnDataset, LayoutIsKeptByFieldNameNotByTitle) {
     QTemporaryDir dir;
     const QString file = dir.filePath("slka.ini");
