@@ -59,19 +59,20 @@ public:
     }
 };
 
+// Both reports over the whole history, with the summary each shows.
+const struct {
+    const char* name;
+    std::function<std::shared_ptr<const reporting::Document>(LongReport&)> print;
+    QString summary;
+} kReports[] = {
+    {"final balances", [](LongReport& t) { return t.finalBalances(); }, "summary|Celkem: | 248.99"},
+    {"turnovers", [](LongReport& t) { return t.turnovers(); }, "summary|260.00 Kč | 240.99 Kč | 272.00 Kč | 228.99 Kč"},
+};
+
 } // namespace
 
 TEST_F(LongReport, WaitsPastTheReadTimeout) {
-    const struct {
-        const char* name;
-        std::function<std::shared_ptr<const reporting::Document>(LongReport&)> print;
-        QString summary;
-    } reports[] = {
-        {"final balances", [](LongReport& t) { return t.finalBalances(); }, "summary|Celkem: | 248.99"},
-        {"turnovers", [](LongReport& t) { return t.turnovers(); },
-         "summary|260.00 Kč | 240.99 Kč | 272.00 Kč | 228.99 Kč"},
-    };
-    for (const auto& r : reports) {
+    for (const auto& r : kReports) {
         SCOPED_TRACE(r.name);
         QElapsedTimer waited;
         waited.start();
@@ -126,16 +127,7 @@ TEST_F(LongReport, SortsAndGroupsInMemoryWhateverTheServersDefaults) {
         for (int r = 0; r < rs.rowCount(); ++r) n += rs.textAt(r, 1).toInt();
         return n;
     };
-    const struct {
-        const char* name;
-        std::function<std::shared_ptr<const reporting::Document>(LongReport&)> print;
-        QString summary;
-    } reports[] = {
-        {"final balances", [](LongReport& t) { return t.finalBalances(); }, "summary|Celkem: | 248.99"},
-        {"turnovers", [](LongReport& t) { return t.turnovers(); },
-         "summary|260.00 Kč | 240.99 Kč | 272.00 Kč | 228.99 Kč"},
-    };
-    for (const auto& r : reports) {
+    for (const auto& r : kReports) {
         SCOPED_TRACE(r.name);
         // What went to disk while each statement of the report ran (the statements that only ask
         // the server about its indexes may: its own tables, a few rows).

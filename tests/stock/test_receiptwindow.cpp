@@ -64,6 +64,41 @@ protected:
         f->show();
         return f;
     }
+    // In the total-price mode: card 10000101 picked, the quantity typed, then the total typed
+    // into its cell and the column left.
+    std::unique_ptr<stock::TForm1> totalTyped(const QString& quantity, const QString& total) {
+        auto f = openWindow();
+        f->vpc->setChecked(true);
+        f->Edit5->setText("1");
+        f->document().header().PROVOZOVNA = "1";
+        whenModal<cards::Tfskarta>([](cards::Tfskarta* b) {
+            EXPECT_EQ(b->Tag, 1);
+            b->browser().moveTo("100001", "10000101");
+            QTest::mouseClick(b->Button4, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->Panel5, Qt::LeftButton);
+        auto& m = f->gridModel();
+        const int celkem = f->gridColumn("CELKEM");
+        EXPECT_TRUE(m.flags(m.index(0, celkem)) & Qt::ItemIsEditable);
+        EXPECT_EQ(session().dm.table3.number("NAKUPCENA"), 0);
+        if (!cellEditor(f)) ADD_FAILURE() << "no cell editor after the pick";
+        else {
+            typeText(cellEditor(f), quantity);
+            QTest::keyClick(cellEditor(f), Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        f->suitempDBGrid1->setCurrentIndex(m.index(0, celkem));
+        f->suitempDBGrid1->edit(m.index(0, celkem));
+        if (!cellEditor(f)) ADD_FAILURE() << "no cell editor in the total";
+        else {
+            typeText(cellEditor(f), total);
+            QTest::keyClick(cellEditor(f), Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        f->suitempDBGrid1->setCurrentIndex(m.index(0, f->gridColumn("TEXT")));
+        QApplication::processEvents();
+        return f;
+    }
     int printed = 0;
 };
 
@@ -168,32 +203,10 @@ TEST_F(ReceiptWindow, TheEstablishmentMustBeANumberBeforeAPick) {
 }
 
 TEST_F(ReceiptWindow, TotalPriceModeMakesTheTotalEditableAfterAPick) {
-    auto f = openWindow();
-    f->vpc->setChecked(true);
-    f->Edit5->setText("1");
-    f->document().header().PROVOZOVNA = "1";
-    whenModal<cards::Tfskarta>([](cards::Tfskarta* b) {
-        EXPECT_EQ(b->Tag, 1);
-        b->browser().moveTo("100001", "10000101");
-        QTest::mouseClick(b->Button4, Qt::LeftButton);
-    });
-    QTest::mouseClick(f->Panel5, Qt::LeftButton);
+    // The total typed, then the column left: the price follows.
+    auto f = totalTyped("3", "10");
     auto& m = f->gridModel();
     const int celkem = f->gridColumn("CELKEM");
-    EXPECT_TRUE(m.flags(m.index(0, celkem)) & Qt::ItemIsEditable);
-    EXPECT_EQ(session().dm.table3.number("NAKUPCENA"), 0);
-    ASSERT_TRUE(cellEditor(f));
-    typeText(cellEditor(f), "3");
-    QTest::keyClick(cellEditor(f), Qt::Key_Return);
-    QApplication::processEvents();
-    // The total typed, then the column left: the price follows.
-    f->suitempDBGrid1->setCurrentIndex(m.index(0, celkem));
-    f->suitempDBGrid1->edit(m.index(0, celkem));
-    ASSERT_TRUE(cellEditor(f));
-    typeText(cellEditor(f), "10");
-    QTest::keyClick(cellEditor(f), Qt::Key_Return);
-    QApplication::processEvents();
-    f->suitempDBGrid1->setCurrentIndex(m.index(0, f->gridColumn("TEXT")));
     EXPECT_EQ(m.displayText(0, f->gridColumn("NAKUPCENA")), "3,33");
     EXPECT_EQ(m.displayText(0, celkem), "10,00");
 
@@ -214,29 +227,9 @@ TEST_F(ReceiptWindow, TotalPriceModeMakesTheTotalEditableAfterAPick) {
 // does not fit the price column. The user is told, the line keeps its price, and saving is refused
 // with the same words instead of the program ending on an unexpected error.
 TEST_F(ReceiptWindow, ATotalGivingAPriceTooLargeIsRefused) {
-    auto f = openWindow();
-    f->vpc->setChecked(true);
-    f->Edit5->setText("1");
-    f->document().header().PROVOZOVNA = "1";
-    whenModal<cards::Tfskarta>([](cards::Tfskarta* b) {
-        b->browser().moveTo("100001", "10000101");
-        QTest::mouseClick(b->Button4, Qt::LeftButton);
-    });
-    QTest::mouseClick(f->Panel5, Qt::LeftButton);
+    auto f = totalTyped("10", "1502447731031,5");
     auto& m = f->gridModel();
     const int celkem = f->gridColumn("CELKEM"), cena = f->gridColumn("NAKUPCENA");
-    ASSERT_TRUE(cellEditor(f));
-    typeText(cellEditor(f), "10");
-    QTest::keyClick(cellEditor(f), Qt::Key_Return);
-    QApplication::processEvents();
-    f->suitempDBGrid1->setCurrentIndex(m.index(0, celkem));
-    f->suitempDBGrid1->edit(m.index(0, celkem));
-    ASSERT_TRUE(cellEditor(f));
-    typeText(cellEditor(f), "1502447731031,5");
-    QTest::keyClick(cellEditor(f), Qt::Key_Return);
-    QApplication::processEvents();
-    f->suitempDBGrid1->setCurrentIndex(m.index(0, f->gridColumn("TEXT")));
-    QApplication::processEvents();
     const QString refusal = "Nákupní cena za jednotku (celkem ÷ množství) by vyšla 150 244 773 103,15 Kč, takovou nelze "
                             "uložit. Opravte celkovou cenu nebo množství.";
     EXPECT_EQ(prompter().texts(), QStringList({refusal}));
