@@ -133,7 +133,7 @@ void buildStore(db::Connection& c, const StoreScale& scale) {
     note(QString("store of %1 movements built in %2 s (not timed)").arg(scale.movements).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
 }
 
-Floor::Floor(const db::ConnectionParams& params, bool multiStatements) : params_(params), multiStatements_(multiStatements) {
+Floor::Floor(const db::ConnectionParams& params, bool multiStatements) : multiStatements_(multiStatements), params_(params) {
     connect();
 }
 
