@@ -5,6 +5,8 @@
 #include "db/rowstream.h"
 #include "db/sqltext.h"
 
+#include <QScopeGuard>
+
 namespace cards {
 
 namespace {
@@ -226,21 +228,30 @@ void CardBrowser::linkCards() {
     if (!hasArticle()) {
         sqlkarta.close();
         currentCardsArticle_.clear();
-        if (linked_) loadMovements();
     } else {
         currentCardsArticle_ = currentJkpov();
         sqlkarta.setStatement(cardStatement(currentCardsArticle_));
+        // The movements follow below, once the cards are read.
+        const bool was = linked_;
+        linked_ = false;
+        const auto restore = qScopeGuard([&] { linked_ = was; });
         sqlkarta.open();
     }
-    if (cardsChanged) cardsChanged();
+    // The window shows the new cards while the server reads their first card's movements.
+    if (linked_) loadMovements(cardsChanged);
+    else if (cardsChanged) cardsChanged();
 }
 
-void CardBrowser::loadMovements() {
+void CardBrowser::loadMovements(const std::function<void()>& first) {
     if (!hasCard()) {
+        if (first) first();
         tvse.close();
     } else {
         tvse.setStatement("select * from vse where CISLPOLOZ = " + sql::q(currentCard()));
-        tvse.open();
+        tvse.openWhile([&] {
+            if (first) first();
+            if (whileReading) whileReading();
+        });
     }
     if (movementsChanged) movementsChanged();
 }

@@ -58,7 +58,9 @@ public:
     // While the search dialog runs the card list does not follow the price list.
     void setLinked(bool on);
     void linkCards();       // filters the cards to the current article
-    void loadMovements();   // reads the movements of the current card
+    // Reads the movements of the current card; `first` runs before anything else is shown
+    // (while the server answers).
+    void loadMovements(const std::function<void()>& first = {});
 
     bool hasArticle() const { return sqlcenik.recNo() >= 0; }
     bool hasCard() const { return sqlkarta.recNo() >= 0; }
@@ -74,6 +76,9 @@ public:
     std::function<void()> cardsChanged;       // the card list was filtered or reopened
     std::function<void()> movementsChanged;   // the movement list was read again
     std::function<void()> priceListChanged;   // the price list grew to its whole, the cursor on the same article
+    // Runs while the server reads an article's cards or a card's movements: the window paints
+    // what already changed (it must not ask the server anything).
+    std::function<void()> whileReading;
 
 private:
     bool takeOverIntoDocument();

@@ -13,6 +13,7 @@
 #include "ui/windowstate.h"
 #include "ui/widgets.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -43,12 +44,19 @@ Tfskarta::Tfskarta(app::Session& s, QWidget* parent)
         DBGrid2->rowsReplaced();
         DBGrid2->syncToDataset();
     };
+    // The moved cursor and the new cards reach the screen while the server looks up what follows.
+    browser_.whileReading = [this] {
+        if (!isVisible()) return;
+        QEvent paintNow(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window(), &paintNow);
+    };
 }
 
 Tfskarta::~Tfskarta() {
     browser_.cardsChanged = nullptr;
     browser_.movementsChanged = nullptr;
     browser_.priceListChanged = nullptr;
+    browser_.whileReading = nullptr;
 }
 
 void Tfskarta::build() {

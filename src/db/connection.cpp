@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -292,6 +293,8 @@ void Connection::fail(const QString& statement, unsigned no, const QString& text
 }
 
 QByteArray Connection::prepare(const QString& statement, bool stores) {
+    // A second statement now would take the answer of the one still under way.
+    if (answering_) throw Error(CR_COMMANDS_OUT_OF_SYNC, "Commands out of sync; you can't run this command now", statement);
     settleStream();
     trace_.record(statement);
     // Characters cp1250 has an equal of become it; one it cannot hold would be stored as "?",
@@ -400,6 +403,30 @@ ResultSet Connection::query(const QString& statement) {
 ResultSet Connection::query(const QString& statement, const LongWait& wait) {
     runLong(statement, wait, false);
     return readResult(statement, &wait);
+}
+
+ResultSet Connection::query(const QString& statement, const std::function<void()>& meanwhile) {
+    if (!meanwhile) return query(statement);
+    const QByteArray bytes = prepare(statement, false);
+    if (mysql_send_query(handle_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) fail(statement);
+    std::exception_ptr failed;
+    answering_ = true;
+    try {
+        meanwhile();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    answering_ = false;
+    const bool answered = mysql_read_query_result(handle_) == 0;
+    if (failed) {
+        // The answer is read all the same, so that the connection can take the next statement.
+        if (answered) {
+            if (MYSQL_RES* res = mysql_use_result(handle_)) mysql_free_result(res);
+        }
+        std::rethrow_exception(failed);
+    }
+    if (!answered) fail(statement);
+    return readResult(statement, nullptr);
 }
 
 QVector<Field> Connection::fieldsOf(MYSQL_RES* res) {

@@ -77,6 +77,10 @@ public:
     // The same for a statement that may take longer than the read timeout.
     void exec(const QString& statement, const LongWait& wait);
     ResultSet query(const QString& statement, const LongWait& wait);
+    // Sends the statement and runs `meanwhile` (work that needs no statement, such as painting what
+    // already changed) while the server answers; then reads the answer. Until then the connection
+    // refuses every other statement.
+    ResultSet query(const QString& statement, const std::function<void()>& meanwhile);
     // Runs a select and gives its rows as they arrive (a report's first page while the server still
     // sends the rest). Until the stream has ended the connection runs nothing else: the next
     // statement first reads the rest of it into memory.
@@ -147,6 +151,7 @@ private:
     st_mysql* handle_ = nullptr;
     bool nonblocking_ = false; // the handle can run the client library's non-blocking calls
     bool lost_ = false;       // opened once, then dropped by the server or the network
+    bool answering_ = false;  // a statement is sent and its answer not yet read
     // What tells our session from any other on the server: its id, the server's start, and the
     // account and client address the server shows for it.
     struct SessionIdentity {

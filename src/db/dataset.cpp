@@ -11,6 +11,8 @@ namespace db {
 
 void Dataset::open() { open(conn_->query(sql_)); }
 
+void Dataset::openWhile(const std::function<void()>& meanwhile) { open(conn_->query(sql_, meanwhile)); }
+
 void Dataset::open(ResultSet rows) {
     data_ = std::move(rows);
     ++reading_;

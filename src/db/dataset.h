@@ -29,6 +29,8 @@ public:
     // Opens with rows already read (a statement that served several datasets at once); refresh
     // asks the dataset's own statement again.
     void open(ResultSet rows);
+    // Opens, running `meanwhile` while the server answers (see Connection::query).
+    void openWhile(const std::function<void()>& meanwhile);
     void close();
     bool isOpen() const { return open_; }
     // Reads the rows again and keeps the cursor on the same key (or the same position).

@@ -763,3 +763,39 @@ TEST_F(LongPriceList, WhatAMoveRepaintsIsWhatTheWholeWindowShows) {
     }
     EXPECT_EQ(current(g, "JKPOV"), "100001");
 }
+
+// While the server reads the movements of a move, the screen already shows the moved cursor and
+// the article's cards; the movements follow.
+TEST_F(LongPriceList, AMoveShowsTheCursorAndTheCardsWhileTheMovementsAreRead) {
+    db->exec("insert into vse (typ, cislo, cislpoloz, jkpov, text, datum, mnozstvi, celkem) select 'P', "
+             "concat('2024', lpad(seq, 4, '0')), concat(500000 + seq, '01'), 500000 + seq, 'Zboží', "
+             "'2024-02-01' + interval seq day, seq, seq * 10 from seq_1_to_60");
+    auto f = open(0);
+    arrive(*f);
+    QApplication::processEvents();
+    auto shown = [&] { return f->screen()->grabWindow(f->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    auto part = [&](const QImage& all, QWidget* w) { return all.copy(QRect(w->mapTo(f.get(), QPoint()), w->size())); };
+    const auto paint = f->browser().whileReading;
+    ASSERT_TRUE(paint);
+    QImage during;
+    QString movementsMeanwhile;
+    f->browser().whileReading = [&] {
+        paint();
+        during = shown();
+        movementsMeanwhile = f->browser().tvse.text("CISLO");
+    };
+    auto* g = f->DBGrid2;
+    const QImage before = shown();
+    g->setCurrentIndex(g->model()->index(rowOf(g, "JKPOV", "500020"), 0));
+    QApplication::processEvents();
+    QTest::qWait(20);
+    ASSERT_FALSE(during.isNull()) << "nothing was painted while the movements were read";
+    const QImage after = shown();
+    EXPECT_EQ(current(f->DBGrid1, "CISLOKARTY"), "50002001");
+    EXPECT_EQ(f->browser().tvse.text("CISLO"), "20240020");
+    EXPECT_NE(movementsMeanwhile, "20240020") << "the new movements were in before the painting";
+    EXPECT_TRUE(part(during, f->DBGrid2) == part(after, f->DBGrid2)) << "the price list's cursor was not painted";
+    EXPECT_TRUE(part(during, f->DBGrid1) == part(after, f->DBGrid1)) << "the cards were not painted";
+    EXPECT_FALSE(part(during, f->DBGrid1) == part(before, f->DBGrid1));
+    EXPECT_FALSE(part(during, f->DBGrid3) == part(after, f->DBGrid3)) << "the movements were painted before they came";
+}

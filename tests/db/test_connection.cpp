@@ -309,6 +309,46 @@ TEST(Connection, ADroppedConnectionComesBackAtTheNextStatement) {
     EXPECT_EQ(t.c.query("select @@session.sql_mode as m").text(0, "m"), db::Connection::sessionSqlMode());
 }
 
+// Work done while the server answers: the statement is already running on the server when it
+// starts; the connection refuses any other statement meanwhile (rather than taking the answer
+// meant for the first), and after the work, thrown or not, it reads the answer and goes on.
+TEST(Connection, WorkWhileTheServerAnswersDoesNotMixStatements) {
+    Connected t;
+    const QString running = QString("select count(*) from information_schema.processlist where id = %1 "
+                                    "and info like 'select sleep(0.5)%'")
+                                .arg(t.c.threadId());
+    bool seenRunning = false;
+    QString refused;
+    const auto rows = t.c.query("select sleep(0.5) as s, 'první' as t", [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!seenRunning && waited.elapsed() < 400) seenRunning = t.db.scalar(running) == "1";
+        try {
+            t.c.query("select 2 as n");
+        } catch (const db::Error& e) {
+            refused = QString::number(e.number());
+        }
+    });
+    EXPECT_TRUE(seenRunning) << "the statement was not on the server while the work ran";
+    EXPECT_EQ(refused, "2014");
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.text(0, "t"), "první");
+    EXPECT_EQ(t.c.query("select 3 as n").integer(0, "n"), 3);
+
+    EXPECT_THROW(t.c.query("select 'druhý' as t", [] { throw std::runtime_error("painting failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(t.c.query("select 'třetí' as t").text(0, "t"), "třetí");
+
+    // A failing statement fails as it would without the work.
+    try {
+        t.c.query("select * from nikde", [] {});
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), 1146u);
+    }
+    EXPECT_EQ(t.c.query("select 4 as n").integer(0, "n"), 4);
+}
+
 // A server that stops answering: the statement fails after the read timeout instead of hanging.
 TEST(Connection, AStatementWithoutAnswerFailsAfterTheReadTimeout) {
     TestDatabase db;
