@@ -44,9 +44,10 @@ Tfskarta::Tfskarta(app::Session& s, QWidget* parent)
         DBGrid2->rowsReplaced();
         DBGrid2->syncToDataset();
     };
-    // The moved cursor and the new cards reach the screen while the server looks up what follows.
+    // The moved cursor and the new cards reach the screen while the server looks up what follows;
+    // not while the window opens or reads its lists again (their grids are told afterwards).
     browser_.whileReading = [this] {
-        if (!isVisible()) return;
+        if (!isVisible() || !(DBGrid2->followingMove() || DBGrid1->followingMove())) return;
         QEvent paintNow(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(window(), &paintNow);
     };

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QStyle>
@@ -516,7 +517,10 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void DataGrid::currentRowMoved(const QModelIndex& current) {
     if (syncing_ || !dsModel_ || !current.isValid()) return;
     auto& ds = dsModel_->dataset();
-    if (ds.recNo() != current.row()) ds.setRecNo(current.row());
+    if (ds.recNo() == current.row()) return;
+    following_ = true;
+    const auto done = qScopeGuard([this] { following_ = false; });
+    ds.setRecNo(current.row());
 }
 
 void DataGrid::rowsReplaced() {

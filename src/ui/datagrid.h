@@ -85,6 +85,9 @@ public:
     db::DatasetModel* datasetModel() const { return dsModel_; }
     // Selects the dataset's current row (after the dataset moved or was reloaded).
     void syncToDataset();
+    // Whether the dataset is following a move of this grid's cursor (the lists that depend on it
+    // are being read).
+    bool followingMove() const { return following_; }
     // The dataset was read again with the same columns: only what changed is repainted.
     void rowsReplaced();
 
@@ -146,6 +149,7 @@ private:
     db::DatasetModel* dsModel_ = nullptr;
     QStringList clickable_;
     bool syncing_ = false;
+    bool following_ = false;   // the dataset follows the user's move of the cursor
     QString stretch_;
     QHash<QString, int> chosenWidths_;   // by lower-case column key
     bool sizing_ = false;
