@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
                             .traced = traced,
                             .program = [&] { reports::printReceivedIssuedByDocument(st.s(), d, nullptr); },
                             .prepare = [&] { shown.doc.reset(); },
-                            .pairs = runs,
+                            // A new window's first paint varies by several ms: enough pairs that
+                            // the two medians compare the reports, not that noise.
+                            .pairs = std::max(runs, 25),
                             .limit = [&] { limitFloor.replay({core::toCp1250(limitSql)}); }});
                 floor.firstRowsOfLast = -1;
                 bench::note(QString("%1 lines in the period, %2 on page 1").arg(lines).arg(shown.page1Lines));
