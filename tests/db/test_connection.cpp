@@ -347,6 +347,16 @@ TEST(Connection, WorkWhileTheServerAnswersDoesNotMixStatements) {
         EXPECT_EQ(e.number(), 1146u);
     }
     EXPECT_EQ(t.c.query("select 4 as n").integer(0, "n"), 4);
+
+    // A connection the server dropped fails as the plain query does, and comes back at the next.
+    t.db.exec("kill connection " + QString::number(t.c.threadId()));
+    try {
+        t.c.query("select 5 as n", [] {});
+        ADD_FAILURE() << "a killed connection answered";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(db::Connection::isConnectionLost(e.number())) << e.number() << " " << e.text().toStdString();
+    }
+    EXPECT_EQ(t.c.query("select 6 as n").integer(0, "n"), 6);
 }
 
 // A server that stops answering: the statement fails after the read timeout instead of hanging.
