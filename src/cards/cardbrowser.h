@@ -76,8 +76,8 @@ public:
     std::function<void()> cardsChanged;       // the card list was filtered or reopened
     std::function<void()> movementsChanged;   // the movement list was read again
     std::function<void()> priceListChanged;   // the price list grew to its whole, the cursor on the same article
-    // Runs while the server reads an article's cards or a card's movements: the window paints
-    // what already changed (it must not ask the server anything).
+    // Runs while the server reads a card's movements: the window paints what already changed
+    // (it must not ask the server anything).
     std::function<void()> whileReading;
 
 private:
